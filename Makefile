@@ -1,0 +1,46 @@
+# Velmora: the two commands of the README and a few extra targets.
+#   make demo   set up, build, run the helper against the practice game
+#   make test   set up, build everything, run all tests
+# Extra: make build, make fuzz (bounded libFuzzer runs), make bench (benchmarks).
+
+BUILD := $(CURDIR)/build
+DIST := $(CURDIR)/dist
+JOBS ?= $(shell nproc)
+CMAKE_COMMON := -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_DIST=$(DIST)
+
+.PHONY: all setup build native cross test demo fuzz bench clean
+
+all: build
+
+setup:
+	bash scripts/setup.sh
+
+native: setup
+	cmake -S . -B $(BUILD)/native $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD)/native -j $(JOBS)
+
+cross: native
+	for arch in i686 x86_64; do \
+	  cmake -S . -B $(BUILD)/$$arch $(CMAKE_COMMON) \
+	    -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-$$arch.cmake \
+	    -DVELMORA_TOOLS=$(BUILD)/native/tools && \
+	  cmake --build $(BUILD)/$$arch -j $(JOBS) || exit 1; \
+	done
+
+build: cross
+	@echo "Binaries: $(DIST)/i686 (release) and $(DIST)/x86_64"
+
+test: build
+	ctest --test-dir $(BUILD)/native --output-on-failure -j $(JOBS)
+
+demo: build
+	bash scripts/demo.sh
+
+fuzz: setup
+	bash scripts/fuzz.sh
+
+bench: setup
+	bash scripts/bench.sh
+
+clean:
+	rm -rf $(BUILD) $(DIST)

@@ -1,0 +1,164 @@
+// Application image container: the bytes the loader hands to the runtime.
+//
+// Layout: a 0x160-byte-or-longer header (magic "WJ", chain start, four
+// runtime-defined values, DLL-command count and tables, entry offset, the
+// segment-header offsets, the support-library list), then a chain of segments,
+// each a header followed directly by its stored bytes. All integers are
+// little-endian; all offsets are from the first byte of the image.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace velmora::image {
+
+// What went wrong while reading, and at which image offset.
+struct Error {
+  std::string what;
+  uint64_t where = 0;
+};
+
+// A value or the reason there is none. Never throws.
+template <class T>
+struct Result {
+  std::optional<T> value;
+  Error error;
+  explicit operator bool() const { return value.has_value(); }
+  T& operator*() { return *value; }
+  const T& operator*() const { return *value; }
+  T* operator->() { return &*value; }
+  const T* operator->() const { return &*value; }
+  static Result Fail(std::string what, uint64_t where) { return Result{std::nullopt, Error{std::move(what), where}}; }
+  static Result Ok(T v) { return Result{std::move(v), {}}; }
+};
+
+inline constexpr uint32_t kEndOfChain = 0xFFFFFFFFu;   // next offset of the last segment
+inline constexpr uint32_t kNothingStored = 0xFFFFFFFFu; // data offset of a zero-filled segment
+inline constexpr uint32_t kSegmentHeaderSize = 0x38;
+inline constexpr uint32_t kFixedHeaderSize = 0x58;      // up to the DLL-name tables
+
+enum SegmentFlags : uint32_t {
+  kReadOnlyData = 1,
+  kCode = 5,
+  kZeroFilled = 0x13,
+};
+
+enum class FixupKind : uint8_t {
+  EntryTable = 0,  // the runtime's table of thirteen entries
+  Constants = 1,   // "const" segment data
+  Variables = 2,   // "var" segment
+  Code = 3,        // "code" segment data
+};
+
+struct Fixup {
+  uint32_t offset = 0;  // byte offset of a 32-bit field in the code segment's data
+  FixupKind kind = FixupKind::EntryTable;
+  uint32_t Encode() const { return offset * 8u + static_cast<uint32_t>(kind); }
+  static Fixup Decode(uint32_t word) { return {word >> 3, static_cast<FixupKind>(word & 7u)}; }
+  bool operator==(const Fixup&) const = default;
+};
+
+struct Segment {
+  std::string name;            // at most 23 bytes (24-byte NUL-padded field)
+  uint32_t flags = kReadOnlyData;
+  uint32_t memorySize = 0;     // size in memory
+  std::vector<uint8_t> data;   // stored bytes; empty for a zero-filled segment
+  std::vector<Fixup> fixups;   // only the code segment has any; kept in stored order
+  uint32_t reserved = 0;       // header field 0x34
+  bool Stored() const { return !data.empty() || flags != kZeroFilled; }
+  bool operator==(const Segment&) const = default;
+};
+
+// One imported COM class of a type-library record.
+struct ClassRecord {
+  std::string index;           // decimal text
+  std::string clsid;           // "{...}"
+  std::string name;
+  std::string members;         // "{1,2,...,}" kept as written
+  std::string list2 = "{}";
+  std::string list3 = "{}";
+  bool operator==(const ClassRecord&) const = default;
+};
+
+// One support-library record. Field texts are GBK, kept as stored.
+// An ordinary record has five fields; a name starting with "@@" marks a COM
+// type-library import, which adds its class records after the five fields.
+struct SupportLibrary {
+  std::string name;
+  std::string identifier;
+  std::string majorVersion;
+  std::string minorVersion;
+  std::string description;
+  std::vector<ClassRecord> classes;
+  bool operator==(const SupportLibrary&) const = default;
+};
+
+struct Image {
+  std::array<uint32_t, 4> runtimeValues{1, 3, 0, 0x4BF29};  // header 0x28..0x34
+  uint32_t entryOffset = 0;                                  // image offset of the entry routine
+  // DLL commands: offsets into the constant segment's data of the library and
+  // function names (both NUL-terminated there). Same length.
+  std::vector<uint32_t> dllLibraryOffsets;
+  std::vector<uint32_t> dllFunctionOffsets;
+  std::vector<SupportLibrary> libraries;
+  // Segments in chain order. The writer lays them out back to back right after
+  // the header, in this order.
+  std::vector<Segment> segments;
+  // Bytes after the end of the last segment's stored data (padding of the
+  // section, or words a group list runs into). Written back as they are.
+  std::vector<uint8_t> tail;
+  // Image offset of the first segment header as read; 0 lets the writer place
+  // the chain right after the support-library list.
+  uint32_t chainStart = 0;
+  // Header offsets 0x40..0x54, as segment indices into `segments`.
+  // Order: const, form, help, code, var, DLL-name base.
+  std::array<uint32_t, 6> headerSegments{0, 1, 2, 3, 4, 0};
+
+  bool operator==(const Image&) const = default;
+
+  const Segment* Find(std::string_view name) const;
+  Segment* Find(std::string_view name);
+};
+
+// The DLL command as names resolved from the constant segment.
+struct DllCommand {
+  std::string library;   // empty: the runtime picks the system DLL that exports it
+  std::string function;
+};
+
+// Reads and validates a whole image. Everything is bounds-checked: a malformed
+// image gives an Error naming what is wrong and the offset, never a crash.
+Result<Image> Read(std::span<const uint8_t> bytes);
+
+// Writes the image; Read(Write(x)) == x and Write(Read(b)) == b for images laid
+// out back to back (every image this writer produced).
+std::vector<uint8_t> Write(const Image& image);
+
+// Image offset of each segment's header and data as Write lays them out.
+struct Placement {
+  uint32_t header = 0;
+  uint32_t data = 0;  // kNothingStored for a zero-filled segment
+};
+std::vector<Placement> Layout(const Image& image);
+
+// Resolves the DLL-command names from the constant segment.
+Result<std::vector<DllCommand>> DllCommands(const Image& image);
+
+// The "@reloc1" groups: consecutive (count, offsets...) runs. Read from the
+// raw image bytes because the last group may run past the segment's stated
+// size; the counts are followed as far as the image bytes allow.
+Result<std::vector<std::vector<uint32_t>>> RelocGroups(std::span<const uint8_t> bytes);
+std::vector<uint8_t> EncodeRelocGroups(const std::vector<std::vector<uint32_t>>& groups);
+
+// Support-library list: NUL-terminated CR-separated records, ended by an
+// empty record.
+std::vector<uint8_t> EncodeLibraries(const std::vector<SupportLibrary>& libraries);
+
+// The ten records of the library list this program's image carries.
+std::vector<SupportLibrary> StandardLibraries();
+
+}  // namespace velmora::image

@@ -1,0 +1,77 @@
+// The thirteen runtime entries the application image calls.
+//
+// In the image each entry is a thunk at the end of the code segment that jumps
+// through a slot of the runtime's entry table; the image builder resolves the
+// symbols below to those thunks. The runtime implements the same prototypes.
+// In native unit tests a fake runtime defines them.
+#pragma once
+
+#include <cstdint>
+
+// Calling convention of routines the system calls back (thread procedures,
+// timer and enumeration callbacks): stdcall on 32-bit Windows.
+#if defined(_WIN32) && !defined(_WIN64)
+#define VELMORA_CALLBACK __attribute__((stdcall))
+#else
+#define VELMORA_CALLBACK
+#endif
+
+namespace velmora {
+
+// Type codes of an argument-list entry.
+enum ArgType : uint32_t {
+  kArgTruth = 0x80000002,
+  kArgText = 0x80000004,
+  kArgBlock = 0x80000005,
+  kArgRoutine = 0x80000006,
+  kArgInt = 0x80000301,
+  kArgDouble = 0x80000601,
+  kArgWindow = 0x00010001,      // value: window identifier; high: its own unit identifier
+  kArgAutomation = 0x00020001,  // value/high: the holder's address
+};
+
+// One entry of an argument list. On x86_64 value and high together carry a
+// 64-bit pointer; a double is carried in value (low) and high (high word).
+struct Arg {
+  uint32_t value;
+  uint32_t high;
+  uint32_t type;
+};
+
+// An argument list: a 32-bit count, then `count` entries.
+struct ArgListHeader {
+  uint32_t count;
+};
+
+inline constexpr int kEntryCount = 13;
+
+}  // namespace velmora
+
+extern "C" {
+// 0: reports run-time error `code` and ends the program.
+[[noreturn]] void velmora_entry_0(int32_t code);
+// 1: calls DLL command `command` with `argc` pointer-sized integer arguments
+// (in the function's own order) and returns its result; error 6 when the
+// callee did not leave the stack balanced.
+intptr_t velmora_entry_1(int32_t command, int32_t argc, const intptr_t* args);
+// 2: runs command `commandTimes4 / 4` of support library `library`.
+int64_t velmora_entry_2(int32_t library, int32_t commandTimes4, const velmora::ArgListHeader* args);
+// 3: runs core command `commandTimes4 / 4`.
+int64_t velmora_entry_3(int32_t commandTimes4, const velmora::ArgListHeader* args);
+// 4: reads a property of (window, unit); unknown window or unit: 0.
+int32_t velmora_entry_4(uint32_t window, uint32_t unit, int32_t property, int32_t minusOne);
+// 5: writes a property of (window, unit).
+void velmora_entry_5(uint32_t window, uint32_t unit, int32_t property, int32_t value, int32_t high);
+// 6, 7, 8: heap blocks.
+void* velmora_entry_6(int32_t size);
+void* velmora_entry_7(void* block, int32_t size);
+void velmora_entry_8(void* block);
+// 9: ends the program with exit code 0.
+[[noreturn]] void velmora_entry_9();
+// 10: runs the message loop (argument 0); returns when it ends.
+int32_t velmora_entry_10(int32_t zero);
+// 11: creates and shows the start window.
+void velmora_entry_11(uint32_t window);
+// 12: services: 2 copy fixed text fields back, 3 register the end-of-program routine.
+intptr_t velmora_entry_12(int32_t service, intptr_t argument);
+}
