@@ -145,6 +145,19 @@ struct Placement {
 };
 std::vector<Placement> Layout(const Image& image);
 
+// x86_64 images are laid out as one block: each segment, in chain order,
+// starts at the next 4 KiB boundary after the previous one's memory size
+// (the first at 0). The code refers to the others relative to the
+// instruction pointer, so the builder and the runtime must agree on this.
+// The first 13 pointer slots of "var" are the runtime's entry table there.
+inline constexpr uint32_t kBlockAlignment = 0x1000;
+inline constexpr uint32_t kEntrySlotCount = 13;
+struct BlockLayout {
+  std::vector<uint64_t> segmentOffsets;  // per segment, in chain order
+  uint64_t size = 0;                     // whole block
+};
+BlockLayout LayOutBlock(const std::vector<Segment>& segments);
+
 // Resolves the DLL-command names from the constant segment.
 Result<std::vector<DllCommand>> DllCommands(const Image& image);
 

@@ -58,8 +58,9 @@ intptr_t velmora_entry_1(int32_t command, int32_t argc, const intptr_t* args);
 int64_t velmora_entry_2(int32_t library, int32_t commandTimes4, const velmora::ArgListHeader* args);
 // 3: runs core command `commandTimes4 / 4`.
 int64_t velmora_entry_3(int32_t commandTimes4, const velmora::ArgListHeader* args);
-// 4: reads a property of (window, unit); unknown window or unit: 0.
-int32_t velmora_entry_4(uint32_t window, uint32_t unit, int32_t property, int32_t minusOne);
+// 4: reads a property of (window, unit); unknown window or unit: 0. A text
+// property comes back as a new heap block the caller frees with entry 8.
+intptr_t velmora_entry_4(uint32_t window, uint32_t unit, int32_t property, int32_t minusOne);
 // 5: writes a property of (window, unit).
 void velmora_entry_5(uint32_t window, uint32_t unit, int32_t property, int32_t value, int32_t high);
 // 6, 7, 8: heap blocks.
