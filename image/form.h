@@ -95,13 +95,17 @@ struct Form {
 
 // Reads and validates the form data (bounds, counts, lengths, parent/child
 // agreement). A malformed form gives an Error with the offset within the data.
+// Unit records are found through their offsets; Write lays them out back to
+// back, so Write(Read(b)) == b for forms written that way.
 Result<Form> Read(std::span<const uint8_t> data);
 std::vector<uint8_t> Write(const Form& form);
 
 // Typed views of the property-block fields this program depends on. Each
-// Read* checks the block's bounds and fails with an Error when a field does
-// not fit; each Encode* builds a block holding exactly those fields (zero
-// elsewhere) that the matching Read* reads back.
+// Read* checks the block's bounds and fails with an Error (offset within the
+// block) when a field does not fit; an empty block is valid and gives the
+// struct's defaults (the library's defaults). Each Encode* builds a block
+// holding exactly those fields (zero elsewhere) that the matching Read* reads
+// back. Texts in blocks are a 32-bit length and the bytes, without a NUL.
 struct WindowProperties {
   uint32_t frame = 1;                 // 0 none, 1 ordinary
   std::vector<uint8_t> icon;          // an .ico file, empty for none

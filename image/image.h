@@ -1,8 +1,9 @@
 // Application image container: the bytes the loader hands to the runtime.
 //
-// Layout: a 0x160-byte-or-longer header (magic "WJ", chain start, four
-// runtime-defined values, DLL-command count and tables, entry offset, the
-// segment-header offsets, the support-library list), then a chain of segments,
+// Layout: a header (magic "WJ", chain start, four runtime-defined values,
+// DLL-command count, entry offset, the segment-header offsets, the two
+// DLL-command tables, the support-library list, zero bytes up to the chain
+// start; 0x160 bytes before the list with 33 commands), then a chain of segments,
 // each a header followed directly by its stored bytes. All integers are
 // little-endian; all offsets are from the first byte of the image.
 #pragma once
@@ -111,8 +112,11 @@ struct Image {
   // Bytes after the end of the last segment's stored data (padding of the
   // section, or words a group list runs into). Written back as they are.
   std::vector<uint8_t> tail;
-  // Image offset of the first segment header as read; 0 lets the writer place
-  // the chain right after the support-library list.
+  // Image offset of the first segment header when it lies beyond the end of
+  // the support-library list (zero bytes fill the gap); 0 when the chain
+  // follows the list directly. Read gives 0 for the latter so that
+  // Read(Write(x)) == x holds for both forms. The writer ignores a value that
+  // would fall inside the list.
   uint32_t chainStart = 0;
   // Header offsets 0x40..0x54, as segment indices into `segments`.
   // Order: const, form, help, code, var, DLL-name base.
@@ -128,14 +132,22 @@ struct Image {
 struct DllCommand {
   std::string library;   // empty: the runtime picks the system DLL that exports it
   std::string function;
+  bool operator==(const DllCommand&) const = default;
 };
 
 // Reads and validates a whole image. Everything is bounds-checked: a malformed
 // image gives an Error naming what is wrong and the offset, never a crash.
+// Segments may lie anywhere after the chain start as long as no data range
+// overlaps a header; the bytes after the furthest header or data end become
+// `tail`. Gaps between segments are not kept.
 Result<Image> Read(std::span<const uint8_t> bytes);
 
 // Writes the image; Read(Write(x)) == x and Write(Read(b)) == b for images laid
-// out back to back (every image this writer produced).
+// out back to back (every image this writer produced). The model must be one
+// Read accepts (names of at most 23 bytes, stored data as long as the memory
+// size, fixups inside the code, an entry offset inside the code data as laid
+// out by Layout); Write does not check it, so a builder can confirm its model
+// with Read(Write(x)).
 std::vector<uint8_t> Write(const Image& image);
 
 // Image offset of each segment's header and data as Write lays them out.
@@ -161,15 +173,32 @@ BlockLayout LayOutBlock(const std::vector<Segment>& segments);
 // Resolves the DLL-command names from the constant segment.
 Result<std::vector<DllCommand>> DllCommands(const Image& image);
 
-// The "@reloc1" groups: consecutive (count, offsets...) runs. Read from the
-// raw image bytes because the last group may run past the segment's stated
-// size; the counts are followed as far as the image bytes allow.
-Result<std::vector<std::vector<uint32_t>>> RelocGroups(std::span<const uint8_t> bytes);
-std::vector<uint8_t> EncodeRelocGroups(const std::vector<std::vector<uint32_t>>& groups);
+// The "@reloc1" groups: consecutive (count, offsets...) runs. A group starts
+// at every position before the segment's stated end; its count and offsets
+// are read even where they run past the stated end, as long as the image
+// bytes go on (the last group of this program's image ends four bytes past
+// it). Reading stops at the first position at or after the stated end.
+using RelocGroupList = std::vector<std::vector<uint32_t>>;
+// `following`: the image bytes from the segment's data start to the end of
+// the image. Error offsets are relative to the data start.
+Result<RelocGroupList> RelocGroups(std::span<const uint8_t> following, uint32_t statedSize);
+// The whole image: reads it, finds "@reloc1" and also checks that every
+// listed field lies inside the code segment's data. Error offsets are image
+// offsets.
+Result<RelocGroupList> RelocGroups(std::span<const uint8_t> imageBytes);
+std::vector<uint8_t> EncodeRelocGroups(const RelocGroupList& groups);
 
 // Support-library list: NUL-terminated CR-separated records, ended by an
 // empty record.
 std::vector<uint8_t> EncodeLibraries(const std::vector<SupportLibrary>& libraries);
+// Reads the list from the start of `area`, which must hold its terminating
+// empty record. `size` is the byte length of the list, terminator included.
+// Error offsets are relative to `area`.
+struct LibraryList {
+  std::vector<SupportLibrary> libraries;
+  uint32_t size = 0;
+};
+Result<LibraryList> ReadLibraries(std::span<const uint8_t> area);
 
 // The ten records of the library list this program's image carries.
 std::vector<SupportLibrary> StandardLibraries();
