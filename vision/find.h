@@ -1,10 +1,20 @@
 // Picture search over a captured screen region.
 //
 // A picture is searched in a BGRA region; pure magenta (255, 0, 255) picture
-// pixels are transparent and never compared. A placement matches when at
-// least similarity x (compared pixels) pixels lie within the per-channel
-// tolerance. Of overlapping matching placements of the same picture only the
-// one with the most matching pixels is reported (ties: the first in scan order).
+// pixels are transparent and never compared. For each placement with the
+// picture fully inside the region, c is the number of compared pixels and m
+// the number of them whose every channel differs by at most the tolerance.
+//
+// Candidate rule, in integers so both implementations agree to the last bit:
+// the similarity is clamped to [0, 1] and scaled once to s = round(similarity
+// x 1000000); a placement is a candidate when c > 0 and m x 1000000 >= s x c.
+// A NaN similarity finds nothing.
+//
+// Overlap rule, per picture: two candidates overlap when their rectangles
+// intersect (|x1 - x2| < width and |y1 - y2| < height). Candidates are taken
+// in order of most matching pixels first, ties in scan order; a candidate is
+// kept when it overlaps none kept before it. The kept ones are reported in
+// scan order.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,29 @@
+// The integer form of "at least similarity x compared pixels match", shared by
+// the fast search and the reference so both decide every placement alike.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+namespace velmora::vision {
+
+inline constexpr int64_t kSimilarityScale = 1000000;
+
+// Similarity in millionths, clamped to [0, 1]; -1 for NaN (nothing matches).
+inline int64_t ScaleSimilarity(double similarity) {
+  if (std::isnan(similarity)) return -1;
+  if (similarity <= 0) return 0;
+  if (similarity >= 1) return kSimilarityScale;
+  return std::llround(similarity * double(kSimilarityScale));
+}
+
+inline bool IsCandidate(int64_t matching, int64_t compared, int64_t scaledSimilarity) {
+  return compared > 0 && scaledSimilarity >= 0 && matching * kSimilarityScale >= scaledSimilarity * compared;
+}
+
+// The fewest matching pixels that make a candidate out of `compared` pixels.
+inline int64_t NeededMatches(int64_t compared, int64_t scaledSimilarity) {
+  return (scaledSimilarity * compared + kSimilarityScale - 1) / kSimilarityScale;
+}
+
+}  // namespace velmora::vision
