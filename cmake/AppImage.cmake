@@ -8,12 +8,12 @@ foreach(dir ${VELMORA_APP_DIRS})
   file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   list(APPEND VELMORA_APP_SOURCES ${found})
 endforeach()
-list(FILTER VELMORA_APP_SOURCES EXCLUDE REGEX "/native/")
+list(FILTER VELMORA_APP_SOURCES EXCLUDE REGEX "/tests?/")
 
 set(VELMORA_FREESTANDING_FLAGS
   -ffreestanding -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables
   -fno-stack-protector -fno-jump-tables -fno-threadsafe-statics
-  -fno-use-cxa-atexit -fno-builtin -O2 -Wall -Wextra)
+  -fno-use-cxa-atexit -fno-builtin -fno-tree-loop-distribute-patterns -O2 -Wall -Wextra)
 if(VELMORA_ARCH STREQUAL "x86_64")
   # Everything relative to the instruction pointer, no .refptr indirection.
   list(APPEND VELMORA_FREESTANDING_FLAGS -mcmodel=small)

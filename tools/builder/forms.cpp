@@ -1,0 +1,341 @@
+#include "tools/builder/forms.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace velmora::builder {
+namespace {
+
+struct KindName {
+  const char* name;
+  uint32_t type;
+  bool tabStop;
+};
+constexpr KindName kKinds[] = {
+    {"edit", form::kEditBox, true},         {"picture", form::kPictureBox, false},
+    {"group", form::kGroupBox, false},      {"label", form::kLabel, false},
+    {"button", form::kPushButton, true},    {"radio", form::kRadioBox, true},
+    {"progress", form::kProgressBar, false}, {"hyperlink", form::kHyperlink, false},
+    {"timer", form::kTimer, false},         {"picturebutton", form::kPictureButton, false},
+    {"transparentlabel", form::kTransparentLabel, false}, {"webview", form::kWebPageView, true},
+};
+
+// The typed properties of one unit, gathered while its lines are read.
+struct PendingUnit {
+  form::Unit unit;
+  std::string parentName;
+  int line = 0;
+  form::WindowProperties window;
+  form::TransparentLabelProperties transparentLabel;
+  form::PushButtonProperties pushButton;
+  form::RadioBoxProperties radio;
+  form::EditBoxProperties edit;
+  form::PictureBoxProperties picture;
+  form::PictureButtonProperties pictureButton;
+  form::HyperlinkProperties hyperlink;
+  form::WebPageViewProperties webView;
+  form::TimerProperties timer;
+};
+
+struct PendingWindow {
+  form::Window window;
+  std::vector<PendingUnit> units;
+};
+
+// Splits a line into words; a double-quoted text is one word (kept quoted).
+bool SplitWords(const std::string& line, std::vector<std::string>& words) {
+  size_t i = 0;
+  while (i < line.size()) {
+    if (line[i] == ' ' || line[i] == '\t') { ++i; continue; }
+    size_t start = i;
+    if (line[i] == '"') {
+      ++i;
+      while (i < line.size() && line[i] != '"') i += line[i] == '\\' ? 2 : 1;
+      if (i >= line.size()) return false;
+      ++i;
+    } else {
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+    }
+    words.push_back(line.substr(start, i - start));
+  }
+  return true;
+}
+
+class Parser {
+ public:
+  Parser(const std::vector<std::string>& folders, const RoutineLookup& routines) : folders_(folders), routines_(routines) {}
+
+  bool ParseSource(const FormSource& source, std::string& error) {
+    std::istringstream in(source.text);
+    std::string line;
+    sourceFolder_ = source.path.substr(0, source.path.find_last_of('/') + 1);
+    for (int number = 1; std::getline(in, line); ++number) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      std::vector<std::string> words;
+      if (!SplitWords(line, words)) return Fail(source.path, number, "unterminated text", error);
+      if (words.empty() || words[0][0] == '#') continue;
+      std::string why;
+      if (!Apply(words, number, why)) return Fail(source.path, number, why, error);
+    }
+    return true;
+  }
+
+  bool Finish(form::Form& out, std::string& error) {
+    std::sort(windows_.begin(), windows_.end(),
+              [](const PendingWindow& a, const PendingWindow& b) { return a.window.id < b.window.id; });
+    for (PendingWindow& pending : windows_) {
+      if (!FinishWindow(pending, error)) return false;
+      out.windows.push_back(std::move(pending.window));
+    }
+    return true;
+  }
+
+ private:
+  static bool Fail(const std::string& path, int line, const std::string& why, std::string& error) {
+    error = path + ":" + std::to_string(line) + ": " + why;
+    return false;
+  }
+
+  bool Text(const std::string& word, std::string& gbk, std::string& why) {
+    if (word.size() < 2 || word.front() != '"' || word.back() != '"') { why = "expected a quoted text"; return false; }
+    std::string utf8;
+    for (size_t i = 1; i + 1 < word.size(); ++i) {
+      char c = word[i];
+      if (c == '\\' && i + 2 < word.size()) {
+        const char e = word[++i];
+        utf8 += e == 'n' ? '\n' : e == 'r' ? '\r' : e;
+      } else if (c == '$' && i + 1 < word.size() && word[i + 1] == '{') {
+        const size_t close = word.find('}', i);
+        if (close == std::string::npos) { why = "unterminated ${"; return false; }
+        const std::string name = word.substr(i + 2, close - i - 2);
+        const auto found = values_.find(name);
+        if (found == values_.end()) { why = "no value named " + name; return false; }
+        utf8 += found->second;
+        i = close;
+      } else {
+        utf8 += c;
+      }
+    }
+    if (!Utf8ToGbk(utf8, gbk)) { why = "text has a character without a GBK form"; return false; }
+    return true;
+  }
+
+  static bool Number(const std::string& word, int64_t& value) {
+    try {
+      size_t used = 0;
+      value = std::stoll(word, &used, 0);
+      return used == word.size();
+    } catch (...) {
+      return false;
+    }
+  }
+
+  bool File(const std::string& name, std::vector<uint8_t>& bytes, std::string& why) {
+    if (name == "-") { bytes.clear(); return true; }
+    std::vector<std::string> candidates{sourceFolder_ + name};
+    for (const std::string& folder : folders_) candidates.push_back(folder + "/" + name);
+    for (const std::string& path : candidates) {
+      std::ifstream in(path, std::ios::binary);
+      if (in) {
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return true;
+      }
+    }
+    why = "picture file " + name + " not found";
+    return false;
+  }
+
+  bool Apply(const std::vector<std::string>& w, int line, std::string& why) {
+    const std::string& key = w[0];
+    auto need = [&](size_t count) {
+      if (w.size() == count + 1) return true;
+      why = key + " takes " + std::to_string(count) + " value(s)";
+      return false;
+    };
+    auto number = [&](size_t index, int64_t& value) {
+      if (Number(w[index], value)) return true;
+      why = "not a number: " + w[index];
+      return false;
+    };
+    if (key == "set") {
+      if (!need(2) || w[2].size() < 2) return false;
+      values_[w[1]] = w[2].substr(1, w[2].size() - 2);
+      return true;
+    }
+    if (key == "window") {
+      // window NAME ID unit UNITID module MODULEID
+      int64_t id, unitId, moduleId;
+      if (!need(6) || w[3] != "unit" || w[5] != "module") { why = "window NAME ID unit ID module ID"; return false; }
+      if (!number(2, id) || !number(4, unitId) || !number(6, moduleId)) return false;
+      PendingWindow pending;
+      pending.window.id = static_cast<uint32_t>(id);
+      pending.window.moduleId = static_cast<uint32_t>(moduleId);
+      PendingUnit own;
+      own.unit.id = static_cast<uint32_t>(unitId);
+      own.unit.type = form::kWindow;
+      own.line = line;
+      pending.units.push_back(std::move(own));
+      windows_.push_back(std::move(pending));
+      return true;
+    }
+    if (windows_.empty()) { why = key + " before any window"; return false; }
+    PendingWindow& window = windows_.back();
+    if (key == "control") {
+      int64_t id;
+      if (!need(3) || !number(3, id)) return false;
+      const auto kind = std::find_if(std::begin(kKinds), std::end(kKinds), [&](const KindName& k) { return w[2] == k.name; });
+      if (kind == std::end(kKinds)) { why = "unknown control kind " + w[2]; return false; }
+      PendingUnit unit;
+      unit.unit.id = static_cast<uint32_t>(id);
+      unit.unit.type = kind->type;
+      unit.line = line;
+      if (!Utf8ToGbk(w[1], unit.unit.name)) { why = "control name has no GBK form"; return false; }
+      unit.unit.flags = form::kVisible | (kind->tabStop ? uint32_t{form::kTabStop} : 0u);
+      if (kind->type == form::kTimer) unit.unit.flags = 0;
+      window.units.push_back(std::move(unit));
+      return true;
+    }
+    PendingUnit& u = window.units.back();
+    const uint32_t type = u.unit.type;
+    int64_t a, b, c, d;
+    if (key == "rect") {
+      if (!need(4) || !number(1, a) || !number(2, b) || !number(3, c) || !number(4, d)) return false;
+      u.unit.left = static_cast<int32_t>(a), u.unit.top = static_cast<int32_t>(b);
+      u.unit.width = static_cast<int32_t>(c), u.unit.height = static_cast<int32_t>(d);
+      return true;
+    }
+    if (key == "parent") { if (!need(1)) return false; u.parentName = w[1]; return true; }
+    if (key == "hidden") { u.unit.flags &= ~uint32_t{form::kVisible}; return need(0); }
+    if (key == "tab") { u.unit.flags |= form::kTabStop; return need(0); }
+    if (key == "notab") { u.unit.flags &= ~uint32_t{form::kTabStop}; return need(0); }
+    if (key == "on") {
+      if (!need(2)) return false;
+      int64_t event;
+      if (w[1] == "created" || w[1] == "clicked") event = form::kCreatedOrClicked;
+      else if (w[1] == "destroyed") event = form::kDestroyed;
+      else if (!number(1, event)) return false;
+      const auto offset = routines_(w[2]);
+      if (!offset) { why = "no routine named " + w[2] + " in the application code"; return false; }
+      u.unit.bindings.push_back({static_cast<int32_t>(event), static_cast<int32_t>(*offset)});
+      return true;
+    }
+    auto is = [&](uint32_t t) {
+      if (type == t) return true;
+      why = key + " does not apply to this kind of unit";
+      return false;
+    };
+    if (key == "frame") return is(form::kWindow) && need(1) && number(1, a) && (u.window.frame = static_cast<uint32_t>(a), true);
+    if (key == "icon") return is(form::kWindow) && need(1) && File(w[1], u.window.icon, why);
+    if (key == "colour") return is(form::kTransparentLabel) && need(1) && number(1, a) && (u.transparentLabel.textColour = static_cast<uint32_t>(a), true);
+    if (key == "background") return is(form::kEditBox) && need(1) && number(1, a) && (u.edit.backgroundColour = static_cast<uint32_t>(a), true);
+    if (key == "selected") return is(form::kRadioBox) && need(1) && number(1, a) && (u.radio.selected = static_cast<uint32_t>(a), true);
+    if (key == "toggle") return is(form::kPictureButton) && need(1) && number(1, a) && (u.pictureButton.toggle = static_cast<uint32_t>(a), true);
+    if (key == "interval") return is(form::kTimer) && need(1) && number(1, a) && (u.timer.interval = static_cast<uint32_t>(a), true);
+    if (key == "picture") return is(form::kPictureBox) && need(1) && File(w[1], u.picture.picture, why);
+    if (key == "pictures") {
+      return is(form::kPictureButton) && need(3) && File(w[1], u.pictureButton.normal, why) &&
+             File(w[2], u.pictureButton.hover, why) && File(w[3], u.pictureButton.pressed, why);
+    }
+    if (key == "address") return is(form::kWebPageView) && need(1) && Text(w[1], u.webView.address, why);
+    if (key == "target") return is(form::kHyperlink) && need(1) && Text(w[1], u.hyperlink.target, why);
+    if (key == "text") {
+      if (!need(1)) return false;
+      if (type == form::kTransparentLabel) return Text(w[1], u.transparentLabel.text, why);
+      if (type == form::kEditBox) return Text(w[1], u.edit.text, why);
+      return is(form::kTransparentLabel);
+    }
+    if (key == "caption") {
+      if (!need(1)) return false;
+      if (type == form::kWindow) return Text(w[1], u.window.caption, why);
+      if (type == form::kPushButton) return Text(w[1], u.pushButton.caption, why);
+      if (type == form::kRadioBox) return Text(w[1], u.radio.caption, why);
+      if (type == form::kHyperlink) return Text(w[1], u.hyperlink.caption, why);
+      return is(form::kPushButton);
+    }
+    why = "unknown attribute " + key;
+    return false;
+  }
+
+  static std::vector<uint8_t> Properties(const PendingUnit& u) {
+    switch (u.unit.type) {
+      case form::kWindow: return form::Encode(u.window);
+      case form::kTransparentLabel: return form::Encode(u.transparentLabel);
+      case form::kPushButton: return form::Encode(u.pushButton);
+      case form::kRadioBox: return form::Encode(u.radio);
+      case form::kEditBox: return form::Encode(u.edit);
+      case form::kPictureBox: return form::Encode(u.picture);
+      case form::kPictureButton: return form::Encode(u.pictureButton);
+      case form::kHyperlink: return form::Encode(u.hyperlink);
+      case form::kWebPageView: return form::Encode(u.webView);
+      case form::kTimer: return form::Encode(u.timer);
+      default: return {};  // group boxes, labels, progress bars: library defaults
+    }
+  }
+
+  bool FinishWindow(PendingWindow& pending, std::string& error) {
+    std::map<std::string, uint32_t> byName;
+    for (const PendingUnit& u : pending.units) byName[u.unit.name] = u.unit.id;
+    for (PendingUnit& u : pending.units) {
+      if (u.parentName.empty()) continue;
+      const auto named = byName.find(u.parentName);
+      int64_t id = 0;
+      std::string gbkName;
+      if (Utf8ToGbk(u.parentName, gbkName) && byName.count(gbkName)) id = byName[gbkName];
+      else if (named != byName.end()) id = named->second;
+      else if (!Number(u.parentName, id)) return Fail("form", u.line, "no parent named " + u.parentName, error);
+      const bool exists = std::any_of(pending.units.begin() + 1, pending.units.end(),
+                                      [&](const PendingUnit& p) { return p.unit.id == id && &p != &u; });
+      if (!exists) return Fail("form", u.line, "parent " + u.parentName + " is not a control of this window", error);
+      u.unit.parent = static_cast<uint32_t>(id);
+    }
+    for (PendingUnit& u : pending.units) {
+      u.unit.properties = Properties(u);
+      if (u.unit.parent == 0) continue;
+      for (PendingUnit& p : pending.units) {
+        if (p.unit.id == u.unit.parent) p.unit.children.push_back(u.unit.id);
+      }
+    }
+    for (PendingUnit& u : pending.units) pending.window.units.push_back(std::move(u.unit));
+    return true;
+  }
+
+  const std::vector<std::string>& folders_;
+  const RoutineLookup& routines_;
+  std::string sourceFolder_;
+  std::map<std::string, std::string> values_;
+  std::vector<PendingWindow> windows_;
+};
+
+}  // namespace
+
+bool Utf8ToGbk(const std::string& utf8, std::string& gbk) {
+  iconv_t cd = iconv_open("GBK", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  std::string in = utf8;
+  std::string out(in.size() * 2 + 4, '\0');
+  char* inPtr = in.data();
+  size_t inLeft = in.size();
+  char* outPtr = out.data();
+  size_t outLeft = out.size();
+  const size_t result = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+  iconv_close(cd);
+  if (result == static_cast<size_t>(-1) || inLeft != 0) return false;
+  out.resize(out.size() - outLeft);
+  gbk = std::move(out);
+  return true;
+}
+
+bool ParseForms(const std::vector<FormSource>& sources, const std::vector<std::string>& searchFolders,
+                const RoutineLookup& routines, form::Form& out, std::string& error) {
+  Parser parser(searchFolders, routines);
+  for (const FormSource& source : sources) {
+    if (!parser.ParseSource(source, error)) return false;
+  }
+  return parser.Finish(out, error);
+}
+
+}  // namespace velmora::builder
