@@ -105,7 +105,7 @@ Result<Segment> ReadSegment(std::span<const uint8_t> bytes, uint32_t pos, uint32
   const uint64_t dataSize = placement.data == kNothingStored ? 0 : storedSize;
   segment.fixups.reserve(fixupCount);
   for (uint32_t i = 0; i < fixupCount; ++i) {
-    const uint32_t at = pos + kSegmentHeaderSize + 4 * i;
+    const uint64_t at = uint64_t{pos} + kSegmentHeaderSize + 4 * uint64_t{i};
     const uint32_t word = LoadU32(bytes.data() + at);
     const Fixup fixup = Fixup::Decode(word);
     if ((word & 7u) > static_cast<uint32_t>(FixupKind::Code)) return R::Fail("fixup kind is not 0 to 3", at);
