@@ -1,0 +1,27 @@
+// Sample models shared by the image tests and the fuzz seed generator: a
+// complete application image and a window description with every unit type.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "image/form.h"
+#include "image/image.h"
+
+namespace velmora::samples {
+
+// Three windows; the first holds one unit of every type, a group box with
+// children, negative positions and bindings for events 0, 2 and -1.
+form::Form SampleForm();
+
+// The ten standard libraries, 33 DLL commands (one naming "user32"), the six
+// segments in chain order with fixups of all four kinds in unsorted order,
+// an "@reloc1" segment holding SampleRelocGroups(), and a tail.
+image::Image SampleImage();
+std::vector<std::vector<uint32_t>> SampleRelocGroups();
+
+// Names of the 33 DLL commands in number order.
+const std::vector<const char*>& DllFunctionNames();
+inline constexpr uint32_t kUser32Command = 16;
+
+}  // namespace velmora::samples
