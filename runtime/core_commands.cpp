@@ -1,0 +1,53 @@
+#include "runtime/core_commands.h"
+
+#include <windows.h>
+
+#include <bit>
+
+#include "platform/commands.h"
+#include "runtime/core_blocks.h"
+#include "runtime/core_text.h"
+#include "runtime/files.h"
+#include "runtime/heap.h"
+#include "runtime/messages.h"
+#include "runtime/shutdown.h"
+#include "runtime/windows/windows.h"
+
+namespace velmora::runtime {
+namespace {
+
+int64_t Address(const void* block) { return static_cast<int64_t>(reinterpret_cast<intptr_t>(block)); }
+int64_t Truth(bool value) { return value ? 1 : 0; }
+uint32_t Milliseconds(int32_t ms) { return ms < 0 ? 0 : static_cast<uint32_t>(ms); }
+
+}  // namespace
+
+int64_t RunCoreCommand(int32_t command, const ArgList& args) {
+  switch (command) {
+    case kCoreSplitText: return Address(SplitText(args.Text(0), args.Text(1), AllocateZeroed));
+    case kCoreTextToNumber: return std::bit_cast<int64_t>(TextToNumber(args.Text(0)));
+    case kCoreNumberToText: return Address(NumberToText(args.Double(0), AllocateZeroed));
+    case kCoreSortIntegers:
+      if (!SortIntegers(KnownBlockBytes(args.Pointer(0)))) ReportRuntimeError(kErrorBadArgument);
+      return 0;
+    case kCoreRightText: return Address(RightText(args.Text(0), args.Int(1), AllocateZeroed));
+    case kCoreIntegerToBlock: return Address(IntegerToBlock(args.Int(0), AllocateZeroed));
+    case kCoreLowerCase: return Address(LowerCaseText(args.Text(0), AllocateZeroed));
+    case kCoreFindText: return FindText(args.Text(0), args.Text(1), args.Omitted(2) ? 1 : args.Int(2));
+    case kCoreBlankText: return Address(BlankText(args.Int(0), AllocateZeroed));
+    case kCoreWriteFile: {
+      const auto bytes = BlockBytes(KnownBlockBytes(args.Pointer(1)));
+      return Truth(bytes && WriteWholeFile(args.Text(0), *bytes));
+    }
+    case kCoreDeleteFile: return Truth(DeleteFileAt(args.Text(0)));
+    case kCoreRunCommandLine: return Truth(StartCommandLine(args.Text(0)));
+    case kCoreCreateWindow: CreateAndShowWindow(args.At(0).value, args.Int(1) != 0); return 0;
+    case kCoreDestroyWindow: DestroyWindowById(args.At(0).value); return 0;
+    case kCoreTickCount: return static_cast<int32_t>(GetTickCount());
+    case kCorePumpMessages: PumpMessages(); return 0;
+    case kCorePause: WaitPumping(nullptr, Milliseconds(args.Int(0))); return 0;
+    default: ReportRuntimeError(kErrorUnknownCommand);
+  }
+}
+
+}  // namespace velmora::runtime

@@ -1,0 +1,12 @@
+// Entry 3: the core commands, by number (platform/commands.h).
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/arg_list.h"
+
+namespace velmora::runtime {
+
+int64_t RunCoreCommand(int32_t command, const ArgList& args);
+
+}  // namespace velmora::runtime

@@ -1,0 +1,86 @@
+// The thirteen entries the application image calls (platform/entries.h).
+#include "platform/entries.h"
+
+#include "runtime/core_commands.h"
+#include "runtime/dll_commands.h"
+#include "runtime/heap.h"
+#include "runtime/messages.h"
+#include "runtime/shutdown.h"
+#include "runtime/state.h"
+#include "runtime/support_libraries.h"
+#include "runtime/windows/windows.h"
+
+using namespace velmora::runtime;
+
+namespace {
+
+constexpr int32_t kServiceCopyTextFields = 2;
+constexpr int32_t kServiceRegisterEndRoutine = 3;
+
+int32_t CommandNumber(int32_t commandTimes4) {
+  if (commandTimes4 < 0 || commandTimes4 % 4 != 0) ReportRuntimeError(kErrorUnknownCommand);
+  return commandTimes4 / 4;
+}
+
+size_t BlockSize(int32_t size) { return size < 0 ? 0 : static_cast<size_t>(size); }
+
+// On x86_64 value and high word together carry a pointer.
+intptr_t PropertyValue(int32_t value, int32_t high) {
+  if constexpr (sizeof(intptr_t) == 8) {
+    return static_cast<intptr_t>(uint64_t{static_cast<uint32_t>(high)} << 32 | static_cast<uint32_t>(value));
+  }
+  return value;
+}
+
+}  // namespace
+
+extern "C" {
+
+void velmora_entry_0(int32_t code) { ReportRuntimeError(code); }
+
+intptr_t velmora_entry_1(int32_t command, int32_t argc, const intptr_t* args) {
+  return CallDllCommand(command, argc, args);
+}
+
+int64_t velmora_entry_2(int32_t library, int32_t commandTimes4, const velmora::ArgListHeader* args) {
+  return RunLibraryCommand(library, CommandNumber(commandTimes4), ArgList(args));
+}
+
+int64_t velmora_entry_3(int32_t commandTimes4, const velmora::ArgListHeader* args) {
+  return RunCoreCommand(CommandNumber(commandTimes4), ArgList(args));
+}
+
+intptr_t velmora_entry_4(uint32_t window, uint32_t unit, int32_t property, int32_t) {
+  return ReadProperty(window, unit, property);
+}
+
+void velmora_entry_5(uint32_t window, uint32_t unit, int32_t property, int32_t value, int32_t high) {
+  WriteProperty(window, unit, property, PropertyValue(value, high));
+}
+
+void* velmora_entry_6(int32_t size) { return AllocateZeroed(BlockSize(size)); }
+
+void* velmora_entry_7(void* block, int32_t size) { return ResizeBlock(block, BlockSize(size)); }
+
+void velmora_entry_8(void* block) { FreeBlock(block); }
+
+void velmora_entry_9() { EndProgram(0); }
+
+int32_t velmora_entry_10(int32_t) { return RunMessageLoop(); }
+
+void velmora_entry_11(uint32_t window) { CreateAndShowWindow(window, false); }
+
+intptr_t velmora_entry_12(int32_t service, intptr_t argument) {
+  switch (service) {
+    case kServiceRegisterEndRoutine: {
+      const auto routine = static_cast<uintptr_t>(argument);
+      if (!InsideCode(routine)) return 0;
+      State().endRoutine.store(routine);
+      return 1;
+    }
+    case kServiceCopyTextFields:  // nothing in the application passes fixed text fields
+    default: return 0;
+  }
+}
+
+}  // extern "C"

@@ -1,0 +1,47 @@
+#include "runtime/files.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "runtime/automation/gbk_text.h"
+#include "runtime/kernel_handle.h"
+
+namespace velmora::runtime {
+
+bool WriteWholeFile(const char* pathGbk, std::span<const uint8_t> bytes) {
+  const std::wstring path = GbkToUtf16(pathGbk);
+  if (path.empty()) return false;
+  OwnedHandle file = OwnFile(
+      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return false;
+  while (!bytes.empty()) {
+    const DWORD chunk = bytes.size() > 0x40000000u ? 0x40000000u : static_cast<DWORD>(bytes.size());
+    DWORD written = 0;
+    if (!WriteFile(file.get(), bytes.data(), chunk, &written, nullptr) || written == 0) return false;
+    bytes = bytes.subspan(written);
+  }
+  return true;
+}
+
+bool DeleteFileAt(const char* pathGbk) {
+  const std::wstring path = GbkToUtf16(pathGbk);
+  return !path.empty() && DeleteFileW(path.c_str()) != 0;
+}
+
+bool StartCommandLine(const char* commandLineGbk) {
+  std::wstring commandLine = GbkToUtf16(commandLineGbk);
+  if (commandLine.empty()) return false;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  // CreateProcessW may write into the command line, so it gets our copy.
+  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    return false;
+  }
+  OwnedHandle processHandle(process.hProcess);
+  OwnedHandle threadHandle(process.hThread);
+  return true;
+}
+
+}  // namespace velmora::runtime

@@ -1,0 +1,26 @@
+#include "runtime/state.h"
+
+namespace velmora::runtime {
+namespace {
+
+bool Inside(std::span<const uint8_t> range, const void* address) {
+  const auto at = reinterpret_cast<uintptr_t>(address);
+  const auto begin = reinterpret_cast<uintptr_t>(range.data());
+  return at >= begin && at - begin < range.size();
+}
+
+}  // namespace
+
+RuntimeState& State() {
+  static RuntimeState state;
+  return state;
+}
+
+bool InsideImageOrBlock(const void* address) {
+  const RuntimeState& state = State();
+  return Inside(state.imageBytes, address) || Inside(state.block, address);
+}
+
+bool InsideCode(uintptr_t address) { return Inside(State().code, reinterpret_cast<const void*>(address)); }
+
+}  // namespace velmora::runtime
