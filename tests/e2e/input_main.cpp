@@ -1,0 +1,156 @@
+// velmora-input.exe: sends keys and clicks from inside Wine with SendInput,
+// the way a user's keyboard and mouse would, to the foreground window.
+#include <windows.h>
+#include <mmsystem.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "command_loop.h"
+#include "windows_found.h"
+
+namespace {
+
+using namespace e2e;
+
+constexpr char kUsage[] =
+    "usage: velmora-input.exe COMMAND | --stdin\n"
+    "  keys [--to TARGET] [--gap MS] [--hold MS] KEY...  press keys in turn (down, hold, up, gap)\n"
+    "       KEY: left up right down space return escape tab f1..f12 a..z 0..9 0xNN,\n"
+    "            down:KEY or up:KEY for one half of a press\n"
+    "  click [--to TARGET] [--right] X Y             click at a screen point\n"
+    "  focus TARGET                                  bring a window to the foreground\n"
+    "  TARGET: hwnd:0x..., title:TEXT, process:NAME\n";
+
+struct NamedKey {
+  const char* name;
+  int vk;
+};
+constexpr NamedKey kNamedKeys[] = {
+    {"left", VK_LEFT},     {"up", VK_UP},         {"right", VK_RIGHT},   {"down", VK_DOWN},
+    {"space", VK_SPACE},   {"return", VK_RETURN}, {"enter", VK_RETURN},  {"escape", VK_ESCAPE},
+    {"tab", VK_TAB},       {"back", VK_BACK},     {"insert", VK_INSERT}, {"delete", VK_DELETE},
+    {"home", VK_HOME},     {"end", VK_END},       {"prior", VK_PRIOR},   {"next", VK_NEXT},
+    {"shift", VK_SHIFT},   {"control", VK_CONTROL}, {"alt", VK_MENU},
+};
+
+int KeyCode(const std::string& name) {
+  for (const NamedKey& key : kNamedKeys)
+    if (name == key.name) return key.vk;
+  if (name.size() >= 2 && name.size() <= 3 && name[0] == 'f' && std::isdigit(static_cast<unsigned char>(name[1]))) {
+    int n = std::stoi(name.substr(1));
+    if (n >= 1 && n <= 24) return VK_F1 + n - 1;
+  }
+  if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0]))) {
+    return std::toupper(static_cast<unsigned char>(name[0]));
+  }
+  long long code = 0;
+  if (name.rfind("0x", 0) == 0 && ParseInt(name, code) && code > 0 && code < 256) return static_cast<int>(code);
+  return 0;
+}
+
+// Keys whose scan code comes with the extended prefix on a real keyboard.
+bool IsExtendedKey(int vk) {
+  switch (vk) {
+    case VK_LEFT: case VK_UP: case VK_RIGHT: case VK_DOWN:
+    case VK_INSERT: case VK_DELETE: case VK_HOME: case VK_END: case VK_PRIOR: case VK_NEXT:
+    case VK_RCONTROL: case VK_RMENU: case VK_LWIN: case VK_RWIN: case VK_APPS:
+    case VK_DIVIDE: case VK_NUMLOCK: case VK_SNAPSHOT:
+      return true;
+  }
+  return false;
+}
+
+bool SendKey(int vk, bool down) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = static_cast<WORD>(vk);
+  input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+  input.ki.dwFlags = (IsExtendedKey(vk) ? KEYEVENTF_EXTENDEDKEY : 0) | (down ? 0 : KEYEVENTF_KEYUP);
+  return SendInput(1, &input, sizeof input) == 1;
+}
+
+// Makes `target` the foreground window and waits (bounded) until it is.
+std::string Focus(const std::string& target) {
+  std::string error;
+  std::vector<HWND> found = WaitForWindows(target, 3000, error);
+  if (!error.empty()) return error;
+  if (found.empty()) return "no window for " + target;
+  HWND window = found.front();
+  ULONGLONG deadline = GetTickCount64() + 2000;
+  while (GetForegroundWindow() != window) {
+    if (GetTickCount64() >= deadline) return "cannot bring " + target + " to the foreground";
+    SetForegroundWindow(window);
+    Sleep(10);
+  }
+  return {};
+}
+
+std::string Keys(std::vector<std::string> words, std::string& out) {
+  std::string target = TakeOption(words, "--to", "");
+  long long gap = 0, hold = 0;
+  if (!ParseInt(TakeOption(words, "--gap", "30"), gap) || !ParseInt(TakeOption(words, "--hold", "20"), hold) ||
+      gap < 0 || hold < 0) {
+    return "--gap and --hold take milliseconds";
+  }
+  if (words.size() < 2) return "keys needs at least one key";
+  if (!target.empty()) {
+    std::string error = Focus(target);
+    if (!error.empty()) return error;
+  }
+  for (size_t i = 1; i < words.size(); ++i) {
+    std::string word = words[i];
+    bool onlyDown = word.rfind("down:", 0) == 0, onlyUp = word.rfind("up:", 0) == 0;
+    if (onlyDown || onlyUp) word = word.substr(word.find(':') + 1);
+    int vk = KeyCode(word);
+    if (vk == 0) return "unknown key " + words[i];
+    if (!onlyUp && !SendKey(vk, true)) return "SendInput refused " + words[i];
+    if (!onlyDown && !onlyUp) Sleep(static_cast<DWORD>(hold));
+    if (!onlyDown && !SendKey(vk, false)) return "SendInput refused " + words[i];
+    if (i + 1 < words.size()) Sleep(static_cast<DWORD>(gap));
+    out += "sent " + words[i] + " vk=" + Hex(static_cast<uintptr_t>(vk)) + "\n";
+  }
+  return {};
+}
+
+std::string Click(std::vector<std::string> words, std::string& out) {
+  std::string target = TakeOption(words, "--to", "");
+  bool right = TakeFlag(words, "--right");
+  long long x = 0, y = 0;
+  if (words.size() != 3 || !ParseInt(words[1], x) || !ParseInt(words[2], y)) return "click needs X Y";
+  if (!target.empty()) {
+    std::string error = Focus(target);
+    if (!error.empty()) return error;
+  }
+  if (!SetCursorPos(static_cast<int>(x), static_cast<int>(y))) return "cannot move the cursor";
+  INPUT inputs[2]{};
+  inputs[0].type = inputs[1].type = INPUT_MOUSE;
+  inputs[0].mi.dwFlags = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+  inputs[1].mi.dwFlags = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
+  if (SendInput(1, &inputs[0], sizeof(INPUT)) != 1) return "SendInput refused the click";
+  Sleep(30);
+  if (SendInput(1, &inputs[1], sizeof(INPUT)) != 1) return "SendInput refused the click";
+  out += "clicked " + std::to_string(x) + "," + std::to_string(y) + "\n";
+  return {};
+}
+
+std::string Handle(const std::vector<std::string>& words, std::string& out) {
+  const std::string& command = words[0];
+  if (command == "keys") return Keys(words, out);
+  if (command == "click") return Click(words, out);
+  if (command == "focus") {
+    if (words.size() != 2) return "focus needs a target";
+    return Focus(words[1]);
+  }
+  return "unknown command " + command;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  timeBeginPeriod(1);
+  int code = RunCommands(argc, argv, kUsage, Handle);
+  timeEndPeriod(1);
+  return code;
+}

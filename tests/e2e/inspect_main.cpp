@@ -1,0 +1,229 @@
+// velmora-inspect.exe: looks at windows and the screen from inside Wine:
+// finds windows, lists their controls, reads pixels, captures a part of the
+// screen to a BMP file, and dismisses message boxes.
+#include <windows.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "command_loop.h"
+#include "windows_found.h"
+
+namespace {
+
+using namespace e2e;
+
+constexpr char kUsage[] =
+    "usage: velmora-inspect.exe COMMAND | --stdin\n"
+    "  find [--timeout MS] TARGET        list matching windows with their rectangles\n"
+    "  controls TARGET                   list the child windows of the first match\n"
+    "  pixel X Y [X Y ...]               read screen pixels\n"
+    "  capture LEFT TOP RIGHT BOTTOM FILE  save a part of the screen as a 24-bit BMP\n"
+    "  dismiss [--timeout MS] [--process NAME]  press the default button of a message box, print its text\n"
+    "  close TARGET                      ask the first match to close (WM_CLOSE)\n"
+    "  foreground                        describe the foreground window\n"
+    "  TARGET: hwnd:0x..., title:TEXT, process:NAME\n";
+
+struct ScreenDc {
+  ScreenDc() : dc(GetDC(nullptr)) {}
+  ~ScreenDc() {
+    if (dc) ReleaseDC(nullptr, dc);
+  }
+  ScreenDc(const ScreenDc&) = delete;
+  ScreenDc& operator=(const ScreenDc&) = delete;
+  HDC dc;
+};
+struct MemoryDcDeleter {
+  void operator()(HDC dc) const { DeleteDC(dc); }
+};
+struct ObjectDeleter {
+  void operator()(HGDIOBJ object) const { DeleteObject(object); }
+};
+
+std::string Describe(HWND window) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  RECT outer{}, client{};
+  GetWindowRect(window, &outer);
+  GetClientRect(window, &client);
+  POINT origin{0, 0};
+  ClientToScreen(window, &origin);
+  OffsetRect(&client, origin.x, origin.y);
+  return "window hwnd=" + Hex(reinterpret_cast<uintptr_t>(window)) + " pid=" + std::to_string(pid) +
+         " process=" + Quote(ProcessName(pid)) + " class=" + Quote(WindowClass(window)) +
+         " title=" + Quote(WindowTitle(window)) + " outer=" + RectText(outer) + " client=" + RectText(client) + "\n";
+}
+
+HWND FirstWindow(const std::string& target, std::string& error) {
+  std::vector<HWND> found = FindWindows(target, error);
+  if (found.empty() && error.empty()) error = "no window for " + target;
+  return found.empty() ? nullptr : found.front();
+}
+
+std::string Find(std::vector<std::string> words, std::string& out) {
+  long long timeout = 0;
+  if (!ParseInt(TakeOption(words, "--timeout", "0"), timeout)) return "--timeout takes milliseconds";
+  if (words.size() != 2) return "find needs one target";
+  std::string error;
+  std::vector<HWND> found = WaitForWindows(words[1], timeout, error);
+  if (!error.empty()) return error;
+  if (found.empty()) return "no window for " + words[1];
+  for (HWND window : found) out += Describe(window);
+  return {};
+}
+
+BOOL CALLBACK CollectChild(HWND child, LPARAM list) {
+  reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+  return TRUE;
+}
+
+std::string Controls(const std::vector<std::string>& words, std::string& out) {
+  if (words.size() != 2) return "controls needs one target";
+  std::string error;
+  HWND window = FirstWindow(words[1], error);
+  if (window == nullptr) return error;
+  std::vector<HWND> children;
+  EnumChildWindows(window, CollectChild, reinterpret_cast<LPARAM>(&children));
+  for (HWND child : children) {
+    RECT rect{};
+    GetWindowRect(child, &rect);
+    out += "control hwnd=" + Hex(reinterpret_cast<uintptr_t>(child)) +
+           " id=" + std::to_string(GetDlgCtrlID(child)) + " class=" + Quote(WindowClass(child)) +
+           " text=" + Quote(WindowTitle(child)) + " rect=" + RectText(rect) +
+           " visible=" + (IsWindowVisible(child) ? "1" : "0") + " enabled=" + (IsWindowEnabled(child) ? "1" : "0") +
+           "\n";
+  }
+  return {};
+}
+
+std::string Pixel(const std::vector<std::string>& words, std::string& out) {
+  if (words.size() < 3 || words.size() % 2 == 0) return "pixel needs X Y pairs";
+  ScreenDc screen;
+  if (screen.dc == nullptr) return "no screen device context";
+  for (size_t i = 1; i + 1 < words.size(); i += 2) {
+    long long x = 0, y = 0;
+    if (!ParseInt(words[i], x) || !ParseInt(words[i + 1], y)) return "bad point " + words[i] + " " + words[i + 1];
+    COLORREF colour = GetPixel(screen.dc, static_cast<int>(x), static_cast<int>(y));
+    if (colour == CLR_INVALID) {
+      out += "pixel x=" + std::to_string(x) + " y=" + std::to_string(y) + " invalid\n";
+      continue;
+    }
+    out += "pixel x=" + std::to_string(x) + " y=" + std::to_string(y) + " r=" + std::to_string(GetRValue(colour)) +
+           " g=" + std::to_string(GetGValue(colour)) + " b=" + std::to_string(GetBValue(colour)) + "\n";
+  }
+  return {};
+}
+
+void PutLe(std::vector<uint8_t>& bytes, size_t at, uint32_t value, int size) {
+  for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+std::string Capture(const std::vector<std::string>& words, std::string& out) {
+  long long left = 0, top = 0, right = 0, bottom = 0;
+  if (words.size() != 6 || !ParseInt(words[1], left) || !ParseInt(words[2], top) || !ParseInt(words[3], right) ||
+      !ParseInt(words[4], bottom)) {
+    return "capture needs LEFT TOP RIGHT BOTTOM FILE";
+  }
+  int width = static_cast<int>(right - left), height = static_cast<int>(bottom - top);
+  if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return "empty or huge rectangle";
+  ScreenDc screen;
+  std::unique_ptr<std::remove_pointer_t<HDC>, MemoryDcDeleter> memory(CreateCompatibleDC(screen.dc));
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;  // bottom-up, as the file stores it
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  std::unique_ptr<std::remove_pointer_t<HBITMAP>, ObjectDeleter> bitmap(
+      CreateDIBSection(screen.dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!screen.dc || !memory || !bitmap || bits == nullptr) return "cannot set up the capture";
+  HGDIOBJ old = SelectObject(memory.get(), bitmap.get());
+  BOOL copied = BitBlt(memory.get(), 0, 0, width, height, screen.dc, static_cast<int>(left), static_cast<int>(top),
+                       SRCCOPY | CAPTUREBLT);
+  GdiFlush();
+  SelectObject(memory.get(), old);
+  if (!copied) return "BitBlt from the screen failed";
+  uint32_t rowBytes = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
+  uint32_t pixelBytes = rowBytes * static_cast<uint32_t>(height);
+  std::vector<uint8_t> file(54);
+  file[0] = 'B';
+  file[1] = 'M';
+  PutLe(file, 2, 54 + pixelBytes, 4);
+  PutLe(file, 10, 54, 4);
+  PutLe(file, 14, 40, 4);
+  PutLe(file, 18, static_cast<uint32_t>(width), 4);
+  PutLe(file, 22, static_cast<uint32_t>(height), 4);
+  PutLe(file, 26, 1, 2);
+  PutLe(file, 28, 24, 2);
+  PutLe(file, 34, pixelBytes, 4);
+  const uint8_t* pixels = static_cast<const uint8_t*>(bits);
+  file.insert(file.end(), pixels, pixels + pixelBytes);
+  std::ofstream stream(Wide(words[5]).c_str(), std::ios::binary);
+  if (!stream.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()))) {
+    return "cannot write " + words[5];
+  }
+  out += "captured " + std::to_string(width) + "x" + std::to_string(height) + " " + Quote(words[5]) + "\n";
+  return {};
+}
+
+// A message box: a dialog of class #32770 whose text sits in the static control 0xFFFF.
+std::string Dismiss(std::vector<std::string> words, std::string& out) {
+  long long timeout = 0;
+  if (!ParseInt(TakeOption(words, "--timeout", "0"), timeout)) return "--timeout takes milliseconds";
+  std::string process = TakeOption(words, "--process", "");
+  if (words.size() != 1) return "dismiss takes only --timeout and --process";
+  std::string error;
+  ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(timeout);
+  while (true) {
+    std::vector<HWND> found = FindWindows(process.empty() ? "title:" : "process:" + process, error);
+    if (!error.empty()) return error;
+    for (HWND window : found) {
+      if (WindowClass(window) != "#32770") continue;
+      wchar_t text[4096] = {};
+      GetDlgItemTextW(window, 0xFFFF, text, 4096);
+      LRESULT defaultId = SendMessageW(window, DM_GETDEFID, 0, 0);
+      int button = HIWORD(defaultId) == DC_HASDEFID ? LOWORD(defaultId) : IDOK;
+      HWND buttonWindow = GetDlgItem(window, button);
+      out += "message title=" + Quote(WindowTitle(window)) + " text=" + Quote(Utf8(text)) +
+             " button=" + Quote(buttonWindow ? WindowTitle(buttonWindow) : std::string()) + "\n";
+      PostMessageW(window, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(buttonWindow));
+      return {};
+    }
+    if (GetTickCount64() >= deadline) return "no message box";
+    Sleep(20);
+  }
+}
+
+std::string Handle(const std::vector<std::string>& words, std::string& out) {
+  const std::string& command = words[0];
+  if (command == "find") return Find(words, out);
+  if (command == "controls") return Controls(words, out);
+  if (command == "pixel") return Pixel(words, out);
+  if (command == "capture") return Capture(words, out);
+  if (command == "dismiss") return Dismiss(words, out);
+  if (command == "close") {
+    std::string error;
+    HWND window = words.size() == 2 ? FirstWindow(words[1], error) : nullptr;
+    if (window == nullptr) return words.size() == 2 ? error : "close needs one target";
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    out += "closing " + Hex(reinterpret_cast<uintptr_t>(window)) + "\n";
+    return {};
+  }
+  if (command == "foreground") {
+    HWND window = GetForegroundWindow();
+    if (window == nullptr) return "no foreground window";
+    out += Describe(window);
+    return {};
+  }
+  return "unknown command " + command;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return RunCommands(argc, argv, kUsage, Handle); }
