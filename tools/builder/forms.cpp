@@ -28,6 +28,7 @@ constexpr KindName kKinds[] = {
 struct PendingUnit {
   form::Unit unit;
   std::string parentName;
+  std::string path;
   int line = 0;
   form::WindowProperties window;
   form::TransparentLabelProperties transparentLabel;
@@ -73,6 +74,7 @@ class Parser {
     std::istringstream in(source.text);
     std::string line;
     sourceFolder_ = source.path.substr(0, source.path.find_last_of('/') + 1);
+    path_ = source.path;
     for (int number = 1; std::getline(in, line); ++number) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       std::vector<std::string> words;
@@ -178,6 +180,7 @@ class Parser {
       own.unit.id = static_cast<uint32_t>(unitId);
       own.unit.type = form::kWindow;
       own.line = line;
+      own.path = path_;
       pending.units.push_back(std::move(own));
       windows_.push_back(std::move(pending));
       return true;
@@ -193,6 +196,7 @@ class Parser {
       unit.unit.id = static_cast<uint32_t>(id);
       unit.unit.type = kind->type;
       unit.line = line;
+      unit.path = path_;
       if (!Utf8ToGbk(w[1], unit.unit.name)) { why = "control name has no GBK form"; return false; }
       unit.unit.flags = form::kVisible | (kind->tabStop ? uint32_t{form::kTabStop} : 0u);
       if (kind->type == form::kTimer) unit.unit.flags = 0;
@@ -286,10 +290,10 @@ class Parser {
       std::string gbkName;
       if (Utf8ToGbk(u.parentName, gbkName) && byName.count(gbkName)) id = byName[gbkName];
       else if (named != byName.end()) id = named->second;
-      else if (!Number(u.parentName, id)) return Fail("form", u.line, "no parent named " + u.parentName, error);
+      else if (!Number(u.parentName, id)) return Fail(u.path, u.line, "no parent named " + u.parentName, error);
       const bool exists = std::any_of(pending.units.begin() + 1, pending.units.end(),
                                       [&](const PendingUnit& p) { return p.unit.id == id && &p != &u; });
-      if (!exists) return Fail("form", u.line, "parent " + u.parentName + " is not a control of this window", error);
+      if (!exists) return Fail(u.path, u.line, "parent " + u.parentName + " is not a control of this window", error);
       u.unit.parent = static_cast<uint32_t>(id);
     }
     for (PendingUnit& u : pending.units) {
@@ -306,6 +310,7 @@ class Parser {
   const std::vector<std::string>& folders_;
   const RoutineLookup& routines_;
   std::string sourceFolder_;
+  std::string path_;
   std::map<std::string, std::string> values_;
   std::vector<PendingWindow> windows_;
 };
