@@ -1,3 +1,5 @@
+#pragma once
+
 // The operating-system functions the application calls by number, in the
 // order of the image's DLL-command tables. An empty library name lets the
 // runtime bind the function from the system DLL that exports it.

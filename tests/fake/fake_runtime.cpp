@@ -1,0 +1,239 @@
+#include "tests/fake/fake_runtime.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace velmora::fake {
+namespace {
+
+Runtime* current = nullptr;
+
+const char* const kDllNames[] = {
+#define VELMORA_DLL_NAME(number, function, library) #function,
+    VELMORA_DLL_COMMANDS(VELMORA_DLL_NAME)
+#undef VELMORA_DLL_NAME
+};
+
+std::string Hex(const void* p) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%p", p);
+  return text;
+}
+
+std::span<const Arg> ArgsOf(const ArgListHeader* list) {
+  if (!list) return {};
+  return {reinterpret_cast<const Arg*>(list + 1), list->count};
+}
+
+}  // namespace
+
+Runtime::Runtime() {
+  if (current) std::abort();
+  current = this;
+}
+
+Runtime::~Runtime() {
+  for (auto& [block, size] : live_) std::free(block);
+  current = nullptr;
+}
+
+Runtime& Runtime::Current() {
+  if (!current) std::abort();
+  return *current;
+}
+
+void* Runtime::Allocate(size_t size) {
+  std::lock_guard lock(mutex_);
+  void* block = std::calloc(1, size ? size : 1);
+  live_[block] = size;
+  return block;
+}
+
+void* Runtime::Resize(void* block, size_t size) {
+  std::lock_guard lock(mutex_);
+  const auto found = live_.find(block);
+  if (found == live_.end()) {
+    faults_.push_back("resize of a block not allocated: " + Hex(block));
+    return nullptr;
+  }
+  void* grown = std::calloc(1, size ? size : 1);
+  std::memcpy(grown, block, std::min(size, found->second));
+  std::free(block);
+  live_.erase(found);
+  live_[grown] = size;
+  return grown;
+}
+
+void Runtime::Free(void* block) {
+  std::lock_guard lock(mutex_);
+  const auto found = live_.find(block);
+  if (found == live_.end()) {
+    faults_.push_back("free of a block not allocated (or freed twice): " + Hex(block));
+    return;
+  }
+  std::free(block);
+  live_.erase(found);
+  freed_.push_back(block);
+  log_.push_back("free " + Hex(block));
+}
+
+size_t Runtime::LiveBlocks() const {
+  std::lock_guard lock(mutex_);
+  return live_.size();
+}
+
+std::vector<std::string> Runtime::Log() const {
+  std::lock_guard lock(mutex_);
+  return log_;
+}
+
+void Runtime::Record(std::string line) {
+  std::lock_guard lock(mutex_);
+  log_.push_back(std::move(line));
+}
+
+void Runtime::SetDll(DllCommand command, DllFunction function) {
+  std::lock_guard lock(mutex_);
+  dll_[command] = std::move(function);
+}
+
+intptr_t Runtime::CallDll(int32_t command, std::span<const intptr_t> args) {
+  DllFunction function;
+  {
+    std::lock_guard lock(mutex_);
+    if (command < 0 || command >= kDllCommandCount) {
+      faults_.push_back("DLL command out of range: " + std::to_string(command));
+      return 0;
+    }
+    dllCalls_.emplace_back(command, std::vector<intptr_t>(args.begin(), args.end()));
+    log_.push_back(std::string("dll ") + kDllNames[command]);
+    const auto found = dll_.find(command);
+    if (found != dll_.end()) function = found->second;
+  }
+  return function ? function(args) : 0;
+}
+
+std::vector<std::vector<intptr_t>> Runtime::DllCalls(DllCommand command) const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::vector<intptr_t>> calls;
+  for (const auto& [number, args] : dllCalls_) {
+    if (number == command) calls.push_back(args);
+  }
+  return calls;
+}
+
+void Runtime::SetLibrary(int32_t library, int32_t command, CommandFunction function) {
+  std::lock_guard lock(mutex_);
+  library_[{library, command}] = std::move(function);
+}
+
+void Runtime::SetCore(int32_t command, CommandFunction function) {
+  std::lock_guard lock(mutex_);
+  core_[command] = std::move(function);
+}
+
+int64_t Runtime::CallLibrary(int32_t library, int32_t command, std::span<const Arg> args) {
+  CommandFunction function;
+  {
+    std::lock_guard lock(mutex_);
+    libraryCalls_.push_back({library, command, {args.begin(), args.end()}});
+    log_.push_back("library " + std::to_string(library) + "." + std::to_string(command) +
+                   (args.empty() ? "" : " " + Hex(PointerOf(args[0]))));
+    const auto found = library_.find({library, command});
+    if (found != library_.end()) function = found->second;
+  }
+  return function ? function(args) : 0;
+}
+
+int64_t Runtime::CallCore(int32_t command, std::span<const Arg> args) {
+  CommandFunction function;
+  {
+    std::lock_guard lock(mutex_);
+    log_.push_back("core " + std::to_string(command));
+    const auto found = core_.find(command);
+    if (found != core_.end()) function = found->second;
+  }
+  return function ? function(args) : 0;
+}
+
+std::vector<LibraryCall> Runtime::LibraryCalls() const {
+  std::lock_guard lock(mutex_);
+  return libraryCalls_;
+}
+
+intptr_t Runtime::ReadProperty(uint32_t window, uint32_t unit, int32_t property) {
+  std::lock_guard lock(mutex_);
+  const auto found = properties_.find({window, unit, property});
+  return found == properties_.end() ? 0 : found->second;
+}
+
+void Runtime::WriteProperty(uint32_t window, uint32_t unit, int32_t property, intptr_t value) {
+  std::lock_guard lock(mutex_);
+  properties_[{window, unit, property}] = value;
+}
+
+const void* PointerOf(const Arg& arg) {
+  return reinterpret_cast<const void*>(static_cast<uintptr_t>(arg.value) |
+                                       (sizeof(void*) > 4 ? static_cast<uintptr_t>(arg.high) << 16 << 16 : 0));
+}
+
+std::string TextOf(const Arg& arg) {
+  const auto* text = static_cast<const char*>(PointerOf(arg));
+  return text ? text : "";
+}
+
+}  // namespace velmora::fake
+
+// The entries, served by the current fake runtime.
+using velmora::fake::Runtime;
+
+extern "C" {
+
+void velmora_entry_0(int32_t code) { throw velmora::fake::ProgramEnded{code}; }
+
+intptr_t velmora_entry_1(int32_t command, int32_t argc, const intptr_t* args) {
+  return Runtime::Current().CallDll(command, {args, static_cast<size_t>(argc)});
+}
+
+int64_t velmora_entry_2(int32_t library, int32_t commandTimes4, const velmora::ArgListHeader* args) {
+  return Runtime::Current().CallLibrary(library, commandTimes4 / 4, velmora::fake::ArgsOf(args));
+}
+
+int64_t velmora_entry_3(int32_t commandTimes4, const velmora::ArgListHeader* args) {
+  return Runtime::Current().CallCore(commandTimes4 / 4, velmora::fake::ArgsOf(args));
+}
+
+intptr_t velmora_entry_4(uint32_t window, uint32_t unit, int32_t property, int32_t) {
+  return Runtime::Current().ReadProperty(window, unit, property);
+}
+
+void velmora_entry_5(uint32_t window, uint32_t unit, int32_t property, int32_t value, int32_t) {
+  Runtime::Current().WriteProperty(window, unit, property, value);
+}
+
+void* velmora_entry_6(int32_t size) { return Runtime::Current().Allocate(static_cast<size_t>(size)); }
+
+void* velmora_entry_7(void* block, int32_t size) { return Runtime::Current().Resize(block, static_cast<size_t>(size)); }
+
+void velmora_entry_8(void* block) { Runtime::Current().Free(block); }
+
+void velmora_entry_9() { throw velmora::fake::ProgramEnded{0}; }
+
+int32_t velmora_entry_10(int32_t) {
+  Runtime::Current().Record("message loop");
+  return 0;
+}
+
+void velmora_entry_11(uint32_t window) {
+  Runtime::Current().Record("start window");
+  Runtime::Current().CreateWindow(window);
+}
+
+intptr_t velmora_entry_12(int32_t service, intptr_t argument) {
+  if (service == 3) Runtime::Current().SetEndRoutine(reinterpret_cast<void (*)()>(argument));
+  Runtime::Current().Record("service " + std::to_string(service));
+  return 0;
+}
+
+}  // extern "C"
