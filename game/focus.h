@@ -1,0 +1,16 @@
+// Keeping the game window in front and giving it the keyboard.
+#pragma once
+
+#include <cstdint>
+
+namespace velmora {
+
+// Moves the window into (or out of) the topmost band without moving or
+// resizing it.
+void SetTopmost(int32_t window, bool on);
+
+// Attaches to the window's input queue, activates it, detaches, then makes it
+// the foreground window; true when that last step succeeded.
+bool ForceForeground(int32_t window);
+
+}  // namespace velmora

@@ -1,0 +1,36 @@
+// Synthesised key presses through SendInput, one event per call.
+#pragma once
+
+#include <cstdint>
+
+#include "app/mode_window.h"
+
+namespace velmora {
+
+inline constexpr int32_t kKeyDownOnly = 3;
+inline constexpr int32_t kKeyUpOnly = 4;
+inline constexpr int32_t kDefaultKeyDelay = 50;
+
+// An optional truth value: the value and whether it was given.
+struct OptionalTruth {
+  bool value;
+  bool given;
+};
+inline constexpr OptionalTruth kDerived{false, false};
+
+// A full press (down, pause, up, pause), or with kKeyDownOnly / kKeyUpOnly a
+// single event. Delay 0 means 50 ms; the extended flag, when not given, is
+// IsExtendedKey(virtualKey).
+void SendKey(int32_t virtualKey, int32_t delayOrMode = 0, OptionalTruth extended = kDerived);
+
+// True exactly when the key produces no character (arrows, function keys).
+bool IsExtendedKey(int32_t virtualKey);
+
+// The key's character from the keyboard layout; capital letters lowered.
+int32_t KeyCharacter(int32_t virtualKey);
+
+// Presses the key over and over while the window's F11 toggle is on; a stop
+// is seen within one press.
+void KeyRepeatLoop(const ModeWindow& window, int32_t virtualKey);
+
+}  // namespace velmora

@@ -1,0 +1,31 @@
+// Precise waits: a one-shot waitable timer, with the calling thread's
+// messages dispatched while it waits.
+#pragma once
+
+#include <cstdint>
+
+#include "app/mode_window.h"
+
+namespace velmora {
+
+enum WaitUnit : int32_t {
+  kMilliseconds = 0,
+  kMicroseconds = 1,
+  kSeconds = 2,
+  kMinutes = 3,
+  kHours = 4,
+  kDays = 5,  // from 6 up the unit is itself a number of milliseconds
+};
+
+// The due time in 100-ns ticks (negative: relative) for an amount and unit.
+int64_t DueTime(int32_t amount, int32_t unit);
+
+// Returns once the time has passed; at once for an amount below 1.
+void PreciseWait(int32_t amount, int32_t unit = kMilliseconds);
+
+// The same wait, ending early when the window's toggle reads off, so a
+// worker stops within a few milliseconds of being switched off. Returns
+// whether the toggle was still on at the end.
+bool PreciseWaitWhileOn(int32_t milliseconds, const ModeWindow& window, uint32_t toggle);
+
+}  // namespace velmora
