@@ -1,0 +1,179 @@
+#include "runtime/windows/control_classes.h"
+
+#include <commctrl.h>
+
+#include "runtime/windows/events.h"
+
+namespace velmora::runtime::win {
+namespace {
+
+Control* CreatedControl(HWND hwnd) { return reinterpret_cast<Control*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)); }
+
+// WM_NCCREATE of our classes: the control comes as the creation parameter.
+void KeepControl(HWND hwnd, LPARAM lParam) {
+  auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+  SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+}
+
+void PaintPictureBox(HWND hwnd, HDC dc) {
+  RECT client;
+  GetClientRect(hwnd, &client);
+  FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+  if (const Control* box = CreatedControl(hwnd)) DrawPicture(dc, box->picture, 0, 0);
+}
+
+// A picture box shows its picture at natural size, clipped to the box, and
+// may hold other controls.
+LRESULT CALLBACK PictureBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  switch (message) {
+    case WM_NCCREATE:
+      KeepControl(hwnd, lParam);
+      break;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT: {
+      PaintDc paint(hwnd);
+      PaintPictureBox(hwnd, paint.get());
+      return 0;
+    }
+    case WM_PRINTCLIENT:
+      PaintPictureBox(hwnd, reinterpret_cast<HDC>(wParam));
+      return 0;
+    case WM_NCHITTEST:
+      return HTTRANSPARENT;  // the window beneath decides: a frameless window is dragged by it
+    default:
+      if (HandleControlMessage(hwnd, message, wParam, lParam, result)) return result;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// Paints what the parent shows under this control, so the control can draw
+// over it as if it had no background.
+void PaintParentBackground(HWND hwnd, HDC dc) {
+  HWND parent = GetParent(hwnd);
+  POINT origin{0, 0};
+  MapWindowPoints(hwnd, parent, &origin, 1);
+  POINT previous;
+  OffsetViewportOrgEx(dc, -origin.x, -origin.y, &previous);
+  SendMessageW(parent, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+  SetViewportOrgEx(dc, previous.x, previous.y, nullptr);
+}
+
+void PaintTransparentLabel(HWND hwnd, HDC dc) {
+  PaintParentBackground(hwnd, dc);
+  const Control* label = CreatedControl(hwnd);
+  if (label == nullptr || label->text.empty()) return;
+  RECT client;
+  GetClientRect(hwnd, &client);
+  Selected font(dc, TheState().font);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, label->colour);
+  DrawTextW(dc, label->text.c_str(), static_cast<int>(label->text.size()), &client,
+            DT_LEFT | DT_TOP | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
+}
+
+// Text in its own colour over whatever lies beneath; clicks go through it.
+LRESULT CALLBACK TransparentLabelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_NCCREATE:
+      KeepControl(hwnd, lParam);
+      break;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT: {
+      PaintDc paint(hwnd);
+      PaintTransparentLabel(hwnd, paint.get());
+      return 0;
+    }
+    case WM_PRINTCLIENT:
+      PaintTransparentLabel(hwnd, reinterpret_cast<HDC>(wParam));
+      return 0;
+    case WM_NCHITTEST:
+      return HTTRANSPARENT;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// A web page view only holds its address (its window text).
+LRESULT CALLBACK WebPageViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK ContainerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR) {
+  if (message == WM_NCDESTROY) RemoveWindowSubclass(hwnd, ContainerProc, id);
+  LRESULT result = 0;
+  if (HandleControlMessage(hwnd, message, wParam, lParam, result)) return result;
+  return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK PictureButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                   DWORD_PTR data) {
+  auto* button = reinterpret_cast<Control*>(data);
+  switch (message) {
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(hwnd, PictureButtonProc, id);
+      break;
+    case WM_ERASEBKGND:
+      return 1;  // the owner drawing covers the whole button
+    case WM_MOUSEMOVE:
+      if (!button->hover) {
+        button->hover = true;
+        TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, hwnd, 0};
+        TrackMouseEvent(&track);
+        InvalidateRect(hwnd, nullptr, FALSE);
+      }
+      break;
+    case WM_MOUSELEAVE:
+      button->hover = false;
+      InvalidateRect(hwnd, nullptr, FALSE);
+      break;
+  }
+  return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+void Register(HINSTANCE instance, const wchar_t* name, WNDPROC proc, HBRUSH background) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = proc;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hbrBackground = background;
+  wc.lpszClassName = name;
+  RegisterClassExW(&wc);
+}
+
+}  // namespace
+
+void RegisterControlClasses(HINSTANCE instance) {
+  INITCOMMONCONTROLSEX common{sizeof(common), ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&common);
+  Register(instance, kPictureBoxClass, PictureBoxProc, nullptr);
+  Register(instance, kTransparentLabelClass, TransparentLabelProc, nullptr);
+  Register(instance, kWebPageViewClass, WebPageViewProc, GetSysColorBrush(COLOR_WINDOW));
+}
+
+void MakeContainer(HWND groupBox) { SetWindowSubclass(groupBox, ContainerProc, 0, 0); }
+
+void TrackPictureButtonHover(Control& button) {
+  SetWindowSubclass(button.hwnd, PictureButtonProc, 0, reinterpret_cast<DWORD_PTR>(&button));
+}
+
+void DrawPictureButton(const Control& button, const DRAWITEMSTRUCT& item, bool on) {
+  // Two-state: the on picture exactly when the property is on, whoever set
+  // it. Push: pressed, then pointer over, then normal; a missing picture
+  // falls back to the normal one.
+  size_t look = 0;
+  if (button.toggle) {
+    look = on ? 2 : 0;
+  } else if (item.itemState & ODS_SELECTED) {
+    look = 2;
+  } else if (button.hover) {
+    look = 1;
+  }
+  if (!button.looks[look].bitmap) look = 0;
+  FillRect(item.hDC, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
+  DrawPicture(item.hDC, button.looks[look], item.rcItem.left, item.rcItem.top);
+}
+
+}  // namespace velmora::runtime::win

@@ -1,0 +1,191 @@
+#include "runtime/windows/controls.h"
+
+#include <commctrl.h>
+
+#include "runtime/windows/control_classes.h"
+#include "runtime/windows/gbk.h"
+
+namespace velmora::runtime::win {
+namespace {
+
+struct Look {
+  const wchar_t* className = nullptr;  // null: no window (timer)
+  DWORD style = 0;
+  DWORD extendedStyle = 0;
+  std::wstring text;
+};
+
+// Reads the unit's typed properties into the control and says which window
+// class and styles it needs. A property block too short for its fields takes
+// the library's defaults.
+Look Prepare(Control& control, const PropertyStore& store, uint32_t windowId) {
+  const form::Unit& unit = *control.unit;
+  switch (unit.type) {
+    case form::kEditBox: {
+      auto edit = form::ReadEditBox(unit.properties);
+      control.colour = edit ? edit->backgroundColour : form::EditBoxProperties{}.backgroundColour;
+      control.background.reset(CreateSolidBrush(control.colour));
+      auto text = store.Text(windowId, unit.id, kEditText);
+      return {L"EDIT", WS_BORDER | ES_LEFT | ES_AUTOHSCROLL, 0, WideFromGbk(text.value_or(""))};
+    }
+    case form::kPictureBox: {
+      if (auto box = form::ReadPictureBox(unit.properties)) control.picture = DecodePicture(box->picture);
+      return {kPictureBoxClass, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, {}};
+    }
+    case form::kGroupBox:
+      return {L"BUTTON", BS_GROUPBOX | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, {}};
+    case form::kLabel:
+      return {L"STATIC", SS_LEFT | SS_NOPREFIX, 0, {}};
+    case form::kPushButton: {
+      auto button = form::ReadPushButton(unit.properties);
+      return {L"BUTTON", BS_PUSHBUTTON, 0, WideFromGbk(button ? button->caption : "")};
+    }
+    case form::kRadioBox: {
+      // Not an automatic radio button: clicks go through the store, which
+      // keeps one selection per group of radio boxes with the same parent.
+      auto radio = form::ReadRadioBox(unit.properties);
+      return {L"BUTTON", BS_RADIOBUTTON, 0, WideFromGbk(radio ? radio->caption : "")};
+    }
+    case form::kProgressBar:
+      return {PROGRESS_CLASSW, 0, 0, {}};
+    case form::kHyperlink: {
+      auto link = form::ReadHyperlink(unit.properties);
+      if (link) control.text = WideFromGbk(link->target);
+      return {L"STATIC", SS_LEFT | SS_NOPREFIX | SS_NOTIFY, 0, WideFromGbk(link ? link->caption : "")};
+    }
+    case form::kTimer:
+      return {};
+    case form::kPictureButton: {
+      if (auto button = form::ReadPictureButton(unit.properties)) {
+        control.toggle = button->toggle != 0;
+        control.looks[0] = DecodePicture(button->normal);
+        control.looks[1] = DecodePicture(button->hover);
+        control.looks[2] = DecodePicture(button->pressed);
+      }
+      return {L"BUTTON", BS_OWNERDRAW, 0, {}};
+    }
+    case form::kTransparentLabel: {
+      auto label = form::ReadTransparentLabel(unit.properties);
+      if (label) {
+        control.colour = label->textColour;
+        control.text = WideFromGbk(label->text);
+      }
+      return {kTransparentLabelClass, 0, 0, {}};
+    }
+    case form::kWebPageView: {
+      // Holds its address as its text; it loads nothing.
+      auto view = form::ReadWebPageView(unit.properties);
+      return {kWebPageViewClass, 0, 0, WideFromGbk(view ? view->address : "")};
+    }
+    default:
+      return {};  // a unit type we do not know gets no window
+  }
+}
+
+class Creator {
+ public:
+  explicit Creator(OpenWindow& window) : window_(window), state_(window.controls.size()) {}
+
+  void CreateAll() {
+    for (size_t i = 1; i < window_.controls.size(); ++i) Create(i);
+  }
+
+ private:
+  enum class Progress { kNotYet, kCreating, kDone };
+
+  // The window of unit `index`'s parent, creating the parent first when it
+  // comes later in unit order. A parent that is missing, has no window, or
+  // would make a cycle gives the top-level window.
+  HWND ParentWindow(size_t index) {
+    const uint32_t parentId = window_.controls[index].unit->parent;
+    HWND top = window_.hwnd.get();
+    if (parentId == 0) return top;
+    for (size_t i = 1; i < window_.controls.size(); ++i) {
+      if (window_.controls[i].unit->id != parentId) continue;
+      if (state_[i] == Progress::kCreating) return top;
+      Create(i);
+      return window_.controls[i].hwnd ? window_.controls[i].hwnd : top;
+    }
+    return top;
+  }
+
+  void Create(size_t index) {
+    if (state_[index] != Progress::kNotYet) return;
+    state_[index] = Progress::kCreating;
+    State& state = TheState();
+    Control& control = window_.controls[index];
+    const form::Unit& unit = *control.unit;
+    HWND parent = ParentWindow(index);
+    Look look = Prepare(control, state.store, window_.description->id);
+
+    if (unit.type == form::kTimer) {
+      auto timer = form::ReadTimer(unit.properties);
+      if (timer && timer->interval > 0) SetTimer(window_.hwnd.get(), kFirstTimerId + index, timer->interval, nullptr);
+    } else if (look.className != nullptr) {
+      DWORD style = WS_CHILD | WS_CLIPSIBLINGS | look.style;
+      if (unit.flags & form::kVisible) style |= WS_VISIBLE;
+      if (unit.flags & form::kTabStop) style |= WS_TABSTOP;
+      control.hwnd = CreateWindowExW(look.extendedStyle, look.className, look.text.c_str(), style, unit.left, unit.top,
+                                     unit.width, unit.height, parent,
+                                     reinterpret_cast<HMENU>(static_cast<intptr_t>(kFirstControlId + index)),
+                                     state.instance, &control);
+      if (control.hwnd != nullptr) {
+        SendMessageW(control.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(state.font), FALSE);
+        if (unit.type == form::kGroupBox) MakeContainer(control.hwnd);
+        if (unit.type == form::kPictureButton) TrackPictureButtonHover(control);
+        if (unit.type == form::kRadioBox) ShowStoredValue(window_, index, kSelectedOrWindowState, 0);
+      }
+    }
+    state_[index] = Progress::kDone;
+  }
+
+  OpenWindow& window_;
+  std::vector<Progress> state_;
+};
+
+}  // namespace
+
+void CreateControls(OpenWindow& window) { Creator(window).CreateAll(); }
+
+void ShowStoredValue(OpenWindow& window, size_t unitIndex, int32_t property, intptr_t value) {
+  if (unitIndex >= window.controls.size()) return;
+  State& state = TheState();
+  const uint32_t windowId = window.description->id;
+  Control& control = window.controls[unitIndex];
+  const form::Unit& unit = *control.unit;
+  if (KindOf(unit.type, property) == PropertyKind::kNone) return;
+  switch (unit.type) {
+    case form::kWindow: {
+      HWND hwnd = window.hwnd.get();
+      if (value == kMinimised && !IsIconic(hwnd)) ShowWindow(hwnd, SW_MINIMIZE);
+      if (value == kMaximised && !IsZoomed(hwnd)) ShowWindow(hwnd, SW_MAXIMIZE);
+      if (value == kNormal && (IsIconic(hwnd) || IsZoomed(hwnd))) ShowWindow(hwnd, SW_RESTORE);
+      break;
+    }
+    case form::kEditBox: {
+      if (!control.hwnd) break;
+      // Only on a real change: setting the text moves the caret and raises
+      // EN_CHANGE, which stores the text again.
+      std::wstring wanted = WideFromGbk(state.store.Text(windowId, unit.id, kEditText).value_or(""));
+      std::wstring shown(static_cast<size_t>(GetWindowTextLengthW(control.hwnd)) + 1, L'\0');
+      shown.resize(static_cast<size_t>(GetWindowTextW(control.hwnd, shown.data(), static_cast<int>(shown.size()))));
+      if (shown != wanted) SetWindowTextW(control.hwnd, wanted.c_str());
+      break;
+    }
+    case form::kPictureButton:
+      if (control.hwnd) InvalidateRect(control.hwnd, nullptr, FALSE);
+      break;
+    case form::kRadioBox:
+      // Selecting one clears the others of its group: show the whole group.
+      for (Control& other : window.controls) {
+        if (other.unit->type != form::kRadioBox || other.unit->parent != unit.parent || !other.hwnd) continue;
+        const int32_t selected = state.store.Number(windowId, other.unit->id, kSelectedOrWindowState).value_or(0);
+        SendMessageW(other.hwnd, BM_SETCHECK, selected ? BST_CHECKED : BST_UNCHECKED, 0);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace velmora::runtime::win

@@ -1,0 +1,18 @@
+// Creating the controls of a window from their descriptions, and showing a
+// property value from the store on its control.
+#pragma once
+
+#include "runtime/windows/state.h"
+
+namespace velmora::runtime::win {
+
+// Creates every unit's control in unit order (a parent before its children),
+// each a child of its parent's control, or of the window when the parent is 0.
+// Values come from the store, which the caller has just reset.
+void CreateControls(OpenWindow& window);
+
+// Makes unit `unitIndex`'s control show the store's current value of
+// `property`; a window-state write shows `value` (minimise, maximise, restore).
+void ShowStoredValue(OpenWindow& window, size_t unitIndex, int32_t property, intptr_t value);
+
+}  // namespace velmora::runtime::win

@@ -1,0 +1,70 @@
+// The current value of every control property the application reads or
+// writes, kept apart from the controls so that any thread can read and write
+// them without waiting for the user-interface thread. Values outlive the
+// windows: a closed window's values stay readable until it is opened again,
+// which resets them to the description's initial values.
+//
+// Portable: no Win32 here.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "image/form.h"
+
+namespace velmora::runtime::win {
+
+enum PropertyNumber : int32_t {
+  kEditText = 8,                // edit box: text (GBK)
+  kToggleOn = 9,                // picture button: on/off, 0 or 1
+  kSelectedOrWindowState = 18,  // radio box: selected, 0 or 1; window: WindowState
+};
+
+enum WindowState : int32_t { kNormal = 0, kMaximised = 1, kMinimised = 2 };
+
+enum class PropertyKind { kNone, kNumber, kText };
+
+// What kind of value `property` is for a unit of `unitType`.
+PropertyKind KindOf(uint32_t unitType, int32_t property);
+
+class PropertyStore {
+ public:
+  // Takes the initial values from the descriptions. `form` must outlive the store.
+  void Init(const form::Form* form);
+  // Back to the window's initial values (at every creation of the window).
+  void Reset(uint32_t windowId);
+
+  // kNone for an unknown window or unit.
+  PropertyKind Kind(uint32_t windowId, uint32_t unitId, int32_t property) const;
+
+  // nullopt: unknown window, unit, or a property the unit does not have.
+  std::optional<int32_t> Number(uint32_t windowId, uint32_t unitId, int32_t property) const;
+  std::optional<std::string> Text(uint32_t windowId, uint32_t unitId, int32_t property) const;
+
+  // False when the unit has no such property. Numbers of on/off and selected
+  // properties are kept as 0 or 1; selecting a radio box clears the others of
+  // its group (the radio boxes with the same parent).
+  bool SetNumber(uint32_t windowId, uint32_t unitId, int32_t property, int32_t value);
+  bool SetText(uint32_t windowId, uint32_t unitId, int32_t property, std::string_view text);
+
+ private:
+  struct Values {
+    int32_t number = 0;
+    std::string text;
+  };
+  struct Slot {
+    size_t window = 0, unit = 0;
+  };
+  std::optional<Slot> Find(uint32_t windowId, uint32_t unitId, int32_t property, PropertyKind kind) const;
+
+  const form::Form* form_ = nullptr;
+  mutable std::mutex mutex_;
+  std::vector<std::vector<Values>> initial_;  // [window][unit], from the descriptions
+  std::vector<std::vector<Values>> current_;
+};
+
+}  // namespace velmora::runtime::win

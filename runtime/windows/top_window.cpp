@@ -1,0 +1,173 @@
+#include "runtime/windows/top_window.h"
+
+#include <algorithm>
+
+#include "runtime/windows/controls.h"
+#include "runtime/windows/events.h"
+#include "runtime/windows/gbk.h"
+#include "runtime/windows/icon.h"
+#include "runtime/windows/state.h"
+
+namespace velmora::runtime::win {
+namespace {
+
+constexpr wchar_t kTopWindowClass[] = L"VelmoraWindow";
+
+int32_t StateOfSize(WPARAM kind) {
+  if (kind == SIZE_MINIMIZED) return kMinimised;
+  if (kind == SIZE_MAXIMIZED) return kMaximised;
+  return kNormal;
+}
+
+LRESULT CALLBACK TopWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+  OpenWindow* window = OpenWindowOf(hwnd);
+  if (window == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+  State& state = TheState();
+  LRESULT result = 0;
+  switch (message) {
+    case WM_NCHITTEST: {
+      // A frameless window is dragged by its background.
+      LRESULT hit = DefWindowProcW(hwnd, message, wParam, lParam);
+      return !window->framed && hit == HTCLIENT ? HTCAPTION : hit;
+    }
+    case WM_CLOSE:
+      DestroyOpenWindow(*window);
+      return 0;
+    case WM_SIZE:
+      state.store.SetNumber(window->description->id, window->description->units[0].id, kSelectedOrWindowState,
+                            StateOfSize(wParam));
+      break;
+    case WM_TIMER: {
+      const size_t index = wParam - kFirstTimerId;
+      if (wParam >= kFirstTimerId && index < window->controls.size() &&
+          window->controls[index].unit->type == form::kTimer) {
+        RunEvent(*window, index, form::kCreatedOrClicked);
+      }
+      return 0;
+    }
+    case WM_PRINTCLIENT: {
+      RECT client;
+      GetClientRect(hwnd, &client);
+      FillRect(reinterpret_cast<HDC>(wParam), &client, GetSysColorBrush(COLOR_BTNFACE));
+      return 0;
+    }
+    case WM_DESTROY:
+      window->closing = true;
+      RunEvent(*window, 0, form::kDestroyed);
+      return 0;
+    case WM_NCDESTROY: {
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+      window->hwnd.release();
+      // Frees the window's pictures, brushes and icons unless an event
+      // routine on the stack still holds it.
+      std::erase_if(state.open, [&](const auto& open) { return open.get() == window; });
+      break;
+    }
+    default:
+      if (HandleControlMessage(hwnd, message, wParam, lParam, result)) return result;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+void BringToFront(HWND hwnd) {
+  if (IsIconic(hwnd)) ShowWindow(hwnd, SW_RESTORE);
+  SetForegroundWindow(hwnd);
+  BringWindowToTop(hwnd);
+}
+
+void SetIcons(OpenWindow& window, const std::vector<uint8_t>& icon) {
+  if (icon.empty()) return;
+  window.bigIcon = IconFromFile(icon, GetSystemMetrics(SM_CXICON));
+  window.smallIcon = IconFromFile(icon, GetSystemMetrics(SM_CXSMICON));
+  HWND hwnd = window.hwnd.get();
+  if (window.bigIcon) SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(window.bigIcon.get()));
+  if (window.smallIcon) SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(window.smallIcon.get()));
+}
+
+// Disables the other windows and dispatches messages until `window` is gone.
+void RunModal(const std::shared_ptr<OpenWindow>& window) {
+  std::vector<HWND> disabled;
+  for (const auto& other : TheState().open) {
+    if (other != window && other->hwnd && IsWindowEnabled(other->hwnd.get())) disabled.push_back(other->hwnd.get());
+  }
+  for (HWND hwnd : disabled) EnableWindow(hwnd, FALSE);
+  MSG msg;
+  while (window->hwnd) {
+    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got <= 0) {
+      if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));  // leave it for the outer loop
+      break;
+    }
+    if (HandleWindowKeys(&msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  for (HWND hwnd : disabled) {
+    if (IsWindow(hwnd)) EnableWindow(hwnd, TRUE);
+  }
+}
+
+}  // namespace
+
+void RegisterTopWindowClass(HINSTANCE instance) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = TopWindowProc;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  wc.lpszClassName = kTopWindowClass;
+  RegisterClassExW(&wc);
+}
+
+size_t UnitIndexOf(uint32_t windowId, uint32_t unitId) {
+  const form::Form* form = TheState().host.form;
+  const form::Window* window = form ? form->FindWindow(windowId) : nullptr;
+  const form::Unit* unit = window ? window->FindUnit(unitId) : nullptr;
+  return unit ? static_cast<size_t>(unit - window->units.data()) : SIZE_MAX;
+}
+
+void OpenWindowById(uint32_t windowId, bool modal) {
+  State& state = TheState();
+  const form::Window* description = state.host.form ? state.host.form->FindWindow(windowId) : nullptr;
+  if (description == nullptr || description->units.empty()) return;
+  if (OpenWindow* open = FindOpenWindow(windowId)) {
+    BringToFront(open->hwnd.get());
+    return;
+  }
+
+  state.store.Reset(windowId);
+  auto window = std::make_shared<OpenWindow>();
+  window->description = description;
+  window->controls.resize(description->units.size());
+  for (size_t i = 0; i < description->units.size(); ++i) window->controls[i].unit = &description->units[i];
+  const form::Unit& own = description->units[0];
+  auto read = form::ReadWindow(own.properties);
+  const form::WindowProperties properties = read ? *read : form::WindowProperties{};
+  window->framed = properties.frame != 0;
+  state.open.push_back(window);
+
+  const DWORD style = WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX |
+                      (window->framed ? WS_OVERLAPPED | WS_CAPTION : WS_POPUP);
+  HWND hwnd = CreateWindowExW(WS_EX_CONTROLPARENT, kTopWindowClass, WideFromGbk(properties.caption).c_str(), style,
+                              own.left, own.top, own.width, own.height, nullptr, nullptr, state.instance,
+                              window.get());
+  if (hwnd == nullptr) {
+    std::erase(state.open, window);
+    return;
+  }
+  window->hwnd.reset(hwnd);
+  SetIcons(*window, properties.icon);
+  CreateControls(*window);
+  ShowWindow(hwnd, SW_SHOW);
+  UpdateWindow(hwnd);
+  RunEvent(*window, 0, form::kCreatedOrClicked);
+  if (modal) RunModal(window);
+}
+
+}  // namespace velmora::runtime::win
