@@ -1,0 +1,19 @@
+// The three toggles of a mode window. Each switches its run switch (the
+// toggle picture button's on/off property), writes or deletes the pictures
+// its loops need and starts or stops their worker threads. They run on the
+// user-interface thread (click) or on a hotkey thread; actions on one window
+// are serialised.
+#pragma once
+
+#include "app/mode_window.h"
+
+namespace velmora {
+
+void ToggleArrowPlay(const ModeWindow& window);   // F10: arrow play, and the beat key with "自动打P"
+void ToggleKeyRepeat(const ModeWindow& window);   // F11: the five key-repeat workers
+void ToggleAutoStart(const ModeWindow& window);   // F3: hold watcher and automatic ready/start
+
+// Stops every worker of the window and waits for them to leave (program end).
+void StopAllWorkers(const ModeWindow& window);
+
+}  // namespace velmora
