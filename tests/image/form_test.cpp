@@ -95,6 +95,43 @@ TEST(FormRoundTrip, WrittenBytesFollowTheRecordLayout) {
   EXPECT_EQ(w.idsAt + U32(b, w.countAt + 4), expectedRecord);
 }
 
+// Every unit type of the sample, read back from the written bytes through
+// its typed reader.
+TEST(FormRoundTrip, TypedFieldsOfEveryUnitReadBack) {
+  auto form = Read(Write(samples::SampleForm()));
+  ASSERT_TRUE(form);
+  const Window& w = form->windows[0];
+  auto block = [&](uint32_t id) { return std::span<const uint8_t>(w.FindUnit(id)->properties); };
+  auto window = ReadWindow(block(0x06010031));
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->frame, 1u);
+  EXPECT_EQ(window->caption, "\xce\xe8\xb5\xb8");
+  EXPECT_EQ(window->icon.size(), 24u);
+  auto radio = ReadRadioBox(block(0x16010041));
+  ASSERT_TRUE(radio);
+  EXPECT_EQ(radio->selected, 1u);
+  EXPECT_EQ(radio->caption, "\xd7\xd4\xb6\xaf\xb4\xf2P");
+  EXPECT_EQ(ReadRadioBox(block(0x16010042))->selected, 0u);
+  EXPECT_EQ(*ReadEditBox(block(0x16010043)), (EditBoxProperties{0xFFFFFF, "50"}));
+  auto picture = ReadPictureBox(block(0x16010044));
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->picture[0], 'B');
+  EXPECT_EQ(ReadPushButton(block(0x16010046))->caption, "X");
+  EXPECT_EQ(*ReadHyperlink(block(0x16010048)), (HyperlinkProperties{"site", "http://www.example.com/"}));
+  EXPECT_EQ(ReadTimer(block(0x16010049))->interval, 10u);
+  auto toggle = ReadPictureButton(block(0x1601004A));
+  ASSERT_TRUE(toggle);
+  EXPECT_EQ(toggle->toggle, 1u);
+  EXPECT_EQ(toggle->hover[0], 0xFF);
+  EXPECT_EQ(toggle->pressed.size(), 24u);
+  EXPECT_EQ(ReadTransparentLabel(block(0x1601004B))->textColour, 0x0000FFu);
+  EXPECT_EQ(ReadWebPageView(block(0x1601004C))->address, "about:blank");
+  // Group boxes and progress bars carry empty blocks here.
+  EXPECT_TRUE(block(0x16010040).empty());
+  EXPECT_TRUE(block(0x16010047).empty());
+  EXPECT_EQ(ReadWindow(form->windows[1].units[0].properties)->frame, 0u);
+}
+
 TEST(FormRoundTrip, NoWindowsIsTheFourByteDirectory) {
   EXPECT_EQ(Write(Form{}), std::vector<uint8_t>(4, 0));
   auto read = Read(std::vector<uint8_t>(4, 0));
