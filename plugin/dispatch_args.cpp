@@ -1,0 +1,46 @@
+#include "plugin/dispatch_args.h"
+
+#include <windows.h>
+
+#include <cmath>
+
+#include "plugin/win_handles.h"
+
+namespace velmora::plugin {
+namespace {
+
+// Coerces the argument into `converted`; by-reference arguments are read
+// through their reference.
+bool Coerce(const DISPPARAMS& params, UINT position, VARTYPE type, OwnedVariant& converted) {
+  if (!params.rgvarg || position >= params.cArgs) return false;
+  VARIANT* source = &params.rgvarg[params.cArgs - 1 - position];
+  return SUCCEEDED(VariantChangeType(&converted.value, source, 0, type)) &&
+         converted.value.vt == type;
+}
+
+}  // namespace
+
+bool ArgumentAsLong(const DISPPARAMS& params, UINT position, long& out) {
+  OwnedVariant converted;
+  if (!Coerce(params, position, VT_I4, converted)) return false;
+  out = converted.value.lVal;
+  return true;
+}
+
+bool ArgumentAsDouble(const DISPPARAMS& params, UINT position, double& out) {
+  OwnedVariant converted;
+  if (!Coerce(params, position, VT_R8, converted)) return false;
+  if (std::isnan(converted.value.dblVal)) return false;
+  out = converted.value.dblVal;
+  return true;
+}
+
+bool ArgumentAsText(const DISPPARAMS& params, UINT position, std::wstring& out) {
+  OwnedVariant converted;
+  if (!Coerce(params, position, VT_BSTR, converted)) return false;
+  const BSTR text = converted.value.bstrVal;
+  out.assign(text ? text : L"", text ? SysStringLen(text) : 0);
+  return true;
+}
+
+}  // namespace velmora::plugin

@@ -1,0 +1,65 @@
+#include "plugin/picture_cache.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "plugin/win_handles.h"
+
+namespace velmora::plugin {
+namespace {
+
+// Far beyond any search picture; keeps a stray huge file from being read.
+constexpr uint64_t kMaxPictureFileSize = 64ull << 20;
+// The helper uses seven pictures; a client naming ever new files must not
+// grow the cache without end.
+constexpr size_t kMaxEntries = 256;
+
+bool ReadWhole(HANDLE file, uint64_t size, std::vector<uint8_t>& bytes) {
+  bytes.resize(static_cast<size_t>(size));
+  size_t done = 0;
+  while (done < bytes.size()) {
+    DWORD chunk = 0;
+    const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
+    if (!ReadFile(file, bytes.data() + done, want, &chunk, nullptr) || chunk == 0) return false;
+    done += chunk;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::shared_ptr<const vision::Picture> PictureCache::Get(const std::wstring& fullPath) {
+  // Sharing everything: the helper may rewrite or delete the file meanwhile.
+  UniqueFile file = OpenedFile(CreateFileW(fullPath.c_str(), GENERIC_READ,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  std::lock_guard guard(lock_);
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!file || !GetFileInformationByHandle(file.get(), &info)) {
+    entries_.erase(fullPath);
+    return nullptr;
+  }
+  const uint64_t size = (uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+  const uint64_t lastWrite =
+      (uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) | info.ftLastWriteTime.dwLowDateTime;
+
+  auto found = entries_.find(fullPath);
+  if (found != entries_.end() && found->second.size == size &&
+      found->second.lastWrite == lastWrite) {
+    return found->second.picture;
+  }
+
+  Entry entry{size, lastWrite, nullptr};
+  std::vector<uint8_t> bytes;
+  if (size <= kMaxPictureFileSize && ReadWhole(file.get(), size, bytes)) {
+    auto picture = std::make_shared<vision::Picture>();
+    std::string error;
+    if (vision::LoadBmp(bytes, *picture, error)) entry.picture = std::move(picture);
+  }
+  if (found == entries_.end() && entries_.size() >= kMaxEntries) entries_.clear();
+  entries_[fullPath] = entry;
+  return entry.picture;
+}
+
+}  // namespace velmora::plugin

@@ -1,0 +1,74 @@
+// PressKey sends a full press that the foreground window receives, with the
+// scan code of the layout and the extended flag exactly for keys that produce
+// no character.
+#include <gtest/gtest.h>
+
+#include "plugin/tests/plugin_fixture.h"
+#include "plugin/tests/test_window.h"
+#include "runtime/automation/automation_client.h"
+
+namespace velmora::plugin::testing {
+namespace {
+
+bool ExtendedBit(LPARAM flags) { return (flags >> 24) & 1; }
+UINT ScanCode(LPARAM flags) { return (flags >> 16) & 0xFF; }
+
+class PressKeyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window_ = std::make_unique<TestWindow>(300, 500, 200, 100, std::vector<PlacedPicture>{});
+    ASSERT_TRUE(window_->ShowAndWaitUntilVisible());
+    ASSERT_TRUE(plugin_.Loaded());
+    object_ = plugin_.CreateObject();
+    ASSERT_TRUE(object_);
+  }
+
+  // The down and up messages of one press of `virtualKey`.
+  void ExpectPress(const std::vector<KeyMessage>& keys, UINT virtualKey, bool extended) {
+    ASSERT_EQ(2u, keys.size()) << "key " << virtualKey;
+    EXPECT_EQ(static_cast<UINT>(WM_KEYDOWN), keys[0].message);
+    EXPECT_EQ(static_cast<UINT>(WM_KEYUP), keys[1].message);
+    for (const KeyMessage& key : keys) {
+      EXPECT_EQ(virtualKey, key.virtualKey);
+      EXPECT_EQ(extended, ExtendedBit(key.flags)) << "key " << virtualKey;
+      EXPECT_EQ(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC) & 0xFF, ScanCode(key.flags));
+    }
+  }
+
+  std::unique_ptr<TestWindow> window_;
+  LoadedPlugin plugin_;
+  ComPtr<IDispatch> object_;
+};
+
+struct KeyCase {
+  UINT virtualKey;
+  bool extended;
+};
+constexpr KeyCase kKeys[] = {
+    {VK_LEFT, true}, {VK_UP, true},      {VK_F5, true}, {VK_RETURN, false},
+    {VK_SPACE, false}, {'A', false},
+};
+
+TEST_F(PressKeyTest, TheForegroundWindowReceivesTheWholePress) {
+  for (const KeyCase& key : kKeys) {
+    size_t before = window_->WaitForKeyMessages(0, 0).size();
+    PressKey(object_.Get(), key.virtualKey);
+    const std::vector<KeyMessage>& keys = window_->WaitForKeyMessages(before + 2, 3000);
+    ExpectPress({keys.begin() + before, keys.end()}, key.virtualKey, key.extended);
+  }
+}
+
+TEST_F(PressKeyTest, CodesOutsideTheKeyRangeSendNothing) {
+  for (long code : {0L, -1L, 255L, 256L, 0x10025L}) PressKey(object_.Get(), code);
+  EXPECT_TRUE(window_->WaitForKeyMessages(1, 300).empty());
+}
+
+TEST_F(PressKeyTest, TheRuntimeClientPressesThroughItsOwnObject) {
+  alignas(void*) uint32_t holder[2] = {0, 0};
+  runtime::AutomationPressKey(holder, VK_RIGHT);
+  ExpectPress(window_->WaitForKeyMessages(2, 3000), VK_RIGHT, true);
+  runtime::AutomationRelease(holder);
+}
+
+}  // namespace
+}  // namespace velmora::plugin::testing
