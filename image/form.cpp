@@ -141,23 +141,28 @@ Result<Window> ReadWindow(ByteCursor& c) {
   const uint64_t recordsAt = b.Offset();
   const std::span<const uint8_t> records = body.subspan(8 * uint64_t{unitCount});
 
+  // Unit records lie back to back in list order and fill the window record,
+  // so no byte is read twice: a list of offsets sharing one record cannot
+  // multiply the memory a form takes.
   std::vector<uint64_t> unitAt(unitCount);
+  ByteCursor r(records, recordsAt);
   for (uint32_t i = 0; i < unitCount; ++i) {
     const uint64_t offsetField = bodyAt + 4 * (uint64_t{unitCount} + i);
-    if (uint64_t{offsets[i]} + 4 > records.size()) {
-      return Fail<Window>("unit record offset lies outside the window record", offsetField);
+    unitAt[i] = r.Offset();
+    if (offsets[i] != unitAt[i] - recordsAt) {
+      return Fail<Window>("unit record offset does not follow the previous record", offsetField);
     }
-    unitAt[i] = recordsAt + offsets[i];
-    ByteCursor r(records.subspan(offsets[i]), unitAt[i]);
     uint32_t length;
-    r.U32(length);
     std::span<const uint8_t> record;
-    if (!r.Bytes(length, record)) return Fail<Window>("unit record length runs past the window record", unitAt[i]);
+    if (!r.U32(length) || !r.Bytes(length, record)) {
+      return Fail<Window>("unit record length runs past the window record", unitAt[i]);
+    }
     auto unit = ReadUnit(record, unitAt[i] + 4);
     if (!unit) return Fail<Window>(unit.error.what, unit.error.where);
     unit->id = window.units[i].id;
     window.units[i] = std::move(*unit);
   }
+  if (!r.AtEnd()) return Fail<Window>("bytes follow the last unit record of a window", r.Offset());
   if (window.units.front().type != kWindow) {
     return Fail<Window>("a window's first unit is not of the window type", unitAt.front());
   }

@@ -95,8 +95,9 @@ struct Form {
 
 // Reads and validates the form data (bounds, counts, lengths, parent/child
 // agreement). A malformed form gives an Error with the offset within the data.
-// Unit records are found through their offsets; Write lays them out back to
-// back, so Write(Read(b)) == b for forms written that way.
+// Unit records must lie back to back in list order and fill their window
+// record (as Write lays them out), so Write(Read(b)) == b for every form Read
+// accepts.
 Result<Form> Read(std::span<const uint8_t> data);
 std::vector<uint8_t> Write(const Form& form);
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <set>
+#include <map>
 #include <string>
 
 #include "image/bytes.h"
@@ -45,15 +45,28 @@ struct Walked {
   std::vector<Placement> placements;
 };
 
+// Segment headers read so far: first byte -> one past the last.
+using HeaderRanges = std::map<uint64_t, uint64_t>;
+
+bool OverlapsHeader(const HeaderRanges& headers, uint64_t begin, uint64_t end) {
+  // Header ranges are disjoint: only the last one starting before `end` can
+  // reach into [begin, end).
+  auto after = headers.lower_bound(end);
+  return after != headers.begin() && std::prev(after)->second > begin;
+}
+
 uint64_t HeaderLength(const Segment& segment) {
   return kSegmentHeaderSize + 4 * uint64_t{segment.fixups.size()};
 }
 
 uint64_t TablesEnd(uint64_t dllCount) { return kFixedHeaderSize + 8 * dllCount; }
 
-// Reads one segment header and its data; `pos` is known to leave room for the
-// fixed 0x38 bytes.
-Result<Segment> ReadSegment(std::span<const uint8_t> bytes, uint32_t pos, uint32_t chainStart, Placement& placement) {
+// Reads one segment header and checks where its data lies, without copying
+// the data yet; `pos` is known to leave room for the fixed 0x38 bytes. The
+// header must not overlap the ones read before, so the fixups of all
+// headers together are never more than the image.
+Result<Segment> ReadSegment(std::span<const uint8_t> bytes, uint32_t pos, uint32_t chainStart, HeaderRanges& headers,
+                            Placement& placement) {
   using R = Result<Segment>;
   const uint8_t* h = bytes.data() + pos;
   Segment segment;
@@ -79,6 +92,8 @@ Result<Segment> ReadSegment(std::span<const uint8_t> bytes, uint32_t pos, uint32
   if (uint64_t{pos} + headerLength > bytes.size()) {
     return R::Fail("segment fixups run past the end of the image", pos + kFixupCountField);
   }
+  if (OverlapsHeader(headers, pos, uint64_t{pos} + headerLength)) return R::Fail("segment headers overlap", pos);
+  headers.emplace(pos, uint64_t{pos} + headerLength);
 
   placement.header = pos;
   if (dataOffset == kNothingStored) {
@@ -98,7 +113,6 @@ Result<Segment> ReadSegment(std::span<const uint8_t> bytes, uint32_t pos, uint32
     if (uint64_t{dataOffset} + storedSize > bytes.size()) {
       return R::Fail("segment data runs past the end of the image", pos + kDataOffsetField);
     }
-    segment.data.assign(bytes.begin() + dataOffset, bytes.begin() + dataOffset + storedSize);
     placement.data = dataOffset;
   }
 
@@ -115,32 +129,24 @@ Result<Segment> ReadSegment(std::span<const uint8_t> bytes, uint32_t pos, uint32
   return R::Ok(std::move(segment));
 }
 
-// No data range may overlap a segment header, and headers must not overlap
-// each other.
-Result<bool> CheckOverlaps(const std::vector<Segment>& segments, const std::vector<Placement>& placements) {
+// No data range may overlap a segment header or another segment's data.
+Result<bool> CheckDataRanges(const std::vector<Segment>& segments, const std::vector<Placement>& placements,
+                             const HeaderRanges& headers) {
   using R = Result<bool>;
   struct Range {
-    uint64_t begin, end;
+    uint64_t begin, end, field;
   };
-  std::vector<Range> headers;
+  std::vector<Range> ranges;
   for (size_t i = 0; i < segments.size(); ++i) {
-    headers.push_back({placements[i].header, placements[i].header + HeaderLength(segments[i])});
+    if (placements[i].data == kNothingStored || segments[i].memorySize == 0) continue;
+    const Range range{placements[i].data, uint64_t{placements[i].data} + segments[i].memorySize,
+                      uint64_t{placements[i].header} + kDataOffsetField};
+    if (OverlapsHeader(headers, range.begin, range.end)) return R::Fail("segment data overlaps a segment header", range.field);
+    ranges.push_back(range);
   }
-  std::sort(headers.begin(), headers.end(), [](const Range& a, const Range& b) { return a.begin < b.begin; });
-  for (size_t i = 1; i < headers.size(); ++i) {
-    if (headers[i].begin < headers[i - 1].end) return R::Fail("segment headers overlap", headers[i].begin);
-  }
-  for (size_t i = 0; i < segments.size(); ++i) {
-    if (placements[i].data == kNothingStored || segments[i].data.empty()) continue;
-    const uint64_t begin = placements[i].data;
-    const uint64_t end = begin + segments[i].data.size();
-    // Headers are sorted and disjoint: only the last one starting before
-    // `end` can reach into [begin, end).
-    auto after = std::lower_bound(headers.begin(), headers.end(), end,
-                                  [](const Range& r, uint64_t value) { return r.begin < value; });
-    if (after != headers.begin() && std::prev(after)->end > begin) {
-      return R::Fail("segment data overlaps a segment header", placements[i].header + kDataOffsetField);
-    }
+  std::sort(ranges.begin(), ranges.end(), [](const Range& a, const Range& b) { return a.begin < b.begin; });
+  for (size_t i = 1; i < ranges.size(); ++i) {
+    if (ranges[i].begin < ranges[i - 1].end) return R::Fail("segment data overlaps another segment's data", ranges[i].field);
   }
   return R::Ok(true);
 }
@@ -186,16 +192,16 @@ Result<Walked> ReadWalked(std::span<const uint8_t> bytes) {
   }
   image.chainStart = listEnd == chainStart ? 0 : chainStart;
 
-  std::set<uint32_t> visited;
+  HeaderRanges headers;
   uint32_t pos = chainStart;
   while (true) {
-    if (!visited.insert(pos).second) return R::Fail("chain loops back to segment header", pos);
+    if (headers.contains(pos)) return R::Fail("chain loops back to segment header", pos);
     if (pos < chainStart) return R::Fail("segment header lies inside the image header", pos);
     if (uint64_t{pos} + kSegmentHeaderSize > bytes.size()) {
       return R::Fail("segment header runs past the end of the image", pos);
     }
     Placement placement;
-    auto segment = ReadSegment(bytes, pos, chainStart, placement);
+    auto segment = ReadSegment(bytes, pos, chainStart, headers, placement);
     if (!segment) return R::Fail(segment.error.what, segment.error.where);
     image.segments.push_back(std::move(*segment));
     walked.placements.push_back(placement);
@@ -204,8 +210,15 @@ Result<Walked> ReadWalked(std::span<const uint8_t> bytes) {
     pos = next;
   }
 
-  if (auto overlaps = CheckOverlaps(image.segments, walked.placements); !overlaps) {
-    return R::Fail(overlaps.error.what, overlaps.error.where);
+  if (auto ranges = CheckDataRanges(image.segments, walked.placements, headers); !ranges) {
+    return R::Fail(ranges.error.what, ranges.error.where);
+  }
+  // Only now, with every range inside the image and none shared, are the
+  // bytes copied: at most the image's size in total.
+  for (size_t i = 0; i < image.segments.size(); ++i) {
+    if (walked.placements[i].data == kNothingStored) continue;
+    const auto data = bytes.subspan(walked.placements[i].data, image.segments[i].memorySize);
+    image.segments[i].data.assign(data.begin(), data.end());
   }
 
   for (size_t role = 0; role < headerOffsets.size(); ++role) {
