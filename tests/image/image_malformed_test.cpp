@@ -3,6 +3,7 @@
 // reader.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -108,6 +109,26 @@ const Case kCases[] = {
      Poke([](const Sample& s) { return s.Header(kConst) + 0x2C; }, [](const Sample& s) { return s.Header(kHelp); },
           [](const Sample& s) { return s.Header(kConst) + 0x2C; }),
      "segment data overlaps a segment header"},
+    {"segment data over another segment's data",
+     Poke([](const Sample& s) { return s.Header(kHelp) + 0x2C; }, [](const Sample& s) { return s.Data(kConst); },
+          [](const Sample&) { return std::nullopt; }),
+     "overlaps"},
+    // A header whose first word is the previous header's reserved word and
+    // whose other fields are that segment's data: consistent on its own, so
+    // only the overlap check can catch it.
+    {"segment header over another segment header",
+     [](const Sample& s) {
+       std::vector<uint8_t> b = Write(s.model);
+       const uint32_t help = s.Header(kHelp), fake = help + 0x34;
+       Put32(b, help + 4, fake);
+       Put32(b, fake, 0x38);
+       Put32(b, fake + 4, s.Header(kCode));
+       Put32(b, fake + 8, kReadOnlyData);
+       std::memcpy(&b[fake + 0x0C], "fake", 4);
+       Put32(b, fake + 0x2C, fake + 0x38);  // no bytes, right after the header
+       return Broken{b, std::nullopt};
+     },
+     "overlap"},
     {"stored size differs from the size in memory",
      Poke([](const Sample& s) { return s.Header(kHelp) + 0x28; }, Val(0x33), [](const Sample& s) { return s.Header(kHelp) + 0x28; }),
      "size in memory"},
