@@ -16,6 +16,12 @@ using image::AppendText;
 using image::AppendU32;
 using image::ByteCursor;
 
+// The smallest unit record (length word, fixed fields, empty texts and
+// lists) and the smallest window record (fixed words, one such unit). Counts
+// are checked against these before anything is allocated for them.
+constexpr uint64_t kMinUnitRecord = 4 + 4 + 20 + 1 + 1 + 4 + 16 + 4 + 4 + 4 + 4 + 1 + 4 + 4 + 4 + 4 + 20;
+constexpr uint64_t kMinWindowRecord = 4 + 4 + 4 + 4 + 4 + 4 + 8 + kMinUnitRecord;
+
 template <class T>
 Result<T> Fail(std::string what, uint64_t where) {
   return Result<T>::Fail(std::move(what), where);
@@ -128,7 +134,9 @@ Result<Window> ReadWindow(ByteCursor& c) {
   if (!c.U32(unitCount) || !c.U32(size)) return Fail<Window>("window record runs past the end of the data", countAt);
   if (size > c.Remaining()) return Fail<Window>("window record's size runs past the end of the data", countAt + 4);
   if (unitCount == 0) return Fail<Window>("window has no units", countAt);
-  if (unitCount > size / 8) return Fail<Window>("unit count does not fit the window record's size", countAt);
+  if (unitCount > size / (8 + kMinUnitRecord)) {
+    return Fail<Window>("unit count does not fit the window record's size", countAt);
+  }
 
   std::span<const uint8_t> body;
   const uint64_t bodyAt = c.Offset();
@@ -250,6 +258,9 @@ Result<Form> Read(std::span<const uint8_t> data) {
 
   Form form;
   const size_t windowCount = tablesLength / 8;
+  if (windowCount > (c.Remaining() - tablesLength) / kMinWindowRecord) {
+    return Fail<Form>("window directory lists more windows than the data can hold", 0);
+  }
   form.windows.resize(windowCount);
   for (Window& window : form.windows) c.U32(window.id);
   for (Window& window : form.windows) c.U32(window.directoryReserved);
