@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -79,7 +80,8 @@ Result<Segment> ReadSegment(std::span<const uint8_t> bytes, uint32_t pos, uint32
   segment.reserved = LoadU32(h + kSegmentReservedField);
 
   const char* name = reinterpret_cast<const char*>(h + kNameField);
-  const size_t nameLength = strnlen(name, kNameFieldSize);
+  const void* nul = std::memchr(name, 0, kNameFieldSize);
+  const size_t nameLength = nul == nullptr ? kNameFieldSize : static_cast<const char*>(nul) - name;
   if (nameLength == kNameFieldSize) return R::Fail("segment name is not NUL-terminated within 24 bytes", pos + kNameField);
   for (size_t i = nameLength; i < kNameFieldSize; ++i) {
     if (name[i] != 0) return R::Fail("segment name is not padded with zero bytes", pos + kNameField + i);
