@@ -1,0 +1,31 @@
+#include "game/focus.h"
+
+#include "platform/runtime.h"
+#include "platform/win32_types.h"
+
+namespace velmora {
+namespace {
+
+// 32-bit results travel in a pointer-sized word whose upper half is not
+// defined on 64-bit Windows.
+uint32_t CurrentThreadId() { return static_cast<uint32_t>(rt::Dll(kDllGetCurrentThreadId)); }
+
+}  // namespace
+
+void SetTopmost(int32_t window, bool on) {
+  rt::Dll(kDllSetWindowPos, window, on ? win32::kHwndTopmost : win32::kHwndNotopmost, 0, 0, 0, 0,
+          win32::kSwpNoSize | win32::kSwpNoMove);
+}
+
+bool ForceForeground(int32_t window) {
+  // Sharing the window's input queue for a moment lets this thread activate
+  // it; the foreground is taken only after the queues are separate again.
+  uint32_t processId = 0;
+  const auto windowThread = static_cast<uint32_t>(rt::Dll(kDllGetWindowThreadProcessId, window, &processId));
+  rt::Dll(kDllAttachThreadInput, CurrentThreadId(), windowThread, 1);
+  rt::Dll(kDllSetActiveWindow, window);
+  rt::Dll(kDllAttachThreadInput, CurrentThreadId(), windowThread, 0);
+  return static_cast<int32_t>(rt::Dll(kDllSetForegroundWindow, window)) != 0;
+}
+
+}  // namespace velmora

@@ -1,0 +1,207 @@
+// A simulated Windows behind the fake runtime's operating-system table:
+// processes and their modules, top-level and child windows in z-order, the
+// foreground and active window, thread input attachment, a keyboard layout
+// and a log of the key events SendInput receives, key states, waitable
+// timers on a virtual clock, per-thread message queues, a screen of pixels.
+//
+// Time is virtual: it stands still until a thread waits (a waitable timer,
+// the runtime's pause), then jumps to the next thing that happens, running
+// the actions scheduled with At() on the way. Waits therefore take no real
+// time and their results are exact. Every structure the application passes
+// is read with its own declarations (platform/win32_types.h), so a layout
+// mistake shows up here as wrong values.
+//
+//   fake::Runtime runtime;
+//   sim::System system(runtime);
+//   system.AddProcess({.id = 40, .name = "GameApp.exe"});
+//   int32_t game = system.AddWindow({.processId = 40, .className = "Stage"});
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/win32_types.h"
+#include "tests/fake/fake_runtime.h"
+
+namespace velmora::sim {
+
+struct Process {
+  int32_t id = 0;
+  int32_t parentId = 0;
+  std::string name;       // szExeFile; longer than the field's 260 bytes is cut, without NUL
+  std::string imagePath;  // szExePath of its first module
+  bool openable = true;   // false: a module snapshot of it fails (a system process)
+};
+
+struct Window {
+  int32_t processId = 0;
+  int32_t threadId = 0;  // 0: the process id + 1000
+  std::string className;
+  std::string title;
+  bool visible = true;
+  int32_t parent = 0;  // a child window when not 0; EnumWindows skips it
+  win32::Rect rect{100, 100, 900, 700};
+  bool topmost = false;
+};
+
+struct KeyEvent {
+  uint32_t type;
+  uint16_t vk;
+  uint16_t scan;
+  uint32_t flags;
+  uint32_t time;        // the stamp the application wrote
+  uintptr_t extraInfo;
+  int64_t sentAtTicks;  // virtual time of the SendInput call, in 100-ns ticks
+  bool down() const { return (flags & win32::kKeyEventKeyUp) == 0; }
+  bool extended() const { return (flags & win32::kKeyEventExtendedKey) != 0; }
+};
+
+struct Dispatched {
+  uint32_t threadId;
+  uint32_t message;
+  int64_t atTicks;
+};
+
+// Ways a call can be made to fail.
+struct Failures {
+  bool processSnapshot = false;  // CreateToolhelp32Snapshot(process) -> INVALID_HANDLE_VALUE
+  bool createTimer = false;      // CreateWaitableTimerA -> 0
+  bool setTimer = false;         // SetWaitableTimer -> FALSE
+  bool wait = false;             // MsgWaitForMultipleObjects -> WAIT_FAILED
+};
+
+class System {
+ public:
+  explicit System(fake::Runtime& runtime);
+
+  // Processes, in snapshot order.
+  void AddProcess(Process process);
+  void RemoveProcess(int32_t id);
+  // Runs after Process32First/Next hands out a process (to end it before
+  // the application reads its path).
+  std::function<void(int32_t processId)> afterProcessEntry;
+
+  // Windows. A new window goes to the bottom of the z-order (EnumWindows
+  // reports the top first); returns its handle.
+  int32_t AddWindow(Window window);
+  void DestroyWindow(int32_t window);
+  void RaiseToTop(int32_t window);
+  std::optional<Window> WindowOf(int32_t window) const;
+  std::vector<int32_t> ZOrder() const;  // top-level windows, top first
+  int32_t Foreground() const;
+  void MakeForeground(int32_t window);  // as the user clicking it
+  int32_t ActiveWindow() const;
+  // Runs before the enumeration callback sees each window (to destroy or
+  // hide one mid-enumeration).
+  std::function<void(int32_t window)> beforeEnumerate;
+
+  // Threads: every std::thread gets a thread id the first time it calls in.
+  uint32_t CurrentThreadId();
+  std::set<std::pair<uint32_t, uint32_t>> Attachments() const;
+
+  // Keyboard.
+  std::vector<KeyEvent> Keys() const;
+  bool KeyDown(int vk) const;
+  void SetKeyDown(int vk, bool down);  // as the user holding a key
+  // Runs after each event SendInput inserts (to turn a switch off after N).
+  std::function<void(const KeyEvent&)> afterKey;
+
+  // Time. The virtual clock starts at `startMs` milliseconds after boot.
+  int64_t NowTicks() const;
+  int64_t NowMs() const { return NowTicks() / 10000; }
+  void SetNowMs(int64_t ms);
+  // Runs `action` once the clock reaches `ms` (on the thread that moves it).
+  void At(int64_t ms, std::function<void()> action);
+  // Arms and due times of the timers, in creation order.
+  struct TimerRecord {
+    intptr_t handle;
+    std::vector<int64_t> arms;  // the due times passed to SetWaitableTimer
+    bool closed = false;
+  };
+  std::vector<TimerRecord> Timers() const;
+
+  // Message queues and the runtime's pump step.
+  void PostThreadMessage(uint32_t threadId, uint32_t message);
+  std::vector<Dispatched> DispatchedMessages() const;
+
+  // Screen pixels as COLORREF (0x00BBGGRR); unset pixels are black.
+  void SetPixel(int32_t x, int32_t y, uint32_t colour);
+
+  // Handles (snapshots, timers) not closed yet, and misuse seen.
+  int OpenHandles() const;
+  std::vector<std::string> Faults() const;
+
+  Failures fail;
+
+ private:
+  struct Snapshot {
+    std::vector<Process> processes;
+    size_t next = 0;
+    std::optional<Process> module;
+  };
+  struct Timer {
+    std::optional<int64_t> dueAt;  // absolute ticks while armed
+  };
+
+  intptr_t NewHandle();
+  void Install(fake::Runtime& runtime);
+  void AdvanceTo(int64_t ticks, std::unique_lock<std::recursive_mutex>& lock);
+  const Window* Live(int32_t window) const;
+  uint32_t ThreadOf(const Window& window) const;
+  void Fault(std::string text);
+
+  intptr_t CreateSnapshot(uint32_t flags, int32_t processId);
+  intptr_t ProcessFirstOrNext(intptr_t handle, win32::ProcessEntry32* entry, bool first);
+  intptr_t FillProcessEntry(intptr_t handle, win32::ProcessEntry32* entry, bool first);
+  intptr_t ModuleFirst(intptr_t handle, win32::ModuleEntry32* entry);
+  intptr_t CloseHandle(intptr_t handle);
+  intptr_t EnumWindows(intptr_t callback, intptr_t argument);
+  intptr_t CopyText(int32_t window, char* buffer, int32_t count, bool title);
+  intptr_t SetWindowPos(int32_t window, intptr_t insertAfter, win32::Point at, win32::Point size, uint32_t flags);
+  intptr_t AttachThreadInput(uint32_t from, uint32_t to, bool attach);
+  intptr_t SetActive(int32_t window);
+  intptr_t SetForeground(int32_t window);
+  intptr_t MapVirtualKey(uint32_t code, uint32_t type);
+  intptr_t SendInput(uint32_t count, const win32::Input* inputs, int32_t size);
+  intptr_t SetTimer(intptr_t handle, const int64_t* due, int32_t period);
+  intptr_t MsgWait(uint32_t count, const intptr_t* handles, uint32_t timeout, uint32_t mask);
+  void Pause(int64_t ms);
+  void Pump();
+
+  mutable std::recursive_mutex mutex_;
+  std::vector<Process> processes_;
+  std::map<int32_t, Window> windows_;
+  std::vector<int32_t> zOrder_;
+  int32_t nextWindow_ = 0x10010;
+  int32_t foreground_ = 0;
+  int32_t active_ = 0;
+  std::map<std::thread::id, uint32_t> threadIds_;
+  uint32_t nextThreadId_ = 0x200;
+  std::set<std::pair<uint32_t, uint32_t>> attached_;
+  std::vector<KeyEvent> keys_;
+  std::set<int> keysDown_;
+  int64_t now_ = 0;
+  std::multimap<int64_t, std::function<void()>> actions_;
+  std::map<intptr_t, Snapshot> snapshots_;
+  std::map<intptr_t, Timer> timers_;
+  std::vector<TimerRecord> timerRecords_;
+  intptr_t nextHandle_ = 0x100;
+  std::map<uint32_t, std::vector<uint32_t>> queues_;
+  std::vector<Dispatched> dispatched_;
+  std::map<std::pair<int32_t, int32_t>, uint32_t> pixels_;
+  std::vector<std::string> faults_;
+};
+
+// The US keyboard layout's answers to MapVirtualKeyA for the keys the tests
+// use: scan code (MAPVK_VK_TO_VSC) and character (MAPVK_VK_TO_CHAR).
+uint32_t UsScanCode(uint32_t vk);
+uint32_t UsCharacter(uint32_t vk);
+
+}  // namespace velmora::sim
