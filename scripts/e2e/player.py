@@ -13,7 +13,7 @@ import time
 from typing import Callable
 
 from game_log import Event, GameLog
-from velmora_wine import WineSession
+from velmora_wine import HarnessError, WineSession
 
 KEY_NAMES = {0x0D: "return", 0x20: "space", 0x25: "left", 0x26: "up", 0x27: "right", 0x28: "down", 0x74: "f5",
              0x79: "f10"}
@@ -47,13 +47,20 @@ class ScriptedPlayer:
     def play(self, game_running: Callable[[], bool], timeout: float) -> list[Sent]:
         """Answers events until the game ends (or `timeout` seconds pass)."""
         deadline = time.monotonic() + timeout
+        self.wine.focus(self.target)  # starts the input driver before the first answer is due
         while game_running():
             if time.monotonic() >= deadline:
                 raise TimeoutError(f"the game still runs after {timeout:.0f} s")
             for event in self.log.new_events():
                 keys = self.policy(event)
-                if keys:
+                if not keys:
+                    continue
+                try:
                     self.wine.send_keys(keys, to=self.target, gap_ms=self.gap_ms)
-                    self.sent.append(Sent(keys, event))
+                except HarnessError:
+                    if game_running():
+                        raise
+                    return self.sent  # the game ended while the answer went out
+                self.sent.append(Sent(keys, event))
             time.sleep(0.02)
         return self.sent

@@ -24,6 +24,7 @@ import re
 import shutil
 import struct
 import subprocess
+import tempfile
 import time
 from typing import Callable, Iterable, Sequence, TypeVar
 
@@ -200,6 +201,11 @@ class WineSession:
             if not self.env.get("DISPLAY"):
                 self._start_xvfb()
             self._ensure_prefix()
+            # A long-lived Windows process keeps one wineserver and one set of Wine's own
+            # services up for the whole session; without it each program start may meet a
+            # server that is shutting down.
+            if (self.dist / "tools" / "velmora-inspect.exe").exists():
+                self.helper("velmora-inspect").call("ping")
         except BaseException:
             self.close()
             raise
@@ -273,8 +279,17 @@ class WineSession:
         return program
 
     def run(self, exe: os.PathLike | str, *args: str, timeout: float = 60) -> subprocess.CompletedProcess:
-        return subprocess.run([WINE, str(exe), *args], env=self.env, capture_output=True, text=True,
-                              timeout=timeout, stdin=subprocess.DEVNULL)
+        """Runs a program to its end; its output is collected in files, not pipes, because Wine's
+        own background services inherit the output handles and would hold a pipe open."""
+        with tempfile.TemporaryFile("w+") as out, tempfile.TemporaryFile("w+") as err:
+            program = Program([str(exe), *args], self.env, out, err)
+            try:
+                code = program.wait(timeout)
+            finally:
+                program.kill()
+            out.seek(0)
+            err.seek(0)
+            return subprocess.CompletedProcess([str(exe), *args], code, out.read(), err.read())
 
     def helper(self, name: str) -> Helper:
         if name not in self._helpers:

@@ -74,7 +74,7 @@ int RunCommands(int argc, char** argv, const char* usage, const CommandHandler& 
     if (words.empty()) continue;
     if (words[0] == "quit") break;
     std::string out;
-    std::string error = handler(words, out);
+    std::string error = words[0] == "ping" ? std::string() : handler(words, out);
     std::fputs(out.c_str(), stdout);
     if (error.empty()) {
       std::fputs("ok\n", stdout);

@@ -3,6 +3,7 @@
 // After each command the output lines are written, then "ok" or
 // "error: <reason>", and standard output is flushed, so a caller can drive a
 // long-lived helper through a pipe without paying for a Wine start per step.
+// In that mode "ping" only answers "ok" and "quit" ends the helper.
 #pragma once
 
 #include <functional>
