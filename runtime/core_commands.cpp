@@ -33,7 +33,7 @@ int64_t RunCoreCommand(int32_t command, const ArgList& args) {
     case kCoreRightText: return Address(RightText(args.Text(0), args.Int(1), AllocateZeroed));
     case kCoreIntegerToBlock: return Address(IntegerToBlock(args.Int(0), AllocateZeroed));
     case kCoreLowerCase: return Address(LowerCaseText(args.Text(0), AllocateZeroed));
-    case kCoreFindText: return FindText(args.Text(0), args.Text(1), args.Omitted(2) ? 1 : args.Int(2));
+    case kCoreFindText: return FindInText(args.Text(0), args.Text(1), args.Omitted(2) ? 1 : args.Int(2));
     case kCoreBlankText: return Address(BlankText(args.Int(0), AllocateZeroed));
     case kCoreWriteFile: {
       const auto bytes = BlockBytes(KnownBlockBytes(args.Pointer(1)));

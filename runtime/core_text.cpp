@@ -99,7 +99,7 @@ char* LowerCaseText(const char* text, Allocate allocate) {
   return result;
 }
 
-int32_t FindText(const char* text, const char* searched, int32_t start) {
+int32_t FindInText(const char* text, const char* searched, int32_t start) {
   const std::string_view s = View(text);
   const std::string_view what = View(searched);
   if (what.empty()) return -1;

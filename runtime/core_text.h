@@ -23,7 +23,7 @@ char* NumberToText(double value, Allocate allocate);
 char* RightText(const char* text, int32_t count, Allocate allocate);
 char* LowerCaseText(const char* text, Allocate allocate);
 // 1-based position of `searched` in `text` at or after `start`, or -1.
-int32_t FindText(const char* text, const char* searched, int32_t start);
+int32_t FindInText(const char* text, const char* searched, int32_t start);
 char* BlankText(int32_t count, Allocate allocate);
 
 }  // namespace velmora::runtime
