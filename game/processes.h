@@ -14,8 +14,9 @@ struct ProcessEntry {
   char* executablePath;  // empty unless paths were asked for
 };
 
-// Replaces `list` (its old records and texts are freed) with the processes of
-// a new snapshot, process id 0 left out; returns their count.
+// Replaces `list` (its old records and texts are freed; null is fine) with
+// the processes of a new snapshot, process id 0 left out; returns their
+// count. A failed snapshot gives an empty list.
 int32_t ListProcesses(List<ProcessEntry>*& list, bool includePaths);
 
 // Frees every record's texts and the list; `list` becomes null.

@@ -29,8 +29,10 @@ bool IsExtendedKey(int32_t virtualKey);
 // The key's character from the keyboard layout; capital letters lowered.
 int32_t KeyCharacter(int32_t virtualKey);
 
-// Presses the key over and over while the window's F11 toggle is on; a stop
-// is seen within one press.
+// Presses the key over and over (down, 50 ms, up, 50 ms) while the window's
+// F11 toggle reads 1. The pauses end within a few milliseconds of the toggle
+// turning off, and a key that went down is always sent up again before the
+// loop returns.
 void KeyRepeatLoop(const ModeWindow& window, int32_t virtualKey);
 
 }  // namespace velmora

@@ -18,9 +18,13 @@ enum WaitUnit : int32_t {
 };
 
 // The due time in 100-ns ticks (negative: relative) for an amount and unit.
+// A negative unit counts as milliseconds; a due time beyond 64 bits is the
+// longest one (INT64_MIN).
 int64_t DueTime(int32_t amount, int32_t unit);
 
-// Returns once the time has passed; at once for an amount below 1.
+// Returns once the time has passed; at once for an amount below 1. When the
+// timer cannot be made or armed, or the wait fails, the runtime's pause
+// covers the rest of the time instead.
 void PreciseWait(int32_t amount, int32_t unit = kMilliseconds);
 
 // The same wait, ending early when the window's toggle reads off, so a

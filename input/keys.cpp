@@ -1,0 +1,69 @@
+#include "input/keys.h"
+
+#include "input/wait.h"
+#include "platform/runtime.h"
+#include "platform/win32_types.h"
+
+namespace velmora {
+namespace {
+
+uint32_t MapVirtualKey(int32_t virtualKey, uint32_t mapType) {
+  return static_cast<uint32_t>(rt::Dll(kDllMapVirtualKeyA, static_cast<uint32_t>(virtualKey), mapType));
+}
+
+// The zeroed event record of one key: its virtual key and scan code.
+win32::Input KeyRecord(int32_t virtualKey) {
+  win32::Input input{};
+  input.type = win32::kInputKeyboard;
+  input.ki.wVk = static_cast<uint16_t>(virtualKey);
+  input.ki.wScan = static_cast<uint16_t>(MapVirtualKey(virtualKey, win32::kMapVkToVsc));
+  return input;
+}
+
+// Sends one event of the key, stamped with the tick count of this moment.
+void SendKeyEvent(win32::Input& input, bool extended, bool up) {
+  input.ki.dwFlags = (up ? win32::kKeyEventKeyUp : 0) | (extended ? win32::kKeyEventExtendedKey : 0);
+  input.ki.time = static_cast<uint32_t>(rt::Core(kCoreTickCount));
+  rt::Dll(kDllSendInput, 1, &input, static_cast<int32_t>(sizeof input));
+}
+
+}  // namespace
+
+int32_t KeyCharacter(int32_t virtualKey) {
+  const auto character = static_cast<int32_t>(MapVirtualKey(virtualKey, win32::kMapVkToChar));
+  return character >= 'A' && character <= 'Z' ? character + 32 : character;
+}
+
+bool IsExtendedKey(int32_t virtualKey) { return KeyCharacter(virtualKey) == 0; }
+
+void SendKey(int32_t virtualKey, int32_t delayOrMode, OptionalTruth extended) {
+  const int32_t delay = delayOrMode == 0 ? kDefaultKeyDelay : delayOrMode;
+  const bool isExtended = extended.given ? extended.value : IsExtendedKey(virtualKey);
+  win32::Input input = KeyRecord(virtualKey);
+  if (delay == kKeyDownOnly) {
+    SendKeyEvent(input, isExtended, false);
+  } else if (delay == kKeyUpOnly) {
+    SendKeyEvent(input, isExtended, true);
+  } else {
+    SendKeyEvent(input, isExtended, false);
+    PreciseWait(delay);
+    SendKeyEvent(input, isExtended, true);
+    PreciseWait(delay);
+  }
+}
+
+void KeyRepeatLoop(const ModeWindow& window, int32_t virtualKey) {
+  const uint32_t toggle = window.ids.keyRepeatToggle;
+  const bool extended = IsExtendedKey(virtualKey);
+  win32::Input input = KeyRecord(virtualKey);
+  // A full press as SendKey makes it, but the pauses end as soon as the
+  // switch turns off, and a key that went down always comes up again.
+  while (SwitchOn(window, toggle)) {
+    SendKeyEvent(input, extended, false);
+    const bool on = PreciseWaitWhileOn(kDefaultKeyDelay, window, toggle);
+    SendKeyEvent(input, extended, true);
+    if (!on || !PreciseWaitWhileOn(kDefaultKeyDelay, window, toggle)) return;
+  }
+}
+
+}  // namespace velmora

@@ -1,0 +1,95 @@
+#include "input/wait.h"
+
+#include "platform/runtime.h"
+#include "platform/win32_types.h"
+
+namespace velmora {
+namespace {
+
+// How often a wait that watches a run switch reads it.
+constexpr uint32_t kSwitchPollMs = 5;
+constexpr int64_t kTicksPerMillisecond = 10000;
+
+enum class WaitEnd { kDue, kSwitchedOff, kFailed };
+
+int32_t MillisecondsPerUnit(int32_t unit) {
+  switch (unit) {
+    case kSeconds: return 1000;
+    case kMinutes: return 60000;
+    case kHours: return 3600000;
+    case kDays: return 86400000;
+    default: return unit >= 6 ? unit : 1;  // from 6 up the unit is its own count; below 0: milliseconds
+  }
+}
+
+uint32_t TickCount() { return static_cast<uint32_t>(rt::Core(kCoreTickCount)); }
+
+bool StillOn(const ModeWindow* window, uint32_t toggle) { return !window || SwitchOn(*window, toggle); }
+
+// Blocks on the armed timer, running the pump step whenever messages arrive;
+// the timer is never re-armed, so the wait ends at the first due time. With
+// a window, the switch is read every few milliseconds.
+WaitEnd WaitOnTimer(intptr_t timer, const ModeWindow* window, uint32_t toggle) {
+  const uint32_t timeout = window ? kSwitchPollMs : win32::kInfinite;
+  while (true) {
+    if (!StillOn(window, toggle)) return WaitEnd::kSwitchedOff;
+    const auto result = static_cast<uint32_t>(
+        rt::Dll(kDllMsgWaitForMultipleObjects, 1, &timer, 0, timeout, win32::kWakeMaskAllInput));
+    if (result == win32::kWaitObject0) return WaitEnd::kDue;
+    if (result == win32::kWaitObject0 + 1) {
+      rt::Core(kCorePumpMessages);
+    } else if (!(window && result == win32::kWaitTimeout)) {
+      return WaitEnd::kFailed;
+    }
+  }
+}
+
+// The fallback when the timer cannot be used: the runtime's pause (which
+// keeps messages flowing) until the due time, measured from `start`.
+WaitEnd PauseUntilDue(uint32_t start, int64_t totalMs, const ModeWindow* window, uint32_t toggle) {
+  while (true) {
+    if (!StillOn(window, toggle)) return WaitEnd::kSwitchedOff;
+    const int64_t left = totalMs - static_cast<uint32_t>(TickCount() - start);
+    if (left <= 0) return WaitEnd::kDue;
+    const int64_t limit = window ? kSwitchPollMs : (int64_t{1} << 30);
+    rt::Core(kCorePause, rt::IntArg(static_cast<int32_t>(left < limit ? left : limit)));
+  }
+}
+
+WaitEnd WaitFor(int64_t due, const ModeWindow* window, uint32_t toggle) {
+  const uint32_t start = TickCount();
+  WaitEnd end = WaitEnd::kFailed;
+  const intptr_t timer = rt::Dll(kDllCreateWaitableTimerA, 0, 0, 0);
+  if (timer != 0) {
+    // A negative due time is relative to now; period 0 fires once.
+    if (static_cast<int32_t>(rt::Dll(kDllSetWaitableTimer, timer, &due, 0, 0, 0, 0)) != 0) {
+      end = WaitOnTimer(timer, window, toggle);
+    }
+    rt::Dll(kDllCloseHandle, timer);
+  }
+  if (end != WaitEnd::kFailed) return end;
+  const int64_t totalMs = (-due + kTicksPerMillisecond - 1) / kTicksPerMillisecond;
+  return PauseUntilDue(start, totalMs, window, toggle);
+}
+
+}  // namespace
+
+int64_t DueTime(int32_t amount, int32_t unit) {
+  const double ticks = unit == kMicroseconds ? amount * -10.0 : amount * static_cast<double>(MillisecondsPerUnit(unit)) * -10000.0;
+  // Beyond the 64-bit range (tens of thousands of years) the wait is as long
+  // as a due time can be.
+  constexpr double kLongest = -9223372036854775808.0;
+  return ticks < kLongest ? INT64_MIN : static_cast<int64_t>(ticks);
+}
+
+void PreciseWait(int32_t amount, int32_t unit) {
+  if (amount < 1) return;
+  WaitFor(DueTime(amount, unit), nullptr, 0);
+}
+
+bool PreciseWaitWhileOn(int32_t milliseconds, const ModeWindow& window, uint32_t toggle) {
+  if (milliseconds < 1) return SwitchOn(window, toggle);
+  return WaitFor(DueTime(milliseconds, kMilliseconds), &window, toggle) != WaitEnd::kSwitchedOff;
+}
+
+}  // namespace velmora

@@ -1,0 +1,110 @@
+// Key presses through SendInput, checked event by event in the simulated
+// Windows' key log on its virtual clock.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "input/keys.h"
+#include "tests/game/sim_fixture.h"
+
+namespace velmora {
+namespace {
+
+constexpr int32_t kReturn = 0x0D, kSpace = 0x20, kLeft = 0x25, kUp = 0x26, kRight = 0x27, kDown = 0x28,
+                  kF5 = 0x74;
+
+struct Expected {
+  uint32_t flags;
+  int64_t atMs;  // after the call started
+};
+
+struct SendKeyCase {
+  const char* what;
+  int32_t vk;
+  int32_t delayOrMode;
+  OptionalTruth extended;
+  std::vector<Expected> events;
+  int64_t takesMs;
+};
+
+class SendKeyCases : public SimTest, public ::testing::WithParamInterface<SendKeyCase> {};
+
+TEST_P(SendKeyCases, SendsEachEventStampedAndPaused) {
+  const SendKeyCase& c = GetParam();
+  system.SetNowMs(123456);
+  SendKey(c.vk, c.delayOrMode, c.extended);
+  EXPECT_EQ(system.NowMs() - 123456, c.takesMs);
+  const std::vector<sim::KeyEvent> keys = system.Keys();
+  ASSERT_EQ(keys.size(), c.events.size());
+  for (size_t i = 0; i < keys.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(keys[i].type, win32::kInputKeyboard);
+    EXPECT_EQ(keys[i].vk, c.vk);
+    EXPECT_EQ(keys[i].scan, sim::UsScanCode(c.vk));
+    EXPECT_EQ(keys[i].flags, c.events[i].flags);
+    EXPECT_EQ(keys[i].sentAtTicks / 10000 - 123456, c.events[i].atMs);
+    EXPECT_EQ(keys[i].time, keys[i].sentAtTicks / 10000) << "a tick count read just before the event";
+    EXPECT_EQ(keys[i].extraInfo, 0u);
+  }
+  // One event per SendInput call, with the record size of this architecture.
+  for (const auto& call : runtime.DllCalls(kDllSendInput)) {
+    EXPECT_EQ(call[0], 1);
+    EXPECT_EQ(call[2], static_cast<intptr_t>(sizeof(win32::Input)));
+  }
+  // The character lookup only when the extended flag is derived, before the scan code.
+  std::vector<intptr_t> mapTypes;
+  for (const auto& call : runtime.DllCalls(kDllMapVirtualKeyA)) mapTypes.push_back(call[1]);
+  const std::vector<intptr_t> expectedTypes = c.extended.given ? std::vector<intptr_t>{0} : std::vector<intptr_t>{2, 0};
+  EXPECT_EQ(mapTypes, expectedTypes);
+}
+
+constexpr OptionalTruth kYes{true, true}, kNo{false, true};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SendKeyCases,
+    ::testing::Values(SendKeyCase{"Return", kReturn, 0, kDerived, {{0, 0}, {2, 50}}, 100},
+                      SendKeyCase{"F5", kF5, 0, kDerived, {{1, 0}, {3, 50}}, 100},
+                      SendKeyCase{"Up", kUp, 0, kDerived, {{1, 0}, {3, 50}}, 100},
+                      SendKeyCase{"Down", kDown, 0, kDerived, {{1, 0}, {3, 50}}, 100},
+                      SendKeyCase{"Left", kLeft, 0, kDerived, {{1, 0}, {3, 50}}, 100},
+                      SendKeyCase{"Right", kRight, 0, kDerived, {{1, 0}, {3, 50}}, 100},
+                      SendKeyCase{"Space", kSpace, 0, kDerived, {{0, 0}, {2, 50}}, 100},
+                      SendKeyCase{"OwnDelay", kSpace, 20, kDerived, {{0, 0}, {2, 20}}, 40},
+                      SendKeyCase{"DownOnly", kUp, 3, kDerived, {{1, 0}}, 0},
+                      SendKeyCase{"UpOnly", kUp, 4, kDerived, {{3, 0}}, 0},
+                      SendKeyCase{"DownOnlyNotExtended", kSpace, 3, kDerived, {{0, 0}}, 0},
+                      SendKeyCase{"UpOnlyNotExtended", kReturn, 4, kDerived, {{2, 0}}, 0},
+                      SendKeyCase{"NegativeDelayNoPauses", kF5, -7, kDerived, {{1, 0}, {3, 0}}, 0},
+                      SendKeyCase{"ExplicitExtended", kReturn, 0, kYes, {{1, 0}, {3, 50}}, 100},
+                      SendKeyCase{"ExplicitNotExtended", kUp, 0, kNo, {{0, 0}, {2, 50}}, 100},
+                      SendKeyCase{"ExplicitExtendedDownOnly", kSpace, 3, kYes, {{1, 0}}, 0}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(SimTest, NegativeDelayCreatesNoTimer) {
+  SendKey(kUp, -1);
+  EXPECT_TRUE(runtime.DllCalls(kDllCreateWaitableTimerA).empty());
+}
+
+TEST_F(SimTest, KeyCharacterAndExtendedFlag) {
+  struct Case {
+    int32_t vk;
+    int32_t character;
+    bool extended;
+  };
+  for (const Case& c : {Case{kReturn, 13, false}, Case{kSpace, 32, false}, Case{'A', 'a', false},
+                        Case{'Z', 'z', false}, Case{'7', '7', false}, Case{kF5, 0, true}, Case{kUp, 0, true},
+                        Case{kLeft, 0, true}, Case{0xDE, static_cast<int32_t>(0x80000027), false}}) {
+    EXPECT_EQ(KeyCharacter(c.vk), c.character) << c.vk;
+    EXPECT_EQ(IsExtendedKey(c.vk), c.extended) << c.vk;
+  }
+}
+
+TEST_F(SimTest, KeyWithoutScanCodeIsSentWithScanZero) {
+  SendKey(0xFF, 3);
+  ASSERT_EQ(system.Keys().size(), 1u);
+  EXPECT_EQ(system.Keys()[0].scan, 0);
+  EXPECT_EQ(system.Keys()[0].vk, 0xFF);
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,166 @@
+// Precise waits on the simulated waitable timers and virtual clock.
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "input/wait.h"
+#include "tests/game/sim_fixture.h"
+
+namespace velmora {
+namespace {
+
+struct DueCase {
+  int32_t amount;
+  int32_t unit;
+  int64_t due;
+};
+
+const DueCase kDueCases[] = {
+    {50, kMilliseconds, -500000},        // the press delay
+    {3, kSeconds, -30000000},            //
+    {15, kMicroseconds, -150},           //
+    {2, 7, -140000},                     // from 6 up: milliseconds per unit
+    {1, kMilliseconds, -10000},          //
+    {2, kMinutes, -1200000000},          //
+    {1, kHours, -36000000000},           //
+    {1, kDays, -864000000000},           //
+    {3, 6, -180000},                     //
+    {7, -3, -70000},                     // a negative unit counts as milliseconds
+    {INT32_MAX, kDays, INT64_MIN},       // beyond 64 bits: the longest due time
+};
+
+TEST(DueTimeTest, TicksOf100NsForEveryUnit) {
+  for (const DueCase& c : kDueCases) {
+    EXPECT_EQ(DueTime(c.amount, c.unit), c.due) << c.amount << " unit " << c.unit;
+  }
+}
+
+using WaitTest = SimTest;
+
+TEST_F(WaitTest, OneTimerArmedOnceWaitsExactlyTheDueTime) {
+  for (const DueCase& c : kDueCases) {
+    if (c.due == INT64_MIN) continue;
+    SCOPED_TRACE(::testing::Message() << c.amount << " unit " << c.unit);
+    const size_t timersBefore = system.Timers().size();
+    const int64_t start = system.NowTicks();
+    PreciseWait(c.amount, c.unit);
+    EXPECT_EQ(system.NowTicks() - start, -c.due);
+    const auto timers = system.Timers();
+    ASSERT_EQ(timers.size(), timersBefore + 1);
+    EXPECT_EQ(timers.back().arms, std::vector<int64_t>{c.due});
+    EXPECT_TRUE(timers.back().closed);
+  }
+  for (const auto& call : runtime.DllCalls(kDllCreateWaitableTimerA)) {
+    EXPECT_EQ(call, (std::vector<intptr_t>{0, 0, 0})) << "no security, synchronisation timer, no name";
+  }
+  for (const auto& call : runtime.DllCalls(kDllSetWaitableTimer)) {
+    EXPECT_EQ(std::vector<intptr_t>(call.begin() + 2, call.end()), (std::vector<intptr_t>{0, 0, 0, 0}));
+  }
+  for (const auto& call : runtime.DllCalls(kDllMsgWaitForMultipleObjects)) {
+    EXPECT_EQ(call[0], 1);
+    EXPECT_EQ(std::vector<intptr_t>(call.begin() + 2, call.end()),
+              (std::vector<intptr_t>{0, static_cast<intptr_t>(win32::kInfinite), 0xFF}));
+  }
+}
+
+TEST_F(WaitTest, AmountBelowOneReturnsAtOnceWithoutATimer) {
+  for (int32_t amount : {0, -1, INT32_MIN}) {
+    PreciseWait(amount);
+    PreciseWait(amount, kSeconds);
+  }
+  EXPECT_EQ(system.NowTicks(), 0);
+  EXPECT_EQ(DllCallNames(), std::vector<std::string>{});
+}
+
+TEST_F(WaitTest, MessagesAreDispatchedWithoutExtendingTheWait) {
+  system.SetNowMs(1000);
+  const uint32_t self = system.CurrentThreadId();
+  system.At(1010, [&] { system.PostThreadMessage(self, 0x0113); });
+  system.At(1020, [&] {
+    system.PostThreadMessage(self, 0x0200);
+    system.PostThreadMessage(self, 0x0201);
+  });
+  PreciseWait(50);
+  EXPECT_EQ(system.NowMs(), 1050);
+  std::vector<std::pair<uint32_t, int64_t>> dispatched;
+  for (const sim::Dispatched& d : system.DispatchedMessages()) dispatched.push_back({d.message, d.atTicks / 10000});
+  EXPECT_EQ(dispatched, (std::vector<std::pair<uint32_t, int64_t>>{{0x0113, 1010}, {0x0200, 1020}, {0x0201, 1020}}));
+  ASSERT_EQ(system.Timers().size(), 1u);
+  EXPECT_EQ(system.Timers()[0].arms.size(), 1u) << "never re-armed";
+  EXPECT_EQ(runtime.DllCalls(kDllMsgWaitForMultipleObjects).size(), 3u);
+}
+
+// A timer that cannot be made or armed, or a wait that fails, still ends the
+// wait at its due time, with the runtime's pause and without spinning.
+TEST_F(WaitTest, FailuresFallBackToAPauseUntilTheDueTime) {
+  struct Case {
+    const char* what;
+    bool createTimer, setTimer, wait;
+    size_t waits;
+  };
+  for (const Case& c : {Case{"create", true, false, false, 0}, Case{"arm", false, true, false, 0},
+                        Case{"wait", false, false, true, 1}}) {
+    SCOPED_TRACE(c.what);
+    system.fail = {false, c.createTimer, c.setTimer, c.wait};
+    const size_t waitsBefore = runtime.DllCalls(kDllMsgWaitForMultipleObjects).size();
+    const int64_t start = system.NowMs();
+    PreciseWait(50);
+    EXPECT_EQ(system.NowMs() - start, 50);
+    EXPECT_EQ(runtime.DllCalls(kDllMsgWaitForMultipleObjects).size() - waitsBefore, c.waits);
+  }
+  EXPECT_EQ(runtime.DllCalls(kDllCloseHandle).size(), 2u) << "only timers that were made are closed";
+}
+
+TEST_F(WaitTest, FallbackCountsTheTimeAlreadyWaited) {
+  // The wait fails after a message at 30 ms: the pause covers only the rest.
+  const uint32_t self = system.CurrentThreadId();
+  system.At(30, [&] {
+    system.PostThreadMessage(self, 0x0113);
+    system.fail.wait = true;
+  });
+  PreciseWait(80);
+  EXPECT_EQ(system.NowMs(), 80);
+}
+
+class WaitWhileOnTest : public SimTest {
+ protected:
+  void SetSwitch(int32_t on) {
+    runtime.WriteProperty(window.ids.window, window.ids.keyRepeatToggle, ids::kPropertyOnOff, on);
+  }
+  ModeWindow window = WindowOf(Mode::Cafe);
+};
+
+TEST_F(WaitWhileOnTest, RunsTheFullTimeWhileTheSwitchStaysOn) {
+  SetSwitch(1);
+  EXPECT_TRUE(PreciseWaitWhileOn(50, window, window.ids.keyRepeatToggle));
+  EXPECT_EQ(system.NowMs(), 50);
+  ASSERT_EQ(system.Timers().size(), 1u);
+  EXPECT_EQ(system.Timers()[0].arms, std::vector<int64_t>{-500000});
+}
+
+TEST_F(WaitWhileOnTest, EndsWithinAFewMillisecondsOfTheSwitchTurningOff) {
+  SetSwitch(1);
+  system.At(12, [&] { SetSwitch(0); });
+  EXPECT_FALSE(PreciseWaitWhileOn(500, window, window.ids.keyRepeatToggle));
+  EXPECT_GE(system.NowMs(), 12);
+  EXPECT_LE(system.NowMs(), 17);
+}
+
+TEST_F(WaitWhileOnTest, SwitchAlreadyOffOrNoTime) {
+  EXPECT_FALSE(PreciseWaitWhileOn(50, window, window.ids.keyRepeatToggle));
+  EXPECT_FALSE(PreciseWaitWhileOn(0, window, window.ids.keyRepeatToggle));
+  SetSwitch(1);
+  EXPECT_TRUE(PreciseWaitWhileOn(0, window, window.ids.keyRepeatToggle));
+  EXPECT_EQ(system.NowMs(), 0);
+}
+
+TEST_F(WaitWhileOnTest, FallbackAlsoWatchesTheSwitch) {
+  SetSwitch(1);
+  system.fail.createTimer = true;
+  system.At(20, [&] { SetSwitch(0); });
+  EXPECT_FALSE(PreciseWaitWhileOn(500, window, window.ids.keyRepeatToggle));
+  EXPECT_LE(system.NowMs(), 25);
+}
+
+}  // namespace
+}  // namespace velmora
