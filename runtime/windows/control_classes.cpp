@@ -15,10 +15,10 @@ void KeepControl(HWND hwnd, LPARAM lParam) {
   SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
 }
 
+void FillWithFace(HWND hwnd, HDC dc);
+
 void PaintPictureBox(HWND hwnd, HDC dc) {
-  RECT client;
-  GetClientRect(hwnd, &client);
-  FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+  FillWithFace(hwnd, dc);
   if (const Control* box = CreatedControl(hwnd)) DrawPicture(dc, box->picture, 0, 0);
 }
 
@@ -100,8 +100,26 @@ LRESULT CALLBACK WebPageViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
+void FillWithFace(HWND hwnd, HDC dc) {
+  RECT client;
+  GetClientRect(hwnd, &client);
+  FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+}
+
+// A group box draws only its frame; with the window clipping its children,
+// nothing else would paint the inside.
 LRESULT CALLBACK ContainerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR) {
-  if (message == WM_NCDESTROY) RemoveWindowSubclass(hwnd, ContainerProc, id);
+  switch (message) {
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(hwnd, ContainerProc, id);
+      break;
+    case WM_ERASEBKGND:
+      FillWithFace(hwnd, reinterpret_cast<HDC>(wParam));
+      return 1;
+    case WM_PRINTCLIENT:
+      FillWithFace(hwnd, reinterpret_cast<HDC>(wParam));
+      break;
+  }
   LRESULT result = 0;
   if (HandleControlMessage(hwnd, message, wParam, lParam, result)) return result;
   return DefSubclassProc(hwnd, message, wParam, lParam);

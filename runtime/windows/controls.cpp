@@ -30,10 +30,10 @@ Look Prepare(Control& control, const PropertyStore& store, uint32_t windowId) {
     }
     case form::kPictureBox: {
       if (auto box = form::ReadPictureBox(unit.properties)) control.picture = DecodePicture(box->picture);
-      return {kPictureBoxClass, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, {}};
+      return {kPictureBoxClass, WS_CLIPCHILDREN, 0, {}};
     }
     case form::kGroupBox:
-      return {L"BUTTON", BS_GROUPBOX | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, {}};
+      return {L"BUTTON", BS_GROUPBOX | WS_CLIPCHILDREN, 0, {}};
     case form::kLabel:
       return {L"STATIC", SS_LEFT | SS_NOPREFIX, 0, {}};
     case form::kPushButton: {
@@ -130,6 +130,8 @@ class Creator {
                                      reinterpret_cast<HMENU>(static_cast<intptr_t>(kFirstControlId + index)),
                                      state.instance, &control);
       if (control.hwnd != nullptr) {
+        // Later units lie over earlier ones (the strip over the frame's group box).
+        SetWindowPos(control.hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         SendMessageW(control.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(state.font), FALSE);
         if (unit.type == form::kGroupBox) MakeContainer(control.hwnd);
         if (unit.type == form::kPictureButton) TrackPictureButtonHover(control);
@@ -185,6 +187,24 @@ void ShowStoredValue(OpenWindow& window, size_t unitIndex, int32_t property, int
       break;
     default:
       break;
+  }
+}
+
+void MoveFocusInTabOrder(OpenWindow& window, const Control* from, bool backwards) {
+  const size_t count = window.controls.size();
+  size_t start = 0;  // the window's own unit, which has no control window
+  if (from != nullptr && from >= window.controls.data() && from < window.controls.data() + count) {
+    start = static_cast<size_t>(from - window.controls.data());
+  }
+  for (size_t step = 1; step < count; ++step) {
+    Control& next = window.controls[backwards ? (start + count - step) % count : (start + step) % count];
+    if (!next.hwnd || !(next.unit->flags & form::kTabStop) || !IsWindowVisible(next.hwnd) ||
+        !IsWindowEnabled(next.hwnd)) {
+      continue;
+    }
+    SetFocus(next.hwnd);
+    if (next.unit->type == form::kEditBox) SendMessageW(next.hwnd, EM_SETSEL, 0, -1);
+    return;
   }
 }
 

@@ -8,11 +8,16 @@ namespace velmora::runtime::win {
 
 // Creates every unit's control in unit order (a parent before its children),
 // each a child of its parent's control, or of the window when the parent is 0.
-// Values come from the store, which the caller has just reset.
+// Later units lie over earlier siblings. Values come from the store, which
+// the caller has just reset.
 void CreateControls(OpenWindow& window);
 
 // Makes unit `unitIndex`'s control show the store's current value of
 // `property`; a window-state write shows `value` (minimise, maximise, restore).
 void ShowStoredValue(OpenWindow& window, size_t unitIndex, int32_t property, intptr_t value);
+
+// Moves the keyboard focus from `from` (null: from the start) to the next, or
+// previous, control in unit order that is in the tab order, shown and enabled.
+void MoveFocusInTabOrder(OpenWindow& window, const Control* from, bool backwards);
 
 }  // namespace velmora::runtime::win

@@ -86,11 +86,13 @@ void SetTextAllocator(void* (*alloc)(size_t)) {
 
 bool HandleWindowKeys(void* msg) {
   auto* message = static_cast<MSG*>(msg);
-  if (message == nullptr || !OnUiThread() || message->message < WM_KEYFIRST || message->message > WM_KEYLAST) {
+  if (message == nullptr || message->message != WM_KEYDOWN || message->wParam != VK_TAB || !OnUiThread()) {
     return false;
   }
   OpenWindow* window = OpenWindowOf(message->hwnd);
-  return window != nullptr && window->hwnd && IsDialogMessageW(window->hwnd.get(), message);
+  if (window == nullptr) return false;
+  MoveFocusInTabOrder(*window, ControlOf(GetFocus()), GetKeyState(VK_SHIFT) < 0);
+  return true;
 }
 
 intptr_t WindowHandleOf(uint32_t windowId, uint32_t unitId) {
