@@ -13,8 +13,6 @@
 namespace velmora::vision {
 namespace {
 
-constexpr uint8_t kBitCount[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
-
 bool IsTransparent(const uint8_t* bgr) { return bgr[0] == 255 && bgr[1] == 0 && bgr[2] == 255; }
 
 bool PixelWithin(const uint8_t* screen, const uint8_t* colour, Tolerance t) {
@@ -40,7 +38,8 @@ ChunkedPicture ChunkPicture(const Picture& picture, int64_t stride) {
         const uint8_t* q = p + lane * 3;
         if (IsTransparent(q)) continue;
         std::memcpy(chunk.colour + lane * 4, q, 3);
-        chunk.lanes |= 1u << lane;
+        chunk.colour[lane * 4 + 3] = 0xFF;
+        std::memset(chunk.lanes + lane * 4, 0xFF, 4);
         ++out.compared;
       }
       out.readExtent = std::max(out.readExtent, chunk.offset + 16);
@@ -56,7 +55,7 @@ int64_t CountMismatchesNearEnd(const uint8_t* origin, const ChunkedPicture& pict
   int64_t mismatches = 0;
   for (const PixelChunk& chunk : picture.chunks) {
     for (int lane = 0; lane < 4; ++lane) {
-      if (!(chunk.lanes >> lane & 1)) continue;
+      if (!chunk.lanes[lane * 4]) continue;
       if (!PixelWithin(origin + chunk.offset + lane * 4, chunk.colour + lane * 4, tolerance)) ++mismatches;
     }
     if (mismatches > allowedMismatches) return allowedMismatches + 1;
@@ -65,26 +64,55 @@ int64_t CountMismatchesNearEnd(const uint8_t* origin, const ChunkedPicture& pict
 }
 
 #ifdef VELMORA_SSE2
+namespace {
+
+// Mismatches are counted per lane in an SSE2 register (a failing pixel adds
+// 1 to its lane) and added up every few chunks to check the allowance.
+constexpr size_t kChunksPerCheck = 4;
+
+int Total(__m128i lanes) {
+  lanes = _mm_add_epi32(lanes, _mm_shuffle_epi32(lanes, _MM_SHUFFLE(1, 0, 3, 2)));
+  lanes = _mm_add_epi32(lanes, _mm_shuffle_epi32(lanes, _MM_SHUFFLE(2, 3, 0, 1)));
+  return _mm_cvtsi128_si32(lanes);
+}
+
+template <typename PixelOk>
+int64_t CountWith(const uint8_t* origin, const ChunkedPicture& picture, int64_t allowedMismatches,
+                  PixelOk pixelOk) {
+  const PixelChunk* chunk = picture.chunks.data();
+  const PixelChunk* end = chunk + picture.chunks.size();
+  __m128i missed = _mm_setzero_si128();
+  while (chunk != end) {
+    const PixelChunk* stop = chunk + std::min<size_t>(kChunksPerCheck, size_t(end - chunk));
+    for (; chunk != stop; ++chunk) {
+      const __m128i screen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(origin + chunk->offset));
+      const __m128i colour = _mm_load_si128(reinterpret_cast<const __m128i*>(chunk->colour));
+      const __m128i lanes = _mm_load_si128(reinterpret_cast<const __m128i*>(chunk->lanes));
+      missed = _mm_sub_epi32(missed, _mm_andnot_si128(pixelOk(screen, colour), lanes));
+    }
+    if (Total(missed) > allowedMismatches) return allowedMismatches + 1;
+  }
+  return Total(missed);
+}
+
+}  // namespace
 
 int64_t CountMismatches(const uint8_t* origin, const ChunkedPicture& picture, Tolerance tolerance,
                         int64_t allowedMismatches) {
+  // The screen's unused fourth byte is forced to 0xFF, like the picture's.
+  const __m128i unused = _mm_set1_epi32(int(0xFF000000u));
+  if (tolerance.r == 0 && tolerance.g == 0 && tolerance.b == 0)
+    return CountWith(origin, picture, allowedMismatches, [&](__m128i screen, __m128i colour) {
+      return _mm_cmpeq_epi32(_mm_or_si128(screen, unused), colour);
+    });
   // Per byte: |screen - picture| > tolerance  <=>  saturating (|diff| - tolerance) != 0.
-  // The unused fourth byte has tolerance 255, so it never fails.
   const __m128i limit = _mm_set1_epi32(int(0xFF000000u | uint32_t(tolerance.r) << 16 |
                                            uint32_t(tolerance.g) << 8 | tolerance.b));
   const __m128i zero = _mm_setzero_si128();
-  int64_t mismatches = 0;
-  for (const PixelChunk& chunk : picture.chunks) {
-    const __m128i screen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(origin + chunk.offset));
-    const __m128i colour = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk.colour));
+  return CountWith(origin, picture, allowedMismatches, [&](__m128i screen, __m128i colour) {
     const __m128i diff = _mm_or_si128(_mm_subs_epu8(screen, colour), _mm_subs_epu8(colour, screen));
-    const __m128i over = _mm_subs_epu8(diff, limit);
-    const __m128i pixelOk = _mm_cmpeq_epi32(over, zero);
-    const uint32_t ok = uint32_t(_mm_movemask_ps(_mm_castsi128_ps(pixelOk)));
-    mismatches += kBitCount[~ok & chunk.lanes];
-    if (mismatches > allowedMismatches) return allowedMismatches + 1;
-  }
-  return mismatches;
+    return _mm_cmpeq_epi32(_mm_subs_epu8(diff, limit), zero);
+  });
 }
 
 #else

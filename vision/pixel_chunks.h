@@ -10,9 +10,9 @@
 namespace velmora::vision {
 
 struct PixelChunk {
-  int64_t offset;      // byte offset of the first lane from the placement's top-left pixel
-  uint8_t colour[16];  // four BGRA pixels, the unused byte 0
-  uint32_t lanes;      // bit i set when lane i is a compared pixel
+  alignas(16) uint8_t colour[16];  // four BGRA pixels, the unused byte 0xFF
+  alignas(16) uint8_t lanes[16];   // 0xFF in the four bytes of each compared pixel, else 0
+  int64_t offset;                  // byte offset of the first lane from the placement's top-left pixel
 };
 
 struct ChunkedPicture {

@@ -1,15 +1,16 @@
 // Picture search, side by side in one run: our search, the brute-force
 // reference, and OpenCV's masked matchTemplate (TM_SQDIFF: a placement is an
 // exact match where the masked squared difference is 0). Same pixels for all
-// three; the matches of all three are checked to agree. Single thread each.
+// three; the matches of all three are checked to agree. Single thread each;
+// times are the thread's processor time, best of several batches.
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <random>
+#include <time.h>
 
 #include "tests/vision/scene.h"
 #include "tools/pictures/pictures.h"
@@ -31,16 +32,23 @@ Picture Load(int number) {
   return p;
 }
 
+// Processor time of this thread, in seconds. The benchmark machine may be
+// shared; thread time leaves out the time other processes hold the cores.
+double ThreadSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 // Seconds per call: the best of several batches, each at least ~50 ms long.
 double TimePerCall(const std::function<void()>& call, int batches = 5) {
-  using Clock = std::chrono::steady_clock;
   int reps = 1;
   double best = 1e30;
   for (int b = 0; b < batches; ++b) {
     while (true) {
-      const auto start = Clock::now();
+      const double start = ThreadSeconds();
       for (int i = 0; i < reps; ++i) call();
-      const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+      const double seconds = ThreadSeconds() - start;
       if (seconds >= 0.05 || reps >= (1 << 20)) {
         best = std::min(best, seconds / reps);
         break;
@@ -51,9 +59,14 @@ double TimePerCall(const std::function<void()>& call, int batches = 5) {
   return best;
 }
 
-// OpenCV: exact placements of each picture (masked squared difference 0).
+// OpenCV: exact placements of each picture, where the masked squared
+// difference is 0. OpenCV sums in single precision (and through the Fourier
+// transform for large inputs), so "0" means below a rounding allowance of
+// 1e-6 of the picture's own energy; that is far below the difference a single
+// wrong channel makes for the pictures here.
 std::vector<Match> OpenCvExact(const cv::Mat& screenBgr, const std::vector<cv::Mat>& templates,
-                               const std::vector<cv::Mat>& masks, int originX, int originY) {
+                               const std::vector<cv::Mat>& masks, const std::vector<double>& allowances,
+                               int originX, int originY) {
   std::vector<Match> out;
   cv::Mat result;
   for (size_t i = 0; i < templates.size(); ++i) {
@@ -61,7 +74,7 @@ std::vector<Match> OpenCvExact(const cv::Mat& screenBgr, const std::vector<cv::M
     for (int y = 0; y < result.rows; ++y) {
       const float* row = result.ptr<float>(y);
       for (int x = 0; x < result.cols; ++x)
-        if (row[x] < 0.5f) out.push_back({int(i), originX + x, originY + y});
+        if (row[x] <= allowances[i]) out.push_back({int(i), originX + x, originY + y});
     }
   }
   return out;
@@ -83,6 +96,7 @@ void Run(const Case& c) {
   cv::Mat bgr;
   cv::cvtColor(bgra, bgr, cv::COLOR_BGRA2BGR);
   std::vector<cv::Mat> templates, masks;
+  std::vector<double> allowances;
   for (const Picture& p : c.pictures) {
     cv::Mat t(p.height, p.width, CV_8UC3, const_cast<uint8_t*>(p.bgr.data()));
     cv::Mat m(p.height, p.width, CV_8UC3);
@@ -94,15 +108,16 @@ void Run(const Case& c) {
       }
     templates.push_back(t.clone());
     masks.push_back(m);
+    allowances.push_back(1e-6 * cv::norm(t.mul(m), cv::NORM_L2SQR));
   }
 
   const std::vector<Match> ours = Find(region, c.pictures, exact, similarity, 0);
   const std::vector<Match> reference = FindReference(region, c.pictures, exact, similarity, 0);
-  const std::vector<Match> opencv = OpenCvExact(bgr, templates, masks, c.originX, c.originY);
+  const std::vector<Match> opencv = OpenCvExact(bgr, templates, masks, allowances, c.originX, c.originY);
 
   const double tOurs = TimePerCall([&] { Find(region, c.pictures, exact, similarity, 0); });
   const double tReference = TimePerCall([&] { FindReference(region, c.pictures, exact, similarity, 0); }, 1);
-  const double tOpenCv = TimePerCall([&] { OpenCvExact(bgr, templates, masks, c.originX, c.originY); }, 3);
+  const double tOpenCv = TimePerCall([&] { OpenCvExact(bgr, templates, masks, allowances, c.originX, c.originY); }, 3);
 
   std::printf("%s (%dx%d, %zu picture%s)\n", c.name, c.screen.width, c.screen.height, c.pictures.size(),
               c.pictures.size() == 1 ? "" : "s");
