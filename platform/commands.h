@@ -34,6 +34,8 @@ enum CoreCommand : int32_t {
   kCoreTickCount = 14,       // () -> int32 milliseconds since system start
   kCorePumpMessages = 15,    // () -> nothing; dispatches the calling thread's waiting messages
   kCorePause = 16,           // (int32 ms) -> nothing; keeps messages flowing on the user-interface thread
+  kCoreProgramFolder = 17,   // () -> new text: the running executable's folder, with a trailing backslash
+  kCorePictureFolder = 18,   // () -> new text: the private picture folder, created when missing, no trailing backslash
 };
 
 // Support libraries (entry 2, the library number).

@@ -6,6 +6,7 @@
 
 #include "platform/commands.h"
 #include "runtime/core_blocks.h"
+#include "runtime/core_folders.h"
 #include "runtime/core_text.h"
 #include "runtime/files.h"
 #include "runtime/heap.h"
@@ -46,6 +47,8 @@ int64_t RunCoreCommand(int32_t command, const ArgList& args) {
     case kCoreTickCount: return static_cast<int32_t>(GetTickCount());
     case kCorePumpMessages: PumpMessages(); return 0;
     case kCorePause: WaitPumping(nullptr, Milliseconds(args.Int(0))); return 0;
+    case kCoreProgramFolder: return Address(NewText(ProgramFolder(), AllocateZeroed));
+    case kCorePictureFolder: return Address(NewText(PictureFolder(), AllocateZeroed));
     default: ReportRuntimeError(kErrorUnknownCommand);
   }
 }
