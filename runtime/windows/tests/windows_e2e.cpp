@@ -610,6 +610,48 @@ void TestModeWindowLayoutAndPictures() {
   CHECK(WindowFromPoint(onToggle) == Handle(kMode, kToggle));
 }
 
+struct DragPlan {
+  POINT from;
+  int dx, dy;
+};
+
+// Presses the left button at `from`, moves by (dx, dy) in steps, releases:
+// real input, from a worker while the user-interface thread dispatches.
+DWORD WINAPI Drag(void* argument) {
+  const DragPlan& plan = *static_cast<const DragPlan*>(argument);
+  auto send = [](DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    SendInput(1, &input, sizeof(input));
+    Sleep(40);
+  };
+  SetCursorPos(plan.from.x, plan.from.y);
+  Sleep(100);
+  send(MOUSEEVENTF_LEFTDOWN);
+  for (int step = 1; step <= 5; ++step) {
+    SetCursorPos(plan.from.x + plan.dx * step / 5, plan.from.y + plan.dy * step / 5);
+    send(MOUSEEVENTF_MOVE);
+  }
+  send(MOUSEEVENTF_LEFTUP);
+  return 0;
+}
+
+void TestFramelessWindowIsDraggedByItsBackground() {
+  HWND window = Handle(kMode, kModeOwn);
+  RECT before, after;
+  GetWindowRect(window, &before);
+  DragPlan plan{{0, 0}, 40, 30};
+  plan.from = {120, 180};  // on the background picture, away from the controls
+  ClientToScreen(Handle(kMode, kBackground), &plan.from);
+  HANDLE worker = CreateThread(nullptr, 0, Drag, &plan, 0, nullptr);
+  while (MsgWaitForMultipleObjects(1, &worker, FALSE, 5000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1) Pump(0);
+  CloseHandle(worker);
+  Pump(300);
+  GetWindowRect(window, &after);
+  CHECK(after.left == before.left + 40 && after.top == before.top + 30);
+}
+
 void TestToggleFollowsItsProperty(int argc, wchar_t** argv) {
   HWND toggle = Handle(kMode, kToggle);
   // The click runs the routine but does not change the property: the
@@ -769,6 +811,7 @@ int wmain(int argc, wchar_t** argv) {
   TestReadsBeforeAnyWindow();
   TestFramedWindow();
   TestModeWindowLayoutAndPictures();
+  TestFramelessWindowIsDraggedByItsBackground();
   TestToggleFollowsItsProperty(argc, argv);
   TestEditText();
   TestRadioGroups();

@@ -1,0 +1,160 @@
+// The property store: initial values from the descriptions, radio groups,
+// reset at reopening, unknown addresses, and use from many threads.
+#include "runtime/windows/property_store.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace velmora::runtime::win {
+namespace {
+
+constexpr uint32_t kHome = 0x52000001, kHomeOwn = 0x06000001;
+constexpr uint32_t kCafe = 0x52000002, kCafeOwn = 0x06000002;
+enum : uint32_t { kDelay = 0x16000001, kBareEdit, kToggle, kAuto, kManual, kGroup, kOther, kLabel };
+
+form::Unit MakeUnit(uint32_t id, uint32_t type, uint32_t parent, std::vector<uint8_t> properties = {}) {
+  form::Unit unit;
+  unit.id = id;
+  unit.type = type;
+  unit.parent = parent;
+  unit.properties = std::move(properties);
+  return unit;
+}
+
+form::Window MakeWindow(uint32_t id, uint32_t own, const char* delay) {
+  form::Window window;
+  window.id = id;
+  window.units = {
+      MakeUnit(own, form::kWindow, 0),
+      MakeUnit(kDelay, form::kEditBox, 0, form::Encode(form::EditBoxProperties{0xFFFFFF, delay})),
+      MakeUnit(kBareEdit, form::kEditBox, 0),  // empty block: the library's defaults
+      MakeUnit(kToggle, form::kPictureButton, 0, form::Encode(form::PictureButtonProperties{1, {}, {}, {}})),
+      MakeUnit(kAuto, form::kRadioBox, 0, form::Encode(form::RadioBoxProperties{1, "a"})),
+      MakeUnit(kManual, form::kRadioBox, 0, form::Encode(form::RadioBoxProperties{0, "m"})),
+      MakeUnit(kGroup, form::kGroupBox, 0),
+      MakeUnit(kOther, form::kRadioBox, kGroup, form::Encode(form::RadioBoxProperties{1, "o"})),
+      MakeUnit(kLabel, form::kTransparentLabel, 0),
+  };
+  return window;
+}
+
+class PropertyStoreTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    form_.windows = {MakeWindow(kHome, kHomeOwn, "0"), MakeWindow(kCafe, kCafeOwn, "10")};
+    store_.Init(&form_);
+  }
+  int32_t Selected(uint32_t window, uint32_t unit) { return store_.Number(window, unit, kSelectedOrWindowState).value(); }
+
+  form::Form form_;
+  PropertyStore store_;
+};
+
+TEST_F(PropertyStoreTest, StartsFromTheDescriptions) {
+  EXPECT_EQ(store_.Text(kHome, kDelay, kEditText), "0");
+  EXPECT_EQ(store_.Text(kCafe, kDelay, kEditText), "10");
+  EXPECT_EQ(store_.Text(kHome, kBareEdit, kEditText), "");
+  EXPECT_EQ(store_.Number(kHome, kToggle, kToggleOn), 0);
+  EXPECT_EQ(Selected(kHome, kAuto), 1);
+  EXPECT_EQ(Selected(kHome, kManual), 0);
+  EXPECT_EQ(Selected(kHome, kOther), 1);
+  EXPECT_EQ(store_.Number(kHome, kHomeOwn, kSelectedOrWindowState), kNormal);
+}
+
+TEST_F(PropertyStoreTest, UnknownAddressesHaveNoValue) {
+  struct Case {
+    uint32_t window, unit;
+    int32_t property;
+  } cases[] = {
+      {0x52FFFFFF, kDelay, kEditText},  // no such window
+      {kHome, 0x16FFFFFF, kEditText},   // no such unit
+      {kHome, kCafeOwn, kSelectedOrWindowState},  // the other window's own unit
+      {kHome, kDelay, kToggleOn},       // a property the unit does not have
+      {kHome, kToggle, kEditText},
+      {kHome, kLabel, kEditText},
+      {kHome, kGroup, kSelectedOrWindowState},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.window << " " << c.unit << " " << std::dec << c.property);
+    EXPECT_EQ(store_.Kind(c.window, c.unit, c.property), PropertyKind::kNone);
+    EXPECT_FALSE(store_.Number(c.window, c.unit, c.property));
+    EXPECT_FALSE(store_.Text(c.window, c.unit, c.property));
+    EXPECT_FALSE(store_.SetNumber(c.window, c.unit, c.property, 1));
+    EXPECT_FALSE(store_.SetText(c.window, c.unit, c.property, "x"));
+  }
+  // A write meant for a number does not land as text, nor the other way.
+  EXPECT_FALSE(store_.SetText(kHome, kToggle, kToggleOn, "1"));
+  EXPECT_FALSE(store_.SetNumber(kHome, kDelay, kEditText, 1));
+  EXPECT_EQ(store_.Text(kHome, kDelay, kEditText), "0");
+}
+
+TEST_F(PropertyStoreTest, SelectingARadioBoxClearsOnlyItsOwnGroup) {
+  ASSERT_TRUE(store_.SetNumber(kHome, kManual, kSelectedOrWindowState, 1));
+  EXPECT_EQ(Selected(kHome, kAuto), 0);
+  EXPECT_EQ(Selected(kHome, kManual), 1);
+  EXPECT_EQ(Selected(kHome, kOther), 1);  // other parent: other group
+  EXPECT_EQ(Selected(kCafe, kAuto), 1);   // other window
+  ASSERT_TRUE(store_.SetNumber(kHome, kManual, kSelectedOrWindowState, 0));
+  EXPECT_EQ(Selected(kHome, kAuto), 0);  // clearing one selects no other
+  EXPECT_EQ(Selected(kHome, kManual), 0);
+}
+
+TEST_F(PropertyStoreTest, OnOffIsZeroOrOneAndWindowStateIsKept) {
+  ASSERT_TRUE(store_.SetNumber(kHome, kToggle, kToggleOn, 5));
+  EXPECT_EQ(store_.Number(kHome, kToggle, kToggleOn), 1);
+  ASSERT_TRUE(store_.SetNumber(kHome, kHomeOwn, kSelectedOrWindowState, kMinimised));
+  EXPECT_EQ(store_.Number(kHome, kHomeOwn, kSelectedOrWindowState), kMinimised);
+}
+
+TEST_F(PropertyStoreTest, ResetRestoresOneWindowAndKeepsTheOther) {
+  store_.SetNumber(kHome, kToggle, kToggleOn, 1);
+  store_.SetText(kHome, kDelay, kEditText, "77");
+  store_.SetNumber(kHome, kManual, kSelectedOrWindowState, 1);
+  store_.SetNumber(kCafe, kToggle, kToggleOn, 1);
+  store_.Reset(kHome);
+  EXPECT_EQ(store_.Number(kHome, kToggle, kToggleOn), 0);
+  EXPECT_EQ(store_.Text(kHome, kDelay, kEditText), "0");
+  EXPECT_EQ(Selected(kHome, kAuto), 1);
+  EXPECT_EQ(Selected(kHome, kManual), 0);
+  EXPECT_EQ(store_.Number(kCafe, kToggle, kToggleOn), 1);
+}
+
+TEST(PropertyStoreBeforeInit, HasNoValues) {
+  PropertyStore store;
+  EXPECT_FALSE(store.Number(kHome, kToggle, kToggleOn));
+  EXPECT_FALSE(store.SetText(kHome, kDelay, kEditText, "1"));
+  store.Reset(kHome);
+}
+
+// Readers on other threads see whole values only: every text read is one
+// that some writer wrote.
+TEST_F(PropertyStoreTest, ManyThreadsReadAndWrite) {
+  const std::string texts[] = {"1", std::string(300, 'x'), "\xd1\xd3\xca\xb1" "25"};
+  std::atomic<bool> done{false};
+  std::atomic<int> badReads{0};
+  std::thread writer([&] {
+    for (int i = 0; i < 20000; ++i) {
+      store_.SetText(kHome, kDelay, kEditText, texts[i % 3]);
+      store_.SetNumber(kHome, kToggle, kToggleOn, i & 1);
+      store_.SetNumber(kHome, i & 1 ? kAuto : kManual, kSelectedOrWindowState, 1);
+    }
+    done = true;
+  });
+  std::thread reader([&] {
+    while (!done) {
+      const std::string text = store_.Text(kHome, kDelay, kEditText).value();
+      if (text != "0" && text != texts[0] && text != texts[1] && text != texts[2]) ++badReads;
+      const int32_t on = store_.Number(kHome, kToggle, kToggleOn).value();
+      if (on != 0 && on != 1) ++badReads;
+    }
+  });
+  writer.join();
+  reader.join();
+  EXPECT_EQ(badReads, 0);
+  EXPECT_EQ(Selected(kHome, kAuto) + Selected(kHome, kManual), 1);
+}
+
+}  // namespace
+}  // namespace velmora::runtime::win
