@@ -19,7 +19,16 @@ if(VELMORA_ARCH STREQUAL "x86_64")
   list(APPEND VELMORA_FREESTANDING_FLAGS -mcmodel=small)
 endif()
 
-add_library(velmora_app OBJECT ${VELMORA_APP_SOURCES})
+# The reference pictures as constant byte blocks (workers/pictures.cpp).
+set(VELMORA_EMBEDDED_PICTURES ${CMAKE_BINARY_DIR}/generated/embedded_pictures.h)
+add_custom_command(
+  OUTPUT ${VELMORA_EMBEDDED_PICTURES}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
+  COMMAND ${VELMORA_TOOLS}/picgen/velmora-picgen --header ${VELMORA_EMBEDDED_PICTURES}
+  DEPENDS ${VELMORA_TOOLS}/picgen/velmora-picgen
+  COMMENT "Embedding the reference pictures")
+
+add_library(velmora_app OBJECT ${VELMORA_APP_SOURCES} ${VELMORA_EMBEDDED_PICTURES})
 target_compile_options(velmora_app PRIVATE ${VELMORA_FREESTANDING_FLAGS})
 target_compile_definitions(velmora_app PRIVATE VELMORA_IMAGE=1)
 target_include_directories(velmora_app PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)

@@ -3,6 +3,10 @@
 // its loops need and starts or stops their worker threads. They run on the
 // user-interface thread (click) or on a hotkey thread; actions on one window
 // are serialised.
+//
+// F10 and F11 are two ways of playing, so at most one of them is on per
+// window: switching one on while the other is on switches the other off
+// first. modeFlag is 1 while either is on. F3 is independent of both.
 #pragma once
 
 #include "app/mode_window.h"
@@ -12,6 +16,10 @@ namespace velmora {
 void ToggleArrowPlay(const ModeWindow& window);   // F10: arrow play, and the beat key with "自动打P"
 void ToggleKeyRepeat(const ModeWindow& window);   // F11: the five key-repeat workers
 void ToggleAutoStart(const ModeWindow& window);   // F3: hold watcher and automatic ready/start
+
+// Starts the five key-repeat workers when the F11 toggle is on, stops them
+// when it is off (the second half of ToggleKeyRepeat).
+void SwitchKeyWorkers(const ModeWindow& window);
 
 // Stops every worker of the window and waits for them to leave (program end).
 void StopAllWorkers(const ModeWindow& window);

@@ -1,0 +1,22 @@
+// Arrow play: while the window's F10 toggle is on, look for the row of arrow
+// pictures in a fixed strip of the game window, wait until three looks
+// 80 ms apart agree, and press the arrows' keys left to right, 50 ms apart,
+// through the window's automation object.
+#pragma once
+
+#include <cstdint>
+
+#include "app/mode_window.h"
+#include "platform/entries.h"
+
+namespace velmora {
+
+// Runs until the toggle reads off. Every wait wakes early when it turns off,
+// and from then on nothing more is looked for or pressed: a row being
+// confirmed or played when play is switched off is dropped.
+void ArrowPlayLoop(const ModeWindow& window);
+
+// Thread entry; the argument is PackThreadArgument(mode).
+uint32_t VELMORA_CALLBACK ArrowPlayThread(void* argument);
+
+}  // namespace velmora

@@ -1,0 +1,69 @@
+#include "dance/auto_start.h"
+
+#include "dance/automation.h"
+#include "game/focus.h"
+#include "input/keys.h"
+#include "input/wait.h"
+
+namespace velmora {
+namespace {
+
+constexpr int32_t kReturn = 0x0D;
+constexpr int32_t kF5 = 0x74;
+// While held the loop only re-reads its switch and the flag; a short pause
+// between the reads keeps it from spinning a processor for the hold's
+// second or more.
+constexpr int32_t kHeldRecheckMs = 10;
+
+// A prompt, in the order searched: its picture, where it stands relative to
+// the game window's top-left corner, the key that answers it and the pause
+// after the key.
+struct Prompt {
+  int32_t l, t, r, b;
+  int32_t key;
+  int32_t pauseMs;
+};
+
+Prompt PromptOf(int32_t order, const char*& picture) {
+  switch (order) {
+    case 0: picture = "8.bmp"; return {560, 185, 590, 230, kReturn, 2000};  // close mark
+    case 1: picture = "6.bmp"; return {20, 60, 120, 100, kF5, 1000};       // ready
+    default: picture = "5.bmp"; return {10, 60, 120, 100, kF5, 0};         // start
+  }
+}
+constexpr int32_t kPromptCount = 3;
+
+}  // namespace
+
+void AutoReadyStartLoop(const ModeWindow& window) {
+  const uint32_t toggle = window.ids.autoStartToggle;
+  ModeState& state = window.state;
+  while (SwitchOn(window, toggle)) {
+    if (state.autoStartHold.load() != 0) {
+      PreciseWaitWhileOn(kHeldRecheckMs, window, toggle);
+      continue;
+    }
+    ForceForeground(state.gameWindow.load());
+    for (int32_t order = 0; order < kPromptCount; ++order) {
+      const char* picture = nullptr;
+      const Prompt prompt = PromptOf(order, picture);
+      // Left and top of one reading of the rectangle, afresh for each search.
+      const Point corner = LoadLeftTop(*state.gameRect);
+      if (!PicturePresent(state, OffsetRect(corner.x, corner.y, prompt.l, prompt.t, prompt.r, prompt.b), picture)) {
+        continue;
+      }
+      if (SwitchOn(window, toggle)) {
+        SendKey(prompt.key);
+        PreciseWaitWhileOn(prompt.pauseMs, window, toggle);
+      }
+      break;
+    }
+  }
+}
+
+uint32_t VELMORA_CALLBACK AutoStartThread(void* argument) {
+  AutoReadyStartLoop(WindowOf(ModeOfArgument(argument)));
+  return 0;
+}
+
+}  // namespace velmora

@@ -1,0 +1,21 @@
+// Automatic ready and start: while the window's F3 toggle is on and the hold
+// watcher does not hold it back, bring the game to the front and answer the
+// first lobby prompt found: the close mark with Enter (then 2000 ms), the
+// ready prompt with F5 (then 1000 ms), the start prompt with F5.
+#pragma once
+
+#include <cstdint>
+
+#include "app/mode_window.h"
+#include "platform/entries.h"
+
+namespace velmora {
+
+// Runs until the toggle reads off. Its pauses wake early when the toggle
+// turns off, and no key goes out after that; a key press under way is
+// always completed with its key-up.
+void AutoReadyStartLoop(const ModeWindow& window);
+
+uint32_t VELMORA_CALLBACK AutoStartThread(void* argument);
+
+}  // namespace velmora

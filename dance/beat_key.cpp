@@ -1,0 +1,47 @@
+#include "dance/beat_key.h"
+
+#include "dance/automation.h"
+#include "dance/edit_number.h"
+#include "dance/pixel_probe.h"
+#include "dance/screen_coordinate.h"
+#include "input/wait.h"
+
+namespace velmora {
+namespace {
+
+constexpr int32_t kDarkestBright = 150;  // red 150 or less is dark
+constexpr int32_t kSpace = 0x20;
+constexpr double kDelayUnitMs = 10.0;
+
+int32_t DelayMs(int32_t number) {
+  const double ms = number * kDelayUnitMs;
+  return ms >= 2147483647.0 ? INT32_MAX : static_cast<int32_t>(ms);
+}
+
+}  // namespace
+
+BeatPlace BeatPlaceOf(Mode mode) {
+  if (mode == Mode::Cafe) return {493, 492, false};
+  return {485, 497, true};
+}
+
+void BeatKeyLoop(const ModeWindow& window) {
+  const uint32_t toggle = window.ids.arrowPlayToggle;
+  const BeatPlace place = BeatPlaceOf(window.mode);
+  while (SwitchOn(window, toggle)) {
+    const int32_t shift = place.numberIsDelay ? 0 : ReadDelayNumber(window);
+    const Point corner = LoadLeftTop(*window.state.gameRect);
+    const int32_t red = ProbeRed(ScreenCoordinate(corner.x, place.dx + shift), ScreenCoordinate(corner.y, place.dy));
+    if (red > kDarkestBright) continue;
+    if (place.numberIsDelay && !PreciseWaitWhileOn(DelayMs(ReadDelayNumber(window)), window, toggle)) break;
+    if (!SwitchOn(window, toggle)) break;
+    PressKey(window.state, kSpace);
+  }
+}
+
+uint32_t VELMORA_CALLBACK BeatKeyThread(void* argument) {
+  BeatKeyLoop(WindowOf(ModeOfArgument(argument)));
+  return 0;
+}
+
+}  // namespace velmora

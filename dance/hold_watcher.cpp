@@ -1,0 +1,32 @@
+#include "dance/hold_watcher.h"
+
+#include "dance/pixel_probe.h"
+#include "dance/screen_coordinate.h"
+#include "input/wait.h"
+
+namespace velmora {
+namespace {
+
+constexpr int32_t kHoldPauseMs = 1000;
+
+}  // namespace
+
+void HoldWatcher(const ModeWindow& window) {
+  const uint32_t toggle = window.ids.autoStartToggle;
+  while (SwitchOn(window, toggle)) {
+    const Point corner = LoadLeftTop(*window.state.gameRect);
+    if (ProbeRed(ScreenCoordinate(corner.x, 30), ScreenCoordinate(corner.y, 580)) == 0) {
+      window.state.autoStartHold.store(1);
+      if (!PreciseWaitWhileOn(kHoldPauseMs, window, toggle)) break;
+    } else {
+      window.state.autoStartHold.store(0);
+    }
+  }
+}
+
+uint32_t VELMORA_CALLBACK HoldWatcherThread(void* argument) {
+  HoldWatcher(WindowOf(ModeOfArgument(argument)));
+  return 0;
+}
+
+}  // namespace velmora

@@ -1,0 +1,18 @@
+// The hold watcher: while the window's F3 toggle is on, raise the window's
+// autoStartHold while the pixel at (30, 580) of the game window has red
+// exactly 0 (keeping it at least 1000 ms), and clear it on any other red.
+#pragma once
+
+#include <cstdint>
+
+#include "app/mode_window.h"
+#include "platform/entries.h"
+
+namespace velmora {
+
+// Runs until the toggle reads off; the flag keeps its last value.
+void HoldWatcher(const ModeWindow& window);
+
+uint32_t VELMORA_CALLBACK HoldWatcherThread(void* argument);
+
+}  // namespace velmora

@@ -1,0 +1,66 @@
+#include "workers/pictures.h"
+
+#include <span>
+
+#include "embedded_pictures.h"
+#include "platform/heap_text.h"
+#include "platform/runtime.h"
+
+namespace velmora {
+namespace {
+
+constexpr int32_t kArrowPictures[] = {1, 2, 3, 4};
+constexpr int32_t kLobbyPictures[] = {5, 6, 8};
+
+// "<folder>\<number>.bmp" as a new heap text.
+char* PicturePath(const char* folder, int32_t number) {
+  constexpr char kSuffix[] = ".bmp";
+  const int32_t folderLength = TextLength(folder);
+  char* path = static_cast<char*>(rt::Alloc(folderLength + 2 + static_cast<int32_t>(sizeof kSuffix)));
+  char* at = path;
+  for (int32_t i = 0; i < folderLength; ++i) *at++ = folder[i];
+  *at++ = '\\';
+  *at++ = static_cast<char>('0' + number);
+  for (const char c : kSuffix) *at++ = c;  // the suffix and its NUL
+  return path;
+}
+
+// Writes or deletes the pictures in the private folder. Without a folder
+// (it could not be made) nothing is touched anywhere.
+void ForEachPicture(std::span<const int32_t> numbers, bool write) {
+  char* folder = reinterpret_cast<char*>(static_cast<intptr_t>(rt::Core(kCorePictureFolder)));
+  if (!IsEmptyText(folder)) {
+    for (const int32_t number : numbers) {
+      char* path = PicturePath(folder, number);
+      if (write) {
+        rt::Core(kCoreWriteFile, rt::TextArg(path), rt::BlockArg(PictureBlock(number)));
+      } else {
+        rt::Core(kCoreDeleteFile, rt::TextArg(path));
+      }
+      rt::Free(path);
+    }
+  }
+  rt::Free(folder);
+}
+
+}  // namespace
+
+const uint8_t* PictureBlock(int32_t number) {
+  switch (number) {
+    case 1: return embedded::kPicture1;
+    case 2: return embedded::kPicture2;
+    case 3: return embedded::kPicture3;
+    case 4: return embedded::kPicture4;
+    case 5: return embedded::kPicture5;
+    case 6: return embedded::kPicture6;
+    case 8: return embedded::kPicture8;
+    default: return nullptr;
+  }
+}
+
+void WriteArrowPictures() { ForEachPicture(kArrowPictures, true); }
+void DeleteArrowPictures() { ForEachPicture(kArrowPictures, false); }
+void WriteLobbyPictures() { ForEachPicture(kLobbyPictures, true); }
+void DeleteLobbyPictures() { ForEachPicture(kLobbyPictures, false); }
+
+}  // namespace velmora

@@ -1,0 +1,175 @@
+#include "workers/toggles.h"
+
+#include "dance/arrow_play.h"
+#include "dance/auto_start.h"
+#include "dance/beat_key.h"
+#include "dance/hold_watcher.h"
+#include "game/focus.h"
+#include "game/window_lookup.h"
+#include "input/keys.h"
+#include "workers/pictures.h"
+#include "workers/toggle_lock.h"
+#include "workers/worker_threads.h"
+
+namespace velmora {
+namespace {
+
+// The key-repeat workers' keys, in the order of the keyWorkers slots.
+int32_t RepeatKeyOf(int32_t slot) {
+  switch (slot) {
+    case 0: return 0x26;  // VK_UP
+    case 1: return 0x28;  // VK_DOWN
+    case 2: return 0x25;  // VK_LEFT
+    case 3: return 0x27;  // VK_RIGHT
+    default: return 0x20;  // VK_SPACE
+  }
+}
+
+uint32_t VELMORA_CALLBACK KeyRepeatThread(void* argument) {
+  KeyRepeatLoop(WindowOf(ModeOfArgument(argument)), ValueOfArgument(argument));
+  return 0;
+}
+
+int32_t ArgumentOf(const ModeWindow& window, int32_t value = 0) {
+  return static_cast<int32_t>(PackThreadArgument(window.mode, value));
+}
+
+bool ArrowPlayIsOn(const ModeWindow& window) { return SwitchOn(window, window.ids.arrowPlayToggle); }
+bool KeyRepeatIsOn(const ModeWindow& window) { return SwitchOn(window, window.ids.keyRepeatToggle); }
+bool AutoStartIsOn(const ModeWindow& window) { return SwitchOn(window, window.ids.autoStartToggle); }
+
+void SetSwitch(const ModeWindow& window, uint32_t toggle, bool on) {
+  rt::WriteProperty(window.ids.window, toggle, ids::kPropertyOnOff, on ? 1 : 0);
+}
+
+ModeWindow OtherWindow(const ModeWindow& window) {
+  return WindowOf(window.mode == Mode::Home ? Mode::Cafe : Mode::Home);
+}
+
+bool AutoBeatSelected(const ModeWindow& window) {
+  return rt::ReadProperty(window.ids.window, window.ids.autoBeatRadio, ids::kPropertySelected) != 0;
+}
+
+void ArrowPlayOn(const ModeWindow& window) {
+  ModeState& state = window.state;
+  SetSwitch(window, window.ids.arrowPlayToggle, true);
+  WriteArrowPictures();
+  StartWorker(&ArrowPlayThread, ArgumentOf(window), state.arrowPlayThread);
+  if (AutoBeatSelected(window)) StartWorker(&BeatKeyThread, ArgumentOf(window), state.beatKeyThread);
+}
+
+// With "手动打P" selected at this moment a beat-key worker started earlier
+// is not waited for here: its switch is off, so it leaves at its next pass,
+// and its handle is closed by the next start or at program end.
+void ArrowPlayOff(const ModeWindow& window) {
+  ModeState& state = window.state;
+  SetSwitch(window, window.ids.arrowPlayToggle, false);
+  StopWorker(state.arrowPlayThread);
+  if (AutoBeatSelected(window)) StopWorker(state.beatKeyThread);
+  // Both windows use the same files: the other window may still be playing.
+  if (!ArrowPlayIsOn(OtherWindow(window))) DeleteArrowPictures();
+}
+
+void KeyRepeatOn(const ModeWindow& window) {
+  SetSwitch(window, window.ids.keyRepeatToggle, true);
+  const int32_t game = FindProcessWindow("GameApp.exe", "", "");
+  window.state.gameWindow.store(game);
+  if (game != -1 && game != 0) SetTopmost(game, true);
+  SwitchKeyWorkers(window);
+}
+
+// The game window stays in the topmost band.
+void KeyRepeatOff(const ModeWindow& window) {
+  SetSwitch(window, window.ids.keyRepeatToggle, false);
+  SwitchKeyWorkers(window);
+}
+
+void AutoStartOn(const ModeWindow& window) {
+  ModeState& state = window.state;
+  WriteLobbyPictures();
+  SetSwitch(window, window.ids.autoStartToggle, true);
+  StartLibraryWorker(&HoldWatcherThread, ArgumentOf(window), state.holdWatcherThread);
+  StartLibraryWorker(&AutoStartThread, ArgumentOf(window), state.autoStartThread);
+}
+
+void AutoStartOff(const ModeWindow& window) {
+  ModeState& state = window.state;
+  SetSwitch(window, window.ids.autoStartToggle, false);
+  StopLibraryWorker(state.holdWatcherThread);
+  StopLibraryWorker(state.autoStartThread);
+  if (!AutoStartIsOn(OtherWindow(window))) DeleteLobbyPictures();
+}
+
+void UpdateModeFlag(const ModeWindow& window) {
+  window.state.modeFlag.store(ArrowPlayIsOn(window) || KeyRepeatIsOn(window) ? 1 : 0);
+}
+
+}  // namespace
+
+void ToggleArrowPlay(const ModeWindow& window) {
+  const ToggleLock lock;
+  if (!lock.held()) return;
+  if (ArrowPlayIsOn(window)) {
+    ArrowPlayOff(window);
+  } else {
+    if (KeyRepeatIsOn(window)) KeyRepeatOff(window);
+    ArrowPlayOn(window);
+  }
+  UpdateModeFlag(window);
+}
+
+void ToggleKeyRepeat(const ModeWindow& window) {
+  const ToggleLock lock;
+  if (!lock.held()) return;
+  if (KeyRepeatIsOn(window)) {
+    KeyRepeatOff(window);
+  } else {
+    if (ArrowPlayIsOn(window)) ArrowPlayOff(window);
+    KeyRepeatOn(window);
+  }
+  UpdateModeFlag(window);
+}
+
+void SwitchKeyWorkers(const ModeWindow& window) {
+  const bool on = KeyRepeatIsOn(window);
+  for (int32_t slot = 0; slot < kKeyWorkerCount; ++slot) {
+    std::atomic<int32_t>& handle = window.state.keyWorkers[slot];
+    if (on) {
+      StartLibraryWorker(&KeyRepeatThread, ArgumentOf(window, RepeatKeyOf(slot)), handle);
+    } else {
+      StopLibraryWorker(handle);
+    }
+  }
+}
+
+void ToggleAutoStart(const ModeWindow& window) {
+  const ToggleLock lock;
+  if (!lock.held()) return;
+  if (AutoStartIsOn(window)) {
+    AutoStartOff(window);
+  } else {
+    AutoStartOn(window);
+  }
+}
+
+void StopAllWorkers(const ModeWindow& window) {
+  // At program end the lock may be held by this very thread (the end came
+  // from a message dispatched inside a toggle action); stop regardless.
+  const ToggleLock lock;
+  const bool arrowPlay = ArrowPlayIsOn(window);
+  const bool autoStart = AutoStartIsOn(window);
+  ModeState& state = window.state;
+  SetSwitch(window, window.ids.arrowPlayToggle, false);
+  SetSwitch(window, window.ids.keyRepeatToggle, false);
+  SetSwitch(window, window.ids.autoStartToggle, false);
+  StopWorker(state.arrowPlayThread);
+  StopWorker(state.beatKeyThread);
+  for (std::atomic<int32_t>& handle : state.keyWorkers) StopLibraryWorker(handle);
+  StopLibraryWorker(state.holdWatcherThread);
+  StopLibraryWorker(state.autoStartThread);
+  if (arrowPlay && !ArrowPlayIsOn(OtherWindow(window))) DeleteArrowPictures();
+  if (autoStart && !AutoStartIsOn(OtherWindow(window))) DeleteLobbyPictures();
+  state.modeFlag.store(0);
+}
+
+}  // namespace velmora
