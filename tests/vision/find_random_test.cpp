@@ -22,19 +22,23 @@ struct RandomScene {
 
 uint8_t Level(std::mt19937& rng, int levels) { return uint8_t(std::uniform_int_distribution<int>(0, levels - 1)(rng) * 255 / std::max(1, levels - 1)); }
 
-RandomScene MakeScene(std::mt19937& rng) {
+struct Sizes {
+  int regionWidth, regionHeight, pictureSide;
+};
+
+RandomScene MakeScene(std::mt19937& rng, Sizes sizes) {
   auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   RandomScene s;
   const int levels = uniform(2, 4);  // few colour levels per channel: many exact matches
-  const int width = uniform(1, 40), height = uniform(1, 30);
+  const int width = uniform(1, sizes.regionWidth), height = uniform(1, sizes.regionHeight);
   s.bgra.resize(size_t(width) * height * 4);  // exactly the pixels: reading past them would show
   for (size_t i = 0; i < s.bgra.size(); ++i) s.bgra[i] = i % 4 == 3 ? uint8_t(uniform(0, 255)) : Level(rng, levels);
 
   const int count = uniform(1, 3);
   for (int k = 0; k < count; ++k) {
     Picture p;
-    p.width = uniform(1, 7);
-    p.height = uniform(1, 7);
+    p.width = uniform(1, sizes.pictureSide);
+    p.height = uniform(1, sizes.pictureSide);
     p.bgr.resize(size_t(p.width) * p.height * 3);
     const int holePercent = uniform(0, 3) * 25;
     for (int i = 0; i < p.width * p.height; ++i) {
@@ -68,25 +72,32 @@ RandomScene MakeScene(std::mt19937& rng) {
   return s;
 }
 
+// Small pictures in small regions, and larger ones that exercise the tile
+// edges of the colour bound and the near-the-end comparison.
 TEST(FindProperty, EqualsReferenceOnRandomScenes) {
-  for (uint32_t seed : {1u, 2u, 3u, 4u}) {
-    std::mt19937 rng(seed);
-    int withMatches = 0, withFewerThanPlacements = 0;
-    for (int iteration = 0; iteration < 2500; ++iteration) {
-      const RandomScene s = MakeScene(rng);
-      const auto fast = Find(s.region, s.pictures, s.tolerance, s.similarity, s.direction);
-      const auto reference = FindReference(s.region, s.pictures, s.tolerance, s.similarity, s.direction);
-      ASSERT_EQ(fast, reference) << "seed " << seed << " iteration " << iteration << " region " << s.region.width
-                                 << "x" << s.region.height << " similarity " << s.similarity << " direction "
-                                 << s.direction << "\n fast      " << FormatMatches(fast) << "\n reference "
-                                 << FormatMatches(reference);
-      withMatches += !fast.empty();
-      withFewerThanPlacements += !fast.empty() && s.similarity > 0 && s.tolerance.r < 0x40;
+  struct Family {
+    Sizes sizes;
+    int iterations;
+  };
+  for (const Family family : {Family{{40, 30, 7}, 2500}, Family{{80, 50, 24}, 300}})
+    for (uint32_t seed : {1u, 2u, 3u, 4u}) {
+      std::mt19937 rng(seed);
+      int withMatches = 0, withFewerThanPlacements = 0;
+      for (int iteration = 0; iteration < family.iterations; ++iteration) {
+        const RandomScene s = MakeScene(rng, family.sizes);
+        const auto fast = Find(s.region, s.pictures, s.tolerance, s.similarity, s.direction);
+        const auto reference = FindReference(s.region, s.pictures, s.tolerance, s.similarity, s.direction);
+        ASSERT_EQ(fast, reference) << "seed " << seed << " iteration " << iteration << " region " << s.region.width
+                                   << "x" << s.region.height << " similarity " << s.similarity << " direction "
+                                   << s.direction << "\n fast      " << FormatMatches(fast) << "\n reference "
+                                   << FormatMatches(reference);
+        withMatches += !fast.empty();
+        withFewerThanPlacements += !fast.empty() && s.similarity > 0 && s.tolerance.r < 0x40;
+      }
+      // The scenes must exercise matching, not only rejection.
+      EXPECT_GT(withMatches, family.iterations / 5) << seed;
+      EXPECT_GT(withFewerThanPlacements, family.iterations / 12) << seed;
     }
-    // The scenes must exercise matching, not only rejection.
-    EXPECT_GT(withMatches, 500) << seed;
-    EXPECT_GT(withFewerThanPlacements, 200) << seed;
-  }
 }
 
 }  // namespace
