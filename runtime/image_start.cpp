@@ -12,6 +12,7 @@
 #include "runtime/pe_section.h"
 #include "runtime/shutdown.h"
 #include "runtime/state.h"
+#include "runtime/trace.h"
 #include "runtime/windows/windows.h"
 
 namespace velmora::runtime {
@@ -106,6 +107,7 @@ void WINAPI StartImage(const uint8_t* header) {
   state.timerResolutionRaised = timeBeginPeriod(1) == TIMERR_NOERROR;
   SetTextAllocator(AllocateZeroed);
   InitWindows(WindowHost{&state.form, ResolveHandler, nullptr});
+  Trace("image started");
   entry();
   EndProgram(0);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "runtime/state.h"
+#include "runtime/trace.h"
 
 namespace velmora::runtime {
 namespace {
@@ -31,8 +32,12 @@ void EndProgram(uint32_t exitCode) {
     if (expected == self) ExitProcess(exitCode);
     for (;;) Sleep(INFINITE);
   }
-  if (const uintptr_t routine = state.endRoutine.load()) reinterpret_cast<void (*)()>(routine)();
+  if (const uintptr_t routine = state.endRoutine.load()) {
+    Trace("end routine");
+    reinterpret_cast<void (*)()>(routine)();
+  }
   if (state.timerResolutionRaised) timeEndPeriod(1);
+  Trace(("exit " + std::to_string(exitCode)).c_str());
   ExitProcess(exitCode);
 }
 
