@@ -61,9 +61,11 @@ bool LoadBmp(std::span<const uint8_t> file, Picture& out, std::string& error);
 Tolerance ParseTolerance(std::string_view text);
 
 // Direction 0: rows top to bottom, left to right; 1: top to bottom, right to
-// left; 2: bottom to top, left to right; 3: bottom to top, right to left.
-// Similarity is clamped to [0, 1]. Results of each picture in scan order,
-// pictures in list order.
+// left; 2: bottom to top, left to right; 3: bottom to top, right to left; any
+// other value counts as 0. Similarity is clamped to [0, 1]. Results of each
+// picture in scan order, pictures in list order. An empty region or list, a
+// picture larger than the region, or one without compared pixels gives no
+// matches. Fast path; always equal to FindReference.
 std::vector<Match> Find(const Region& region, std::span<const Picture> pictures,
                         Tolerance tolerance, double similarity, int direction);
 
