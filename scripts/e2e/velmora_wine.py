@@ -278,6 +278,17 @@ class WineSession:
         self._programs.append(program)
         return program
 
+    def stop(self, program: Program, target: str, timeout: float = 10) -> int | None:
+        """Asks the program's window (`target`) to close and waits; kills it after `timeout`."""
+        if program.returncode is None:
+            try:
+                self.close_window(target)
+                return program.wait(timeout)
+            except (HarnessError, TimeoutError):
+                pass
+        program.kill()
+        return program.returncode
+
     def run(self, exe: os.PathLike | str, *args: str, timeout: float = 60) -> subprocess.CompletedProcess:
         """Runs a program to its end; its output is collected in files, not pipes, because Wine's
         own background services inherit the output handles and would hold a pipe open."""
@@ -344,11 +355,13 @@ class WineSession:
         subprocess.run(["import", "-window", "root", str(path)], env=self.env, check=True, timeout=30)
         return path
 
-    def dismiss_message(self, timeout: float = 10, process: str | None = None) -> dict:
-        """Presses the default button of a message box; returns its title, text and button."""
+    def dismiss_message(self, timeout: float = 10, process: str | None = None, button: str | None = None) -> dict:
+        """Presses the default (or the named) button of a message box; returns its title, text and button."""
         words = ["dismiss", "--timeout", str(int(timeout * 1000))]
         if process:
             words += ["--process", process]
+        if button:
+            words += ["--button", button]
         return parse_fields(self.inspect(*words)[0])
 
     def close_window(self, target: str):

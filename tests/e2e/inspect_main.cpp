@@ -3,6 +3,7 @@
 // screen to a BMP file, and dismisses message boxes.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -23,7 +24,8 @@ constexpr char kUsage[] =
     "  controls TARGET                   list the child windows of the first match\n"
     "  pixel X Y [X Y ...]               read screen pixels\n"
     "  capture LEFT TOP RIGHT BOTTOM FILE  save a part of the screen as a 24-bit BMP\n"
-    "  dismiss [--timeout MS] [--process NAME]  press the default button of a message box, print its text\n"
+    "  dismiss [--timeout MS] [--process NAME] [--button TEXT]\n"
+    "                                    press the default (or named) button of a message box, print its text\n"
     "  close TARGET                      ask the first match to close (WM_CLOSE)\n"
     "  foreground                        describe the foreground window\n"
     "  TARGET: hwnd:0x..., title:TEXT, process:NAME\n";
@@ -93,7 +95,7 @@ std::string Controls(const std::vector<std::string>& words, std::string& out) {
     GetWindowRect(child, &rect);
     out += "control hwnd=" + Hex(reinterpret_cast<uintptr_t>(child)) +
            " id=" + std::to_string(GetDlgCtrlID(child)) + " class=" + Quote(WindowClass(child)) +
-           " text=" + Quote(WindowTitle(child)) + " rect=" + RectText(rect) +
+           " text=" + Quote(ControlText(child)) + " rect=" + RectText(rect) +
            " visible=" + (IsWindowVisible(child) ? "1" : "0") + " enabled=" + (IsWindowEnabled(child) ? "1" : "0") +
            "\n";
   }
@@ -172,12 +174,43 @@ std::string Capture(const std::vector<std::string>& words, std::string& out) {
   return {};
 }
 
+// The button Enter would press: the dialog's default, else the first
+// default-styled push button, else the first button.
+HWND DefaultButton(HWND dialog) {
+  LRESULT defaultId = SendMessageW(dialog, DM_GETDEFID, 0, 0);
+  if (HIWORD(defaultId) == DC_HASDEFID) {
+    if (HWND button = GetDlgItem(dialog, LOWORD(defaultId))) return button;
+  }
+  std::vector<HWND> children;
+  EnumChildWindows(dialog, CollectChild, reinterpret_cast<LPARAM>(&children));
+  HWND first = nullptr;
+  for (HWND child : children) {
+    if (WindowClass(child) != "Button" || !IsWindowVisible(child)) continue;
+    if ((GetWindowLongW(child, GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON) return child;
+    if (first == nullptr) first = child;
+  }
+  return first;
+}
+
+// The button whose caption, without its '&' marks, is `text`.
+HWND ButtonByText(HWND dialog, const std::string& text) {
+  std::vector<HWND> children;
+  EnumChildWindows(dialog, CollectChild, reinterpret_cast<LPARAM>(&children));
+  for (HWND child : children) {
+    std::string caption = WindowTitle(child);
+    caption.erase(std::remove(caption.begin(), caption.end(), '&'), caption.end());
+    if (WindowClass(child) == "Button" && caption == text) return child;
+  }
+  return nullptr;
+}
+
 // A message box: a dialog of class #32770 whose text sits in the static control 0xFFFF.
 std::string Dismiss(std::vector<std::string> words, std::string& out) {
   long long timeout = 0;
   if (!ParseInt(TakeOption(words, "--timeout", "0"), timeout)) return "--timeout takes milliseconds";
   std::string process = TakeOption(words, "--process", "");
-  if (words.size() != 1) return "dismiss takes only --timeout and --process";
+  std::string buttonText = TakeOption(words, "--button", "");
+  if (words.size() != 1) return "dismiss takes only --timeout, --process and --button";
   std::string error;
   ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(timeout);
   while (true) {
@@ -187,12 +220,12 @@ std::string Dismiss(std::vector<std::string> words, std::string& out) {
       if (WindowClass(window) != "#32770") continue;
       wchar_t text[4096] = {};
       GetDlgItemTextW(window, 0xFFFF, text, 4096);
-      LRESULT defaultId = SendMessageW(window, DM_GETDEFID, 0, 0);
-      int button = HIWORD(defaultId) == DC_HASDEFID ? LOWORD(defaultId) : IDOK;
-      HWND buttonWindow = GetDlgItem(window, button);
+      HWND button = buttonText.empty() ? DefaultButton(window) : ButtonByText(window, buttonText);
+      if (button == nullptr && !buttonText.empty()) return "the message box has no button " + buttonText;
       out += "message title=" + Quote(WindowTitle(window)) + " text=" + Quote(Utf8(text)) +
-             " button=" + Quote(buttonWindow ? WindowTitle(buttonWindow) : std::string()) + "\n";
-      PostMessageW(window, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(buttonWindow));
+             " button=" + Quote(button ? WindowTitle(button) : std::string()) + "\n";
+      if (button) PostMessageW(button, BM_CLICK, 0, 0);
+      else PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
       return {};
     }
     if (GetTickCount64() >= deadline) return "no message box";

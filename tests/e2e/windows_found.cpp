@@ -68,6 +68,20 @@ std::string WindowTitle(HWND window) {
   return Utf8(text);
 }
 
+std::string ControlText(HWND window) {
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 1000, &length)) {
+    return WindowTitle(window);
+  }
+  length = std::min<DWORD_PTR>(length, 1 << 20);
+  std::wstring text(length + 1, L'\0');
+  DWORD_PTR copied = 0;
+  SendMessageTimeoutW(window, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG, 1000,
+                      &copied);
+  text.resize(std::min<DWORD_PTR>(copied, length));
+  return Utf8(text);
+}
+
 std::string WindowClass(HWND window) {
   wchar_t name[256] = {};
   GetClassNameW(window, name, 256);

@@ -22,6 +22,9 @@ std::string Quote(const std::string& text);
 std::string Hex(uintptr_t value);
 
 std::string WindowTitle(HWND window);
+// A control's text as the control itself reports it (WM_GETTEXT, so edit
+// boxes of other processes give their contents, not their caption).
+std::string ControlText(HWND window);
 std::string WindowClass(HWND window);
 std::string ProcessName(DWORD pid);  // the executable's file name; empty when unknown
 std::string RectText(const RECT& rect);
