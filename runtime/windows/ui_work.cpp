@@ -53,6 +53,7 @@ void CreateWorkWindow(HINSTANCE instance) {
 
 void PostWork(const PendingWork& work) {
   State& state = TheState();
+  if (!state.workWindow) return;  // InitWindows has not run: there is no window to act on
   {
     std::lock_guard lock(state.pendingMutex);
     state.pending.push_back(work);
