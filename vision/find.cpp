@@ -35,7 +35,10 @@ void FindOne(const Region& region, const Picture& picture, int index, Tolerance 
   const int columns = region.width - w + 1, rows = region.height - h + 1;
 
   std::vector<uint8_t> plausible;
-  if (needed > 0) {
+  // The bound's table keeps h + 1 rows of 16 bytes per region column; skip it
+  // for very tall pictures rather than hold tens of megabytes.
+  constexpr uint64_t kMaxBoundTableCells = uint64_t(1) << 22;
+  if (needed > 0 && uint64_t(h + 1) * uint64_t(region.width + 1) <= kMaxBoundTableCells) {
     const ColourBound bound = PrepareColourBound(picture, tolerance);
     if (bound.usable) plausible = PlausiblePlacements(region, w, h, bound, needed);
   }
