@@ -244,7 +244,7 @@ const Unit* Window::FindUnit(uint32_t unitId) const {
   return found == units.end() ? nullptr : &*found;
 }
 
-const Window* Form::FindWindow(uint32_t windowId) const {
+const Window* Form::WindowById(uint32_t windowId) const {
   auto found = std::find_if(windows.begin(), windows.end(), [&](const Window& w) { return w.id == windowId; });
   return found == windows.end() ? nullptr : &*found;
 }

@@ -90,7 +90,7 @@ struct Window {
 struct Form {
   std::vector<Window> windows;  // directory order
   bool operator==(const Form&) const = default;
-  const Window* FindWindow(uint32_t windowId) const;
+  const Window* WindowById(uint32_t windowId) const;
 };
 
 // Reads and validates the form data (bounds, counts, lengths, parent/child

@@ -4,9 +4,6 @@
 #pragma once
 
 #include <windows.h>
-// <windows.h> maps FindWindow to FindWindowW, which would rename
-// form::Form::FindWindow here; we never call the Win32 function.
-#undef FindWindow
 
 #include <array>
 #include <atomic>

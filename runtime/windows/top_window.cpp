@@ -127,14 +127,14 @@ void RegisterTopWindowClass(HINSTANCE instance) {
 
 size_t UnitIndexOf(uint32_t windowId, uint32_t unitId) {
   const form::Form* form = TheState().host.form;
-  const form::Window* window = form ? form->FindWindow(windowId) : nullptr;
+  const form::Window* window = form ? form->WindowById(windowId) : nullptr;
   const form::Unit* unit = window ? window->FindUnit(unitId) : nullptr;
   return unit ? static_cast<size_t>(unit - window->units.data()) : SIZE_MAX;
 }
 
 void OpenWindowById(uint32_t windowId, bool modal) {
   State& state = TheState();
-  const form::Window* description = state.host.form ? state.host.form->FindWindow(windowId) : nullptr;
+  const form::Window* description = state.host.form ? state.host.form->WindowById(windowId) : nullptr;
   if (description == nullptr || description->units.empty()) return;
   if (OpenWindow* open = FindOpenWindow(windowId)) {
     BringToFront(open->hwnd.get());

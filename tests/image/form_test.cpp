@@ -47,13 +47,13 @@ TEST(FormRoundTrip, ReadGivesBackTheModelAndWriteGivesBackTheBytes) {
   EXPECT_EQ(*read, model);
   EXPECT_EQ(Write(*read), bytes);
 
-  const Window* start = read->FindWindow(0x52010030);
+  const Window* start = read->WindowById(0x52010030);
   ASSERT_NE(start, nullptr);
   const Unit* toggle = start->FindUnit(0x1601004A);
   ASSERT_NE(toggle, nullptr);
   EXPECT_EQ(toggle->bindings[0].event, -1);
   EXPECT_EQ(start->FindUnit(0x16010044)->left, -152);
-  EXPECT_EQ(read->FindWindow(0x12345678), nullptr);
+  EXPECT_EQ(read->WindowById(0x12345678), nullptr);
   EXPECT_EQ(start->FindUnit(0x0603468D), nullptr);  // a unit of another window
 }
 
