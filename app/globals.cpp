@@ -1,5 +1,8 @@
 #include "app/globals.h"
 
+#include "app/mode_window.h"
+#include "workers/toggles.h"
+
 namespace velmora {
 
 // constinit: zero-initialised at build time, never by a static constructor.
@@ -46,6 +49,9 @@ void InitGlobals() {
 
 extern "C" void ReleaseGlobals() {
   using namespace velmora;
+  // No worker may touch the state once it is released.
+  StopAllWorkers(WindowOf(Mode::Home));
+  StopAllWorkers(WindowOf(Mode::Cafe));
   if (List<WindowEntry>* scratch = globals.windowScratch) {
     for (int32_t i = 0; i < scratch->count; ++i) {
       rt::Free(scratch->items[i].className);

@@ -46,16 +46,18 @@ void ForEachPicture(std::span<const int32_t> numbers, bool write) {
 }  // namespace
 
 const uint8_t* PictureBlock(int32_t number) {
+  int32_t offset = 0;
   switch (number) {
-    case 1: return embedded::kPicture1;
-    case 2: return embedded::kPicture2;
-    case 3: return embedded::kPicture3;
-    case 4: return embedded::kPicture4;
-    case 5: return embedded::kPicture5;
-    case 6: return embedded::kPicture6;
-    case 8: return embedded::kPicture8;
+    case 1: offset = embedded::kPictureOffset1; break;
+    case 2: offset = embedded::kPictureOffset2; break;
+    case 3: offset = embedded::kPictureOffset3; break;
+    case 4: offset = embedded::kPictureOffset4; break;
+    case 5: offset = embedded::kPictureOffset5; break;
+    case 6: offset = embedded::kPictureOffset6; break;
+    case 8: offset = embedded::kPictureOffset8; break;
     default: return nullptr;
   }
+  return embedded::kPictures + offset;
 }
 
 void WriteArrowPictures() { ForEachPicture(kArrowPictures, true); }

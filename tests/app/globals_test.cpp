@@ -63,8 +63,13 @@ TEST_F(GlobalsTest, ReleaseFreesEverythingOnceInOrder) {
 
   ReleaseGlobals();
 
+  // Frees and releases only: stopping the (absent) workers first adds
+  // operating-system calls but nothing else.
   const std::vector<std::string> log = runtime.Log();
-  const std::vector<std::string> released(log.begin() + static_cast<long>(logStart), log.end());
+  std::vector<std::string> released;
+  for (auto line = log.begin() + static_cast<long>(logStart); line != log.end(); ++line) {
+    if (line->rfind("dll ", 0) != 0) released.push_back(*line);
+  }
   EXPECT_EQ(released, (std::vector<std::string>{
                           Free(scratch), Release(homeHolder), Free(homeHolder), Free(homeRect), Free(hotkeys),
                           Free(homeKeys), Free(cafeRect), Release(cafeHolder), Free(cafeHolder), Free(cafeKeys)}));

@@ -1,0 +1,137 @@
+// Automatic ready and start on the test thread: prompts scripted by picture
+// name, keys through the simulated SendInput, searches that take 5 ms.
+#include <set>
+#include <string>
+#include <vector>
+
+#include "dance/auto_start.h"
+#include "tests/dance/dance_fixture.h"
+
+namespace velmora {
+namespace {
+
+constexpr int kReturn = 0x0D, kF5 = 0x74;
+
+class AutoStartTest : public DanceTest {
+ protected:
+  void SetUp() override {
+    DanceTest::SetUp();
+    globals.home.gameWindow = game;
+    StoreRect(*home.state.gameRect, 100, 100, 900, 700);
+    SetSwitch(home, home.ids.autoStartToggle, true);
+    automation.findCostMs = 5;
+    automation.answer = [this](const fake::FindCall& call) {
+      return visible.count(call.pictures) ? "0," + std::to_string(call.left + 1) + "," + std::to_string(call.top + 1)
+                                          : std::string();
+    };
+  }
+  // Full presses (down, up) in order, with the time of each down.
+  std::vector<std::pair<int, int64_t>> Presses() const {
+    std::vector<std::pair<int, int64_t>> presses;
+    for (const sim::KeyEvent& key : system.Keys()) {
+      if (key.down()) presses.emplace_back(key.vk, key.sentAtTicks / 10000);
+    }
+    return presses;
+  }
+
+  ModeWindow home = WindowOf(Mode::Home);
+  std::set<std::string> visible;  // the prompts on screen, by picture name
+};
+
+struct PromptCase {
+  const char* name;
+  std::set<std::string> visible;
+  int64_t offAtMs;
+  std::vector<std::pair<int, int64_t>> presses;  // key and time of its down event
+  friend void PrintTo(const PromptCase& c, std::ostream* out) { *out << c.name; }
+};
+
+// A pass: focus, then up to three 5 ms searches; a press is down, 50 ms, up, 50 ms.
+const PromptCase kPrompts[] = {
+    {"close mark wins, then 2000 ms", {"8.bmp", "6.bmp", "5.bmp"}, 2500, {{kReturn, 5}, {kReturn, 2110}}},
+    {"ready wins over start, then 1000 ms", {"6.bmp", "5.bmp"}, 1500, {{kF5, 10}, {kF5, 1120}}},
+    {"start alone, next pass at once", {"5.bmp"}, 300, {{kF5, 15}, {kF5, 130}, {kF5, 245}}},
+    {"nothing on screen", {}, 300, {}},
+    {"off during the close mark's pause", {"8.bmp"}, 1000, {{kReturn, 5}}},
+};
+
+class AutoStartPromptTest : public AutoStartTest, public ::testing::WithParamInterface<PromptCase> {};
+
+TEST_P(AutoStartPromptTest, AnswersTheFirstPromptWithItsKeyAndPause) {
+  const PromptCase& c = GetParam();
+  visible = c.visible;
+  SwitchOffAt(c.offAtMs, home, home.ids.autoStartToggle);
+  AutoReadyStartLoop(home);
+  EXPECT_EQ(Presses(), c.presses);
+  EXPECT_FALSE(system.KeyDown(kReturn) || system.KeyDown(kF5)) << "every key comes up again";
+  for (const sim::KeyEvent& key : system.Keys()) EXPECT_EQ(key.extended(), key.vk == kF5) << key.vk;
+  EXPECT_LT(system.NowMs() - c.offAtMs, 120) << "leaves within a key press of the switch";
+  EXPECT_EQ(system.Foreground(), game);
+}
+
+INSTANTIATE_TEST_SUITE_P(Prompts, AutoStartPromptTest, ::testing::ValuesIn(kPrompts));
+
+TEST_F(AutoStartTest, SearchesEachPromptInItsOwnRectangleWithFixedSettings) {
+  SwitchOffAt(12, home, home.ids.autoStartToggle);
+  AutoReadyStartLoop(home);
+  const auto finds = automation.Finds();
+  ASSERT_GE(finds.size(), 3u);
+  const std::vector<std::pair<std::string, std::vector<int32_t>>> expected = {
+      {"8.bmp", {660, 285, 690, 330}}, {"6.bmp", {120, 160, 220, 200}}, {"5.bmp", {110, 160, 220, 200}}};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(finds[i].pictures, expected[i].first);
+    EXPECT_EQ(std::vector<int32_t>({finds[i].left, finds[i].top, finds[i].right, finds[i].bottom}), expected[i].second);
+    EXPECT_EQ(finds[i].tolerance, "000000");
+    EXPECT_EQ(finds[i].similarity, 0.5);
+    EXPECT_EQ(finds[i].direction, 0);
+    EXPECT_EQ(finds[i].holder, globals.home.automation);
+  }
+}
+
+TEST_F(AutoStartTest, EachSearchReadsTheCornerAfresh) {
+  system.At(3, [this] { StoreRect(*home.state.gameRect, -300, 20, 500, 620); });  // during the first search
+  SwitchOffAt(12, home, home.ids.autoStartToggle);
+  AutoReadyStartLoop(home);
+  const auto finds = automation.Finds();
+  ASSERT_GE(finds.size(), 2u);
+  EXPECT_EQ(finds[0].left, 660);
+  EXPECT_EQ(finds[1].left, -280);
+  EXPECT_EQ(finds[1].top, 80);
+}
+
+TEST_F(AutoStartTest, HeldItNeitherFocusesNorSearchesNorPresses) {
+  visible = {"8.bmp", "6.bmp", "5.bmp"};
+  home.state.autoStartHold = 1;
+  system.MakeForeground(0);
+  SwitchOffAt(500, home, home.ids.autoStartToggle);
+  AutoReadyStartLoop(home);
+  EXPECT_TRUE(automation.Finds().empty());
+  EXPECT_TRUE(system.Keys().empty());
+  EXPECT_TRUE(runtime.DllCalls(kDllSetForegroundWindow).empty());
+  EXPECT_TRUE(runtime.DllCalls(kDllAttachThreadInput).empty());
+}
+
+TEST_F(AutoStartTest, ReleasedFromTheHoldItAnswersAtOnce) {
+  visible = {"5.bmp"};
+  home.state.autoStartHold = 1;
+  system.At(300, [this] { home.state.autoStartHold = 0; });
+  SwitchOffAt(400, home, home.ids.autoStartToggle);
+  AutoReadyStartLoop(home);
+  const auto presses = Presses();
+  ASSERT_FALSE(presses.empty());
+  EXPECT_EQ(presses.front().first, kF5);
+  EXPECT_GE(presses.front().second, 300);
+  EXPECT_LE(presses.front().second, 300 + 10 + 15) << "within one held recheck and three searches";
+}
+
+TEST_F(AutoStartTest, WithoutTheGameItGoesOnLookingAndPressesNothing) {
+  system.DestroyWindow(game);
+  globals.home.gameWindow = -1;
+  SwitchOffAt(200, home, home.ids.autoStartToggle);
+  AutoReadyStartLoop(home);
+  EXPECT_GE(automation.Finds().size(), 30u);
+  EXPECT_TRUE(system.Keys().empty());
+}
+
+}  // namespace
+}  // namespace velmora

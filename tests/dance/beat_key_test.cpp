@@ -1,0 +1,118 @@
+// The beat key of both windows on the test thread. The pixel read is
+// scripted per probe: the n-th probe of the loop sees the n-th red value.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "dance/beat_key.h"
+#include "tests/dance/dance_fixture.h"
+
+namespace velmora {
+namespace {
+
+constexpr int32_t kSpace = 0x20;
+
+struct BeatCase {
+  const char* name;
+  Mode mode;
+  const char* edit;
+  std::vector<int32_t> reds;     // one per probe; then one bright probe that switches off
+  int32_t x, y;                   // the point every probe must read
+  std::vector<int64_t> presses;  // times of the space presses
+  friend void PrintTo(const BeatCase& c, std::ostream* out) { *out << c.name; }
+};
+
+// The game window stands at (100, 100).
+const BeatCase kBeats[] = {
+    {"home 0: each dark sample at once", Mode::Home, "0", {40, 40, 200, 40}, 585, 597, {0, 0, 0}},
+    {"home 12: 120 ms after the sample", Mode::Home, "12", {40, 255}, 585, 597, {120}},
+    {"home 150 is dark", Mode::Home, "0", {150}, 585, 597, {0}},
+    {"home 151 is not", Mode::Home, "0", {151, 151}, 585, 597, {}},
+    {"home letters: no delay", Mode::Home, "abc", {0}, 585, 597, {0}},
+    {"home leading digits", Mode::Home, "12ab", {0}, 585, 597, {120}},
+    {"home negative: no delay", Mode::Home, "-4", {0}, 585, 597, {0}},
+    {"café 10: (left + 503, top + 492)", Mode::Cafe, "10", {100, 255, 30}, 603, 592, {0, 0}},
+    {"café 0", Mode::Cafe, "0", {150, 151}, 593, 592, {0}},
+    {"café letters: no shift", Mode::Cafe, "x", {151}, 593, 592, {}},
+    {"café negative: to the left", Mode::Cafe, "-3", {0}, 590, 592, {0}},
+};
+
+class BeatKeyTest : public DanceTest, public ::testing::WithParamInterface<BeatCase> {
+ protected:
+  // The edit box's text: every read gets a new heap copy, as from the runtime.
+  void KeepEditText(const ModeWindow& window, std::string text) {
+    editWindow = window.ids.window;
+    editUnit = window.ids.delayEdit;
+    editText = std::move(text);
+    RefreshEdit();
+  }
+  void RefreshEdit() {
+    if (editBlock && !Freed(editBlock)) return;
+    editBlock = static_cast<char*>(runtime.Allocate(editText.size() + 1));
+    std::copy(editText.c_str(), editText.c_str() + editText.size() + 1, editBlock);
+    freedBefore = runtime.FreedInOrder().size();
+    runtime.WriteProperty(editWindow, editUnit, ids::kPropertyText, reinterpret_cast<intptr_t>(editBlock));
+  }
+  bool Freed(const void* block) const {
+    const auto& freed = runtime.FreedInOrder();
+    return std::find(freed.begin() + static_cast<long>(freedBefore), freed.end(), block) != freed.end();
+  }
+  void TearDown() override {
+    if (editBlock && !Freed(editBlock)) runtime.Free(editBlock);
+    DanceTest::TearDown();
+  }
+
+  uint32_t editWindow = 0, editUnit = 0;
+  std::string editText;
+  char* editBlock = nullptr;
+  size_t freedBefore = 0;
+};
+
+TEST_P(BeatKeyTest, PressesSpaceOnDarkSamples) {
+  const BeatCase& c = GetParam();
+  const ModeWindow window = WindowOf(c.mode);
+  StoreRect(*window.state.gameRect, 100, 100, 900, 700);
+  SetSwitch(window, window.ids.arrowPlayToggle, true);
+  KeepEditText(window, c.edit);
+  size_t probes = 0;
+  std::vector<std::pair<int32_t, int32_t>> points;
+  runtime.SetDll(kDllGetPixel, [&](std::span<const intptr_t> a) -> intptr_t {
+    points.emplace_back(static_cast<int32_t>(a[1]), static_cast<int32_t>(a[2]));
+    const int32_t red = probes < c.reds.size() ? c.reds[probes] : 255;
+    if (++probes > c.reds.size()) SetSwitch(window, window.ids.arrowPlayToggle, false);
+    RefreshEdit();
+    return 0x00FFFF00 | red;
+  });
+
+  BeatKeyLoop(window);
+
+  EXPECT_EQ(probes, c.reds.size() + 1);
+  for (const auto& point : points) EXPECT_EQ(point, std::make_pair(c.x, c.y));
+  std::vector<int64_t> times;
+  for (const auto& press : automation.Presses()) {
+    EXPECT_EQ(press.key, kSpace);
+    EXPECT_EQ(press.holder, window.state.automation);
+    times.push_back(press.atMs);
+  }
+  EXPECT_EQ(times, c.presses);
+}
+
+INSTANTIATE_TEST_SUITE_P(Beats, BeatKeyTest, ::testing::ValuesIn(kBeats));
+
+// Switched off during the home copy's delay: the key is not pressed.
+TEST_F(BeatKeyTest, SwitchedOffDuringTheDelayNothingIsPressed) {
+  const ModeWindow home = WindowOf(Mode::Home);
+  SetSwitch(home, home.ids.arrowPlayToggle, true);
+  KeepEditText(home, "50");
+  runtime.SetDll(kDllGetPixel, [&](std::span<const intptr_t>) -> intptr_t {
+    RefreshEdit();
+    return 0;
+  });
+  SwitchOffAt(200, home, home.ids.arrowPlayToggle);
+  BeatKeyLoop(home);
+  EXPECT_TRUE(automation.Presses().empty());
+  EXPECT_LT(system.NowMs(), 500) << "the 500 ms delay ended when the switch went off";
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,90 @@
+// A small real-time Windows for tests in which workers run on real threads:
+// CreateThread / CloseHandle and the runtime's thread library (start, wait,
+// end), waitable timers and MsgWaitForMultipleObjects on the steady clock,
+// the tick count and pause, thread ids, key events through SendInput and
+// screen pixels. Each pixel read takes about a millisecond, as a screen
+// read does, so polling loops do not spin a processor. Nothing of the game
+// exists: process snapshots and window lists are empty.
+//
+//   fake::Runtime runtime;
+//   fake::LiveSystem live(runtime);   // destroyed first: joins every thread
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/fake/fake_runtime.h"
+
+namespace velmora::fake {
+
+struct LiveKey {
+  int64_t atMs;
+  uint16_t vk;
+  bool down;
+};
+
+class LiveSystem {
+ public:
+  explicit LiveSystem(Runtime& runtime);
+  ~LiveSystem();
+  LiveSystem(const LiveSystem&) = delete;
+  LiveSystem& operator=(const LiveSystem&) = delete;
+
+  int64_t NowMs() const;
+
+  // Threads.
+  int RunningThreads() const;     // started and not returned yet
+  int OpenThreadHandles() const;  // handles not closed yet
+  int StartedThreads() const;
+  // Waits (really) until no thread runs, up to `ms`; true when none does.
+  bool WaitForNoThreads(int ms) const;
+
+  // Keyboard.
+  std::vector<LiveKey> Keys() const;
+  std::vector<int> KeysDown() const;
+
+  // Screen pixels (COLORREF); unset: white.
+  std::function<uint32_t(int32_t x, int32_t y)> screen;
+
+  std::vector<std::string> Faults() const;
+
+ private:
+  struct Thread {
+    std::thread thread;
+    bool ended = false;
+    bool handleOpen = true;
+  };
+  struct Timer {
+    bool armed = false;
+    std::chrono::steady_clock::time_point due;
+  };
+
+  intptr_t StartThread(uintptr_t routine, uintptr_t argument);
+  bool WaitThread(intptr_t handle, int64_t ms);
+  bool CloseHandle(intptr_t handle);
+  intptr_t MsgWait(const intptr_t* handles, uint32_t timeout);
+  void Fault(std::string text);
+
+  const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  mutable std::mutex mutex_;
+  mutable std::condition_variable ended_;
+  std::map<intptr_t, std::unique_ptr<Thread>> threads_;
+  std::map<intptr_t, Timer> timers_;
+  std::map<std::thread::id, uint32_t> threadIds_;
+  intptr_t nextHandle_ = 0x2000;
+  std::vector<LiveKey> keys_;
+  std::vector<int> down_;
+  mutable std::mutex faultMutex_;
+  std::vector<std::string> faults_;
+};
+
+}  // namespace velmora::fake
