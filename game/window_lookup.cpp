@@ -66,18 +66,16 @@ void FreeWindowList(List<WindowEntry>*& list) {
 
 int32_t FindProcessWindow(const char* processName, const char* className, const char* titlePattern) {
   if (IsEmptyText(processName) && IsEmptyText(className) && IsEmptyText(titlePattern)) return 0;
-  // The process snapshot is taken before the windows are enumerated.
-  List<ProcessEntry>* processes = nullptr;
+  // The process snapshot is taken before the windows are enumerated; without
+  // a process filter none is needed.
+  List<ProcessEntry>* processes = NewList<ProcessEntry>();
   if (!IsEmptyText(processName)) ListProcesses(processes, false);
   List<WindowEntry>* windows = nullptr;
   ListVisibleWindows(windows);
 
   int32_t found = -1;
   for (int32_t i = 0; i < windows->count && found == -1; ++i) {
-    const WindowEntry& window = windows->items[i];
-    if (Passes(window, processes ? *processes : List<ProcessEntry>{}, processName, className, titlePattern)) {
-      found = window.window;
-    }
+    if (Passes(windows->items[i], *processes, processName, className, titlePattern)) found = windows->items[i].window;
   }
   FreeWindowList(windows);
   FreeProcessList(processes);

@@ -98,6 +98,12 @@ TEST_F(Desktop, ProcessSnapshotIsTakenBeforeTheWindowsAreEnumerated) {
   EXPECT_LT(std::find(calls.begin(), calls.end(), "CloseHandle"), std::find(calls.begin(), calls.end(), "EnumWindows"));
 }
 
+TEST_F(Desktop, WithoutAProcessFilterNoSnapshotIsTaken) {
+  EXPECT_EQ(FindProcessWindow("", "Notepad", "'notes"), w["notepad"]);
+  EXPECT_EQ(DllCallNames().front(), "EnumWindows");
+  EXPECT_TRUE(runtime.DllCalls(kDllCreateToolhelp32Snapshot).empty());
+}
+
 TEST_F(Desktop, RaisingAWindowChangesWhichOneWins) {
   system.RaiseToTop(w["second"]);
   EXPECT_EQ(FindProcessWindow("GameApp.exe", "", ""), w["second"]);
