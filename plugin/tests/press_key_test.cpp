@@ -15,9 +15,20 @@ UINT ScanCode(LPARAM flags) { return (flags >> 16) & 0xFF; }
 
 class PressKeyTest : public ::testing::Test {
  protected:
+  static void SetUpTestSuite() {
+    window_ = new TestWindow(300, 500, 200, 100, std::vector<PlacedPicture>{});
+    visible_ = window_->ShowAndWaitUntilVisible();
+  }
+  static void TearDownTestSuite() {
+    delete window_;
+    window_ = nullptr;
+  }
+
   void SetUp() override {
-    window_ = std::make_unique<TestWindow>(300, 500, 200, 100, std::vector<PlacedPicture>{});
-    ASSERT_TRUE(window_->ShowAndWaitUntilVisible());
+    ASSERT_TRUE(visible_) << "the test window never appeared on the screen";
+    SetForegroundWindow(window_->Handle());
+    PumpMessages(20);
+    window_->ClearKeyMessages();
     ASSERT_TRUE(plugin_.Loaded());
     object_ = plugin_.CreateObject();
     ASSERT_TRUE(object_);
@@ -35,10 +46,14 @@ class PressKeyTest : public ::testing::Test {
     }
   }
 
-  std::unique_ptr<TestWindow> window_;
+  static TestWindow* window_;
+  static bool visible_;
   LoadedPlugin plugin_;
   ComPtr<IDispatch> object_;
 };
+
+TestWindow* PressKeyTest::window_ = nullptr;
+bool PressKeyTest::visible_ = false;
 
 struct KeyCase {
   UINT virtualKey;
@@ -51,10 +66,9 @@ constexpr KeyCase kKeys[] = {
 
 TEST_F(PressKeyTest, TheForegroundWindowReceivesTheWholePress) {
   for (const KeyCase& key : kKeys) {
-    size_t before = window_->WaitForKeyMessages(0, 0).size();
+    window_->ClearKeyMessages();
     PressKey(object_.Get(), key.virtualKey);
-    const std::vector<KeyMessage>& keys = window_->WaitForKeyMessages(before + 2, 3000);
-    ExpectPress({keys.begin() + before, keys.end()}, key.virtualKey, key.extended);
+    ExpectPress(window_->WaitForKeyMessages(2, 3000), key.virtualKey, key.extended);
   }
 }
 

@@ -38,6 +38,7 @@ class TestWindow {
 
   // Pumps messages until `count` key messages were recorded or the time ran out.
   const std::vector<KeyMessage>& WaitForKeyMessages(size_t count, DWORD timeoutMs);
+  void ClearKeyMessages() { keys_.clear(); }
 
  private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
