@@ -43,6 +43,11 @@ void Files::Put(const std::string& path, std::vector<uint8_t> bytes) {
   files_[path] = std::move(bytes);
 }
 
+void Files::Remove(const std::string& path) {
+  std::lock_guard lock(mutex_);
+  files_.erase(path);
+}
+
 std::map<std::string, std::vector<uint8_t>> Files::Contents() const {
   std::lock_guard lock(mutex_);
   return files_;

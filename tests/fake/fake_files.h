@@ -24,6 +24,7 @@ class Files {
   bool writable = true;
 
   void Put(const std::string& path, std::vector<uint8_t> bytes);  // a file already there
+  void Remove(const std::string& path);                            // as another program deleting it
   std::map<std::string, std::vector<uint8_t>> Contents() const;
   std::vector<std::string> Names() const;                       // the paths present, sorted
   std::vector<std::string> Operations() const;                  // "write <path>", "delete <path>"

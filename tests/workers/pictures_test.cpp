@@ -1,0 +1,73 @@
+// The embedded pictures and their files, through the fake file store.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "tests/fake/fake_files.h"
+#include "tools/pictures/pictures.h"
+#include "workers/pictures.h"
+
+namespace velmora {
+namespace {
+
+TEST(EmbeddedPicturesTest, BlocksHoldTheGeneratedFilesByteForByte) {
+  for (int number : {1, 2, 3, 4, 5, 6, 8}) {
+    const uint8_t* block = PictureBlock(number);
+    ASSERT_NE(block, nullptr) << number;
+    uint32_t header[2];
+    std::memcpy(header, block, sizeof header);
+    EXPECT_EQ(header[0], 1u);
+    EXPECT_EQ(std::vector<uint8_t>(block + 8, block + 8 + header[1]), pictures::Picture(number)) << number;
+  }
+  for (int number : {0, 7, 9, -1}) EXPECT_EQ(PictureBlock(number), nullptr) << number;
+}
+
+struct FileCase {
+  const char* name;
+  void (*action)();
+  std::vector<std::string> operations;
+};
+
+const FileCase kFileCases[] = {
+    {"arrows written", WriteArrowPictures, {"write F\\1.bmp", "write F\\2.bmp", "write F\\3.bmp", "write F\\4.bmp"}},
+    {"arrows deleted", DeleteArrowPictures, {"delete F\\1.bmp", "delete F\\2.bmp", "delete F\\3.bmp", "delete F\\4.bmp"}},
+    {"lobby written", WriteLobbyPictures, {"write F\\5.bmp", "write F\\6.bmp", "write F\\8.bmp"}},
+    {"lobby deleted, never 7.bmp", DeleteLobbyPictures, {"delete F\\5.bmp", "delete F\\6.bmp", "delete F\\8.bmp"}},
+};
+
+TEST(PictureFilesTest, FullPathsInTheFolderInOrder) {
+  for (const FileCase& c : kFileCases) {
+    fake::Runtime runtime;
+    fake::Files files(runtime, "F");
+    c.action();
+    EXPECT_EQ(files.Operations(), c.operations) << c.name;
+    EXPECT_EQ(runtime.LiveBlocks(), 0u) << c.name;
+  }
+}
+
+TEST(PictureFilesTest, WritesReplaceWhatIsThereAndLeaveOtherFilesAlone) {
+  fake::Runtime runtime;
+  fake::Files files(runtime, "C:\\Temp\\Velmora");
+  files.Put("C:\\Temp\\Velmora\\1.bmp", {1, 2, 3});
+  files.Put("C:\\Temp\\Velmora\\7.bmp", {7});
+  WriteArrowPictures();
+  WriteLobbyPictures();
+  for (int number : {1, 2, 3, 4, 5, 6, 8}) {
+    EXPECT_EQ(files.Contents()["C:\\Temp\\Velmora\\" + std::to_string(number) + ".bmp"], pictures::Picture(number));
+  }
+  DeleteArrowPictures();
+  DeleteLobbyPictures();
+  EXPECT_EQ(files.Names(), std::vector<std::string>{"C:\\Temp\\Velmora\\7.bmp"});
+}
+
+TEST(PictureFilesTest, WithoutAFolderNothingIsTouchedAnywhere) {
+  fake::Runtime runtime;
+  fake::Files files(runtime, "");
+  WriteArrowPictures();
+  DeleteLobbyPictures();
+  EXPECT_TRUE(files.Operations().empty());
+  EXPECT_EQ(runtime.LiveBlocks(), 0u);
+}
+
+}  // namespace
+}  // namespace velmora

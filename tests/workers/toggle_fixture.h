@@ -1,0 +1,80 @@
+// The fixture of the toggle tests: real worker threads on a real-time fake
+// system, a fake file store and automation object, fresh global state with
+// "自动打P" selected in both windows (as they open). Every test ends with the
+// program's own end: ReleaseGlobals must leave no worker, no open handle
+// and no picture behind.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <new>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/globals.h"
+#include "app/mode_window.h"
+#include "tests/fake/fake_automation.h"
+#include "tests/fake/fake_files.h"
+#include "tests/fake/fake_runtime.h"
+#include "tests/fake/live_system.h"
+#include "workers/toggles.h"
+
+namespace velmora {
+
+class ToggleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    new (&globals) Globals{};
+    InitGlobals();
+    SelectAutoBeat(home, true);
+    SelectAutoBeat(cafe, true);
+    automation.findCostMs = 2;  // a search takes a moment
+  }
+  void TearDown() override {
+    ReleaseGlobals();
+    EXPECT_EQ(live.RunningThreads(), 0) << "ReleaseGlobals stops every worker first";
+    EXPECT_EQ(live.OpenThreadHandles(), 0);
+    EXPECT_EQ(files.Names(), std::vector<std::string>{});
+    EXPECT_TRUE(runtime.DllCalls(kDllTerminateThread).empty());
+    EXPECT_EQ(live.Faults(), std::vector<std::string>{});
+    EXPECT_EQ(files.Faults(), std::vector<std::string>{});
+    EXPECT_EQ(runtime.Faults(), std::vector<std::string>{});
+    EXPECT_EQ(runtime.LiveBlocks(), 0u);
+  }
+
+  void SelectAutoBeat(const ModeWindow& window, bool automatic) {
+    runtime.WriteProperty(window.ids.window, window.ids.autoBeatRadio, ids::kPropertySelected, automatic ? 1 : 0);
+    runtime.WriteProperty(window.ids.window, window.ids.manualBeatRadio, ids::kPropertySelected, automatic ? 0 : 1);
+  }
+  int Switch(const ModeWindow& window, uint32_t toggle) const {
+    return static_cast<int>(runtime.ReadProperty(window.ids.window, toggle, ids::kPropertyOnOff));
+  }
+  std::string Path(int number) const { return files.folder + "\\" + std::to_string(number) + ".bmp"; }
+  std::vector<std::string> Paths(std::vector<int> numbers) const {
+    std::vector<std::string> paths;
+    for (int number : numbers) paths.push_back(Path(number));
+    std::sort(paths.begin(), paths.end());
+    return paths;
+  }
+  // Polls `condition` (really) until it holds or `ms` pass.
+  template <class F>
+  bool WaitUntil(F condition, int ms = 3000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
+
+  mutable fake::Runtime runtime;
+  fake::LiveSystem live{runtime};
+  fake::Files files{runtime};
+  fake::Automation automation{runtime, [this] { return live.NowMs(); }};
+  const ModeWindow home = WindowOf(Mode::Home);
+  const ModeWindow cafe = WindowOf(Mode::Cafe);
+};
+
+}  // namespace velmora
