@@ -125,7 +125,16 @@ HRESULT RegisterServer(HMODULE module) {
     UniqueKey classes;
     LSTATUS status = OpenClassesForWriting(root, classes);
     if (status == ERROR_SUCCESS) status = WriteAll(classes.get(), modulePath);
-    if (status == ERROR_SUCCESS) return S_OK;
+    if (status == ERROR_SUCCESS) {
+      // Windows prefers per-user classes: an older per-user registration
+      // would hide the machine-wide one just written.
+      UniqueKey userClasses;
+      if (root == HKEY_LOCAL_MACHINE &&
+          OpenClassesForRemoval(HKEY_CURRENT_USER, userClasses) == ERROR_SUCCESS) {
+        RemoveAll(userClasses.get());
+      }
+      return S_OK;
+    }
     if (classes) RemoveAll(classes.get());  // leave no half registration behind
     if (status != ERROR_ACCESS_DENIED) return SELFREG_E_CLASS;
   }

@@ -68,6 +68,44 @@ TEST(Registration, RegisteringTwiceAndUnregisteringTwiceBothSucceed) {
   EXPECT_EQ(L"", ClassesRootValue(kClsidKey + L"\\InprocServer32"));
 }
 
+// A registration in the per-user classes, as a run without elevation leaves it.
+void WritePerUserRegistration(const std::wstring& dllPath) {
+  const std::wstring key = L"Software\\Classes\\" + kClsidKey + L"\\InprocServer32";
+  RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), nullptr, REG_SZ, dllPath.c_str(),
+                  static_cast<DWORD>((dllPath.size() + 1) * sizeof(wchar_t)));
+  const std::wstring progId = std::wstring(L"Software\\Classes\\") + kDmsoftProgId + L"\\CLSID";
+  RegSetKeyValueW(HKEY_CURRENT_USER, progId.c_str(), nullptr, REG_SZ, kDmsoftClsidText,
+                  static_cast<DWORD>(sizeof(kDmsoftClsidText)));
+}
+
+bool PerUserKeyExists(const std::wstring& key) {
+  HKEY opened = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, (L"Software\\Classes\\" + key).c_str(), 0, KEY_READ,
+                    &opened) != ERROR_SUCCESS) {
+    return false;
+  }
+  RegCloseKey(opened);
+  return true;
+}
+
+TEST(Registration, PerUserRegistrationNeverHidesTheMachineWideOneAndIsRemovedToo) {
+  LoadedPlugin plugin;
+  ASSERT_TRUE(plugin.Loaded());
+
+  WritePerUserRegistration(L"C:\\old place\\dm.dll");
+  ASSERT_TRUE(PerUserKeyExists(kClsidKey));
+  ASSERT_HRESULT_SUCCEEDED(plugin.Register());
+  EXPECT_FALSE(PerUserKeyExists(kClsidKey));
+  EXPECT_FALSE(PerUserKeyExists(kDmsoftProgId));
+  EXPECT_EQ(PluginPath(), ClassesRootValue(kClsidKey + L"\\InprocServer32"));
+
+  WritePerUserRegistration(PluginPath());
+  ASSERT_HRESULT_SUCCEEDED(plugin.Unregister());
+  EXPECT_FALSE(PerUserKeyExists(kClsidKey));
+  EXPECT_FALSE(PerUserKeyExists(kDmsoftProgId));
+  EXPECT_EQ(L"", ClassesRootValue(kClsidKey + L"\\InprocServer32"));
+}
+
 TEST(Registration, ClassFactoryRefusesOtherClassesAndAggregation) {
   LoadedPlugin plugin;
   ASSERT_TRUE(plugin.Loaded());
