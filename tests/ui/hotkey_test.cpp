@@ -1,0 +1,248 @@
+// The polled hotkeys: registration, the timer, and when a press fires.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <new>
+
+#include "app/globals.h"
+#include "tests/fake/fake_runtime.h"
+#include "tests/ui/stand_ins.h"
+#include "ui/mode_window.h"
+
+namespace velmora {
+namespace {
+
+constexpr int kF10 = 0x79, kF11 = 0x7A, kF3 = 0x72, kKeyA = 0x41;
+constexpr int kShift = 0x10, kCtrl = 0x11, kAlt = 0x12, kLeftWin = 0x5B;
+constexpr int16_t kDown = static_cast<int16_t>(0x8000);
+constexpr int16_t kDownAndPressed = static_cast<int16_t>(0x8001);
+constexpr int16_t kPressedSince = 1;  // up now, pressed since the previous query
+
+uint32_t VELMORA_CALLBACK FirstAction(void*) { return 1; }
+uint32_t VELMORA_CALLBACK SecondAction(void*) { return 2; }
+
+class HotkeyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    new (&globals) Globals{};
+    InitGlobals();
+  }
+  void TearDown() override {
+    ReleaseGlobals();
+    EXPECT_EQ(runtime.LiveBlocks(), 0u);
+    EXPECT_EQ(runtime.Faults(), std::vector<std::string>{});
+  }
+
+  const List<HotkeyRecord>& Table() const { return *globals.hotkeyTable; }
+
+  // Runs one timer tick with these keys held; the number of threads started.
+  size_t Tick(std::map<int, int16_t> keys) {
+    keyStates.Set(std::move(keys));
+    const size_t before = threads.started.size();
+    PollHotkeys(nullptr, 0, 0, 0);
+    return threads.started.size() - before;
+  }
+
+  fake::Runtime runtime;
+  test::KeyStates keyStates{runtime};
+  test::ThreadRecorder threads{runtime};
+};
+
+struct PollCase {
+  const char* name;
+  int32_t keyCode;
+  int32_t modifiers;
+  int32_t secondKey;
+  std::vector<std::map<int, int16_t>> ticks;
+  std::vector<int> firingTicks;
+};
+
+TEST_F(HotkeyTest, APressFiresOnceWithExactlyItsModifiersAndSecondKey) {
+  const std::map<int, int16_t> none;
+  const std::map<int, int16_t> f10{{kF10, kDown}};
+  const std::map<int, int16_t> f10Tapped{{kF10, kPressedSince}};
+  const std::map<int, int16_t> shiftF10{{kShift, kDown}, {kF10, kDown}};
+  const std::vector<PollCase> cases = {
+      {"held over many ticks", kF10, 0, 0, std::vector(12, f10), {0}},
+      {"released and pressed again", kF10, 0, 0, {f10, f10, none, none, f10, f10}, {0, 4}},
+      {"a press seen first with its pressed bit", kF10, 0, 0, {{{kF10, kDownAndPressed}}, f10}, {0}},
+      {"up but pressed since: the other state, re-arms", kF10, 0, 0, {f10, f10Tapped, f10}, {0, 2}},
+      {"Shift+F10", kF10, 0, 0, {shiftF10, shiftF10, shiftF10, shiftF10}, {}},
+      {"Shift released while F10 stays down", kF10, 0, 0, {shiftF10, shiftF10, f10, f10, f10}, {}},
+      {"Shift pressed while F10 stays down", kF10, 0, 0, {f10, shiftF10, f10}, {0}},
+      {"Alt, Ctrl or the left Windows key held",
+       kF10,
+       0,
+       0,
+       {{{kAlt, kDown}, {kF10, kDown}}, none, {{kCtrl, kDown}, {kF10, kDown}}, none, {{kLeftWin, kDown}, {kF10, kDown}}},
+       {}},
+      {"Ctrl+Shift wanted: alone, exact, one more",
+       kF10,
+       2 | 4,
+       0,
+       {f10, none, {{kCtrl, kDown}, {kShift, kDown}, {kF10, kDown}}, none,
+        {{kAlt, kDown}, {kCtrl, kDown}, {kShift, kDown}, {kF10, kDown}}},
+       {2}},
+      {"second key: missing, held, then pressed after the key",
+       kF10,
+       0,
+       kKeyA,
+       {f10, none, {{kF10, kDown}, {kKeyA, kDown}}, {{kF10, kDown}, {kKeyA, kDown}}, none, f10,
+        {{kF10, kDown}, {kKeyA, kDown}}},
+       {2}},
+      {"second key only pressed since, not held", kF10, 0, kKeyA, {{{kF10, kDown}, {kKeyA, kPressedSince}}}, {}},
+      {"release key: fires once after the release, again after the next",
+       -kF10,
+       0,
+       0,
+       {f10, f10, f10Tapped, f10Tapped, none, f10, f10Tapped},
+       {2, 6}},
+      {"release key held down only", -kF10, 0, 0, {f10, f10, none}, {}},
+      {"nothing pressed", kF10, 0, 0, {none, none}, {}},
+  };
+  for (const PollCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    ASSERT_NE(RegisterHotkey(&FirstAction, c.keyCode, c.modifiers, c.secondKey, 0), 0);
+    std::vector<int> fired;
+    for (size_t i = 0; i < c.ticks.size(); ++i) {
+      const size_t started = Tick(c.ticks[i]);
+      ASSERT_LE(started, 1u);
+      if (started) fired.push_back(static_cast<int>(i));
+    }
+    EXPECT_EQ(fired, c.firingTicks);
+  }
+}
+
+TEST_F(HotkeyTest, FiringStartsTheActionWithItsIdOnANewThreadAndClosesTheHandleAtOnce) {
+  RegisterHotkey(&FirstAction, kF10, 0, 0, 0);
+  RegisterHotkey(&SecondAction, kF11, 0, 0, 0);
+  RegisterHotkey(&FirstAction, kF3, 0, 0, 0);
+  ASSERT_EQ(Tick({{kF11, kDown}, {kF10, kDown}}), 2u);
+  ASSERT_EQ(threads.started.size(), 2u);
+  struct Expected {
+    rt::ThreadRoutine routine;
+    intptr_t id;
+  };
+  const Expected expected[] = {{&FirstAction, 1000001}, {&SecondAction, 1000002}};  // table order
+  for (size_t i = 0; i < 2; ++i) {
+    const auto& args = threads.started[i].args;
+    ASSERT_EQ(args.size(), 6u);
+    EXPECT_EQ(args[0], 0) << "default security";
+    EXPECT_EQ(args[1], 0) << "default stack size";
+    EXPECT_EQ(args[2], reinterpret_cast<intptr_t>(expected[i].routine));
+    EXPECT_EQ(args[3], expected[i].id);
+    EXPECT_EQ(args[4], 0) << "runs at once";
+  }
+  EXPECT_EQ(threads.closed, (std::vector<intptr_t>{threads.started[0].handle, threads.started[1].handle}));
+  // Each handle is closed before the next thread is started.
+  std::vector<std::string> order;
+  for (const std::string& line : runtime.Log()) {
+    if (line == "dll CreateThread" || line == "dll CloseHandle") order.push_back(line.substr(4));
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"CreateThread", "CloseHandle", "CreateThread", "CloseHandle"}));
+}
+
+TEST_F(HotkeyTest, AThreadThatCannotStartLosesThePressAndClosesNothing) {
+  RegisterHotkey(&FirstAction, kF10, 0, 0, 0);
+  threads.fail = true;
+  Tick({{kF10, kDown}});
+  EXPECT_TRUE(threads.closed.empty());
+  threads.fail = false;
+  EXPECT_EQ(Tick({{kF10, kDown}}), 0u) << "the press was handled, even though its thread did not start";
+  Tick({});
+  EXPECT_EQ(Tick({{kF10, kDown}}), 1u);
+}
+
+TEST_F(HotkeyTest, EveryTickTakesTheWholeSnapshotInKeyOrderBeforeAnyRecordFires) {
+  RegisterHotkey(&FirstAction, kF3, 0, 0, 0);
+  keyStates.TakeQueries();
+  Tick({{kF3, kDown}});
+  std::vector<int> expected(255);
+  for (int i = 0; i < 255; ++i) expected[i] = i + 1;
+  EXPECT_EQ(keyStates.TakeQueries(), expected);
+  std::vector<std::string> calls;
+  for (const std::string& line : runtime.Log()) {
+    if (line.rfind("dll ", 0) == 0) calls.push_back(line.substr(4));
+  }
+  const auto firstThread = std::find(calls.begin(), calls.end(), "CreateThread");
+  ASSERT_NE(firstThread, calls.end());
+  EXPECT_EQ(std::count(calls.begin(), firstThread, "GetAsyncKeyState"), 255);
+  EXPECT_EQ(std::count(firstThread, calls.end(), "GetAsyncKeyState"), 0);
+}
+
+TEST_F(HotkeyTest, ASecondRegistrationOfTheSameKeyOnlyReplacesTheAction) {
+  struct Registration {
+    rt::ThreadRoutine action;
+    int32_t keyCode, modifiers, secondKey, period;
+    int32_t expectedId;
+  };
+  const Registration steps[] = {
+      {&FirstAction, kF10, 0, 0, 0, 1000001},
+      {&FirstAction, kF11, 0, 0, 0, 1000002},
+      {&SecondAction, kF10, 0, 0, 50, 1000001},  // same key: same id, the period is ignored
+      {&FirstAction, kF10, 4, 0, 0, 1000003},    // other modifiers: a record of its own
+      {&FirstAction, kF10, 0, kKeyA, 0, 1000004},  // other second key: a record of its own
+      {&FirstAction, -kF10, 0, 0, 0, 1000005},     // the release key is another key
+  };
+  for (const Registration& r : steps) {
+    EXPECT_EQ(RegisterHotkey(r.action, r.keyCode, r.modifiers, r.secondKey, r.period), r.expectedId);
+  }
+  ASSERT_EQ(Table().count, 5);
+  const HotkeyRecord& f10 = Table().items[0];
+  EXPECT_EQ(f10.id, 1000001);
+  EXPECT_EQ(f10.action, &SecondAction);
+  EXPECT_EQ(f10.keyCode, kF10);
+  for (int32_t i = 0; i < Table().count; ++i) EXPECT_EQ(Table().items[i].id, 1000001 + i);
+}
+
+TEST_F(HotkeyTest, ReplacingTheActionKeepsTheStateOfAPressInProgress) {
+  RegisterHotkey(&FirstAction, kF10, 0, 0, 0);
+  EXPECT_EQ(Tick({{kF10, kDown}}), 1u);
+  RegisterHotkey(&SecondAction, kF10, 0, 0, 0);
+  EXPECT_EQ(Tick({{kF10, kDown}}), 0u);
+  Tick({});
+  EXPECT_EQ(Tick({{kF10, kDown}}), 1u);
+  EXPECT_EQ(threads.started.back().args[2], reinterpret_cast<intptr_t>(&SecondAction));
+}
+
+TEST_F(HotkeyTest, KeyCodesWithoutAKeyRegisterNothing) {
+  for (int32_t code : {0, 256, -256, 1000, INT32_MIN}) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(RegisterHotkey(&FirstAction, code, 0, 0, 0), 0);
+  }
+  EXPECT_EQ(Table().count, 0);
+  EXPECT_TRUE(runtime.DllCalls(kDllSetTimer).empty()) << "no record, no timer";
+  EXPECT_EQ(RegisterHotkey(&FirstAction, 255, 0, 0, 0), 1000001);
+  EXPECT_EQ(RegisterHotkey(&FirstAction, -255, 0, 0, 0), 1000002);
+}
+
+TEST_F(HotkeyTest, ThePollingTimerStartsOnceAtTheFirstRecord) {
+  struct Case {
+    int32_t firstPeriod;
+    intptr_t expectedPeriod;
+  };
+  for (const Case& c : {Case{0, 10}, Case{-5, 10}, Case{25, 25}}) {
+    SCOPED_TRACE(c.firstPeriod);
+    TearDown();
+    SetUp();
+    const auto before = runtime.DllCalls(kDllSetTimer).size();
+    RegisterHotkey(&FirstAction, kF10, 0, 0, c.firstPeriod);
+    RegisterHotkey(&FirstAction, kF11, 0, 0, 0);
+    RegisterHotkey(&SecondAction, kF10, 0, 0, 0);
+    RegisterHotkey(&FirstAction, kF3, 0, 0, 99);
+    auto timers = runtime.DllCalls(kDllSetTimer);
+    timers.erase(timers.begin(), timers.begin() + static_cast<ptrdiff_t>(before));
+    ASSERT_EQ(timers.size(), 1u);
+    ASSERT_EQ(timers[0].size(), 4u);
+    EXPECT_EQ(timers[0][0], 0) << "no window";
+    EXPECT_EQ(timers[0][1], 6661);
+    EXPECT_EQ(timers[0][2], c.expectedPeriod);
+    using TimerRoutine = void(VELMORA_CALLBACK*)(void*, uint32_t, uintptr_t, uint32_t);
+    EXPECT_EQ(timers[0][3], reinterpret_cast<intptr_t>(static_cast<TimerRoutine>(&PollHotkeys)));
+  }
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,272 @@
+// A mode window's start-up against the simulated Windows, its minimise and
+// close buttons, and the event routines its description names.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <optional>
+
+#include "app/globals.h"
+#include "tests/fake/fake_runtime.h"
+#include "tests/fake/sim_system.h"
+#include "tests/ui/stand_ins.h"
+#include "ui/mode_window.h"
+
+extern "C" {
+void HomeWindowCreated();
+void HomeToggleArrowPlay();
+void HomeToggleKeyRepeat();
+void HomeToggleAutoStart();
+void HomeMinimise();
+void HomeClose();
+void CafeWindowCreated();
+void CafeToggleArrowPlay();
+void CafeToggleKeyRepeat();
+void CafeToggleAutoStart();
+void CafeMinimise();
+void CafeClose();
+}
+
+namespace velmora {
+namespace {
+
+constexpr char kProgramFolder[] = "D:\\My Games\\Velmora\\";
+constexpr char kPictureFolder[] = "C:\\Users\\me\\Temp\\Velmora";
+
+using test::Toggle;
+using test::ToggleRun;
+
+class ModeWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    new (&globals) Globals{};
+    InitGlobals();
+    test::TakeToggleRuns();
+    runtime.SetCore(kCoreProgramFolder, [this](auto) { return NewHeapText(kProgramFolder); });
+    runtime.SetCore(kCorePictureFolder, [this](auto) { return NewHeapText(kPictureFolder); });
+    runtime.SetCore(kCoreRunCommandLine, [this](std::span<const Arg> args) {
+      commandLines.push_back(fake::TextOf(args[0]));
+      return 1;
+    });
+    runtime.SetCore(kCoreDestroyWindow, [this](std::span<const Arg> args) {
+      destroyed.push_back(args[0]);
+      return 0;
+    });
+    runtime.SetLibrary(kLibraryAutomation, kAutomationSetPictureFolder, [this](std::span<const Arg> args) {
+      pictureFolders.push_back({fake::PointerOf(args[0]), args[0].type, fake::TextOf(args[1])});
+      return 0;
+    });
+    system.AddProcess({.id = 5, .name = "Velmora.exe"});
+    helper = system.AddWindow({.processId = 5, .className = "VelmoraWindow", .rect = {50, 50, 380, 308}});
+    system.MakeForeground(helper);
+  }
+  void TearDown() override {
+    ReleaseGlobals();
+    EXPECT_EQ(runtime.LiveBlocks(), 0u) << "heap blocks left";
+    EXPECT_EQ(runtime.Faults(), std::vector<std::string>{});
+    EXPECT_EQ(system.Faults(), std::vector<std::string>{});
+    EXPECT_EQ(system.OpenHandles(), 0);
+  }
+
+  int64_t NewHeapText(const char* text) {
+    void* block = runtime.Allocate(std::strlen(text) + 1);
+    std::memcpy(block, text, std::strlen(text) + 1);
+    return reinterpret_cast<intptr_t>(block);
+  }
+
+  int32_t StartGame() {
+    system.AddProcess({.id = 40, .name = "GameApp.exe"});
+    return system.AddWindow({.processId = 40, .className = "Stage", .title = "Dance", .rect = {40, 60, 840, 660}});
+  }
+
+  // Runs each hotkey record's action as its thread would; the toggles it ran.
+  std::vector<ToggleRun> RunHotkeyActions() {
+    test::TakeToggleRuns();
+    const List<HotkeyRecord>& table = *globals.hotkeyTable;
+    for (int32_t i = 0; i < table.count; ++i) {
+      table.items[i].action(reinterpret_cast<void*>(static_cast<intptr_t>(table.items[i].id)));
+    }
+    return test::TakeToggleRuns();
+  }
+
+  struct FolderCall {
+    const void* holder;
+    uint32_t type;
+    std::string folder;
+  };
+
+  fake::Runtime runtime;
+  sim::System system{runtime};
+  int32_t helper = 0;
+  std::vector<std::string> commandLines;
+  std::vector<FolderCall> pictureFolders;
+  std::vector<Arg> destroyed;
+};
+
+const Mode kModes[] = {Mode::Home, Mode::Cafe};
+
+TEST_F(ModeWindowTest, StartUpRegistersThePluginBesideTheProgramSetsTheFolderBindsTheKeysAndRaisesTheGame) {
+  const int32_t game = StartGame();
+  for (Mode mode : kModes) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    const ModeWindow window = WindowOf(mode);
+    commandLines.clear();
+    pictureFolders.clear();
+    system.MakeForeground(helper);
+    ModeWindowCreated(window);
+
+    EXPECT_EQ(commandLines, std::vector<std::string>{"regsvr32 /s \"D:\\My Games\\Velmora\\dm.dll\""});
+    ASSERT_EQ(pictureFolders.size(), 1u);
+    EXPECT_EQ(pictureFolders[0].holder, window.state.automation);
+    EXPECT_EQ(pictureFolders[0].type, kArgAutomation);
+    EXPECT_EQ(pictureFolders[0].folder, kPictureFolder);
+    EXPECT_EQ(RunHotkeyActions(), (std::vector<ToggleRun>{
+                                      {mode, Toggle::ArrowPlay}, {mode, Toggle::KeyRepeat}, {mode, Toggle::AutoStart}}));
+    EXPECT_EQ(window.state.gameWindow.load(), game);
+    const Point leftTop = LoadLeftTop(*window.state.gameRect);
+    EXPECT_EQ(leftTop.x, 40);
+    EXPECT_EQ(leftTop.y, 60);
+    EXPECT_EQ(window.state.gameRect->right.load(), 840);
+    EXPECT_EQ(window.state.gameRect->bottom.load(), 660);
+    EXPECT_EQ(system.Foreground(), game);
+  }
+}
+
+TEST_F(ModeWindowTest, StepsRunInOrderAndTheHotkeysAreF10F11F3WithoutModifiers) {
+  StartGame();
+  HomeWindowCreated();
+  const std::vector<std::string> watched = {"core 17",      "core 11",         "core 18",
+                                            "dll SetTimer", "dll EnumWindows", "dll GetWindowRect",
+                                            "dll SetForegroundWindow"};
+  std::vector<std::string> steps;
+  for (const std::string& line : runtime.Log()) {
+    if (line.rfind("library 1.0 ", 0) == 0) steps.push_back("set picture folder");
+    if (std::find(watched.begin(), watched.end(), line) != watched.end()) steps.push_back(line);
+  }
+  EXPECT_EQ(steps, (std::vector<std::string>{"core 17", "core 11", "core 18", "set picture folder", "dll SetTimer",
+                                             "dll EnumWindows", "dll GetWindowRect", "dll SetForegroundWindow"}));
+  const List<HotkeyRecord>& table = *globals.hotkeyTable;
+  ASSERT_EQ(table.count, 3);
+  const int32_t codes[] = {0x79, 0x7A, 0x72};
+  for (int32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(table.items[i].id, 1000001 + i);
+    EXPECT_EQ(table.items[i].keyCode, codes[i]);
+    EXPECT_EQ(table.items[i].modifiers, 0);
+    EXPECT_EQ(table.items[i].secondKey, 0);
+  }
+}
+
+TEST_F(ModeWindowTest, OpeningHomeThenCafeLeavesThreeRecordsActingOnTheCafe) {
+  StartGame();
+  HomeWindowCreated();
+  CafeWindowCreated();
+  ASSERT_EQ(globals.hotkeyTable->count, 3);
+  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(globals.hotkeyTable->items[i].id, 1000001 + i);
+  EXPECT_EQ(RunHotkeyActions(), (std::vector<ToggleRun>{{Mode::Cafe, Toggle::ArrowPlay},
+                                                        {Mode::Cafe, Toggle::KeyRepeat},
+                                                        {Mode::Cafe, Toggle::AutoStart}}));
+  EXPECT_EQ(runtime.DllCalls(kDllSetTimer).size(), 1u) << "one polling timer for the program";
+  EXPECT_EQ(commandLines.size(), 2u) << "the registration is started at every opening";
+  // Opening the home window again hands the keys back to it.
+  HomeWindowCreated();
+  EXPECT_EQ(RunHotkeyActions(), (std::vector<ToggleRun>{{Mode::Home, Toggle::ArrowPlay},
+                                                        {Mode::Home, Toggle::KeyRepeat},
+                                                        {Mode::Home, Toggle::AutoStart}}));
+  EXPECT_EQ(commandLines.size(), 3u);
+}
+
+TEST_F(ModeWindowTest, WithoutTheGameTheWindowGetsMinusOneAndKeepsItsLastRectangle) {
+  const ModeWindow window = WindowOf(Mode::Cafe);
+  StoreRect(*window.state.gameRect, 7, 8, 9, 10);
+  ModeWindowCreated(window);
+  EXPECT_EQ(window.state.gameWindow.load(), -1);
+  const Point leftTop = LoadLeftTop(*window.state.gameRect);
+  EXPECT_EQ(leftTop.x, 7);
+  EXPECT_EQ(leftTop.y, 8);
+  EXPECT_EQ(window.state.gameRect->right.load(), 9);
+  EXPECT_EQ(window.state.gameRect->bottom.load(), 10);
+  EXPECT_EQ(system.Foreground(), helper);
+  EXPECT_TRUE(runtime.DllCalls(kDllSetForegroundWindow).empty());
+  EXPECT_TRUE(runtime.DllCalls(kDllAttachThreadInput).empty());
+  EXPECT_EQ(globals.hotkeyTable->count, 3) << "the keys are bound all the same";
+}
+
+TEST_F(ModeWindowTest, TheGameFoundLaterReplacesTheLookupOfAnEarlierOpening) {
+  const ModeWindow window = WindowOf(Mode::Home);
+  ModeWindowCreated(window);
+  EXPECT_EQ(window.state.gameWindow.load(), -1);
+  const int32_t game = StartGame();
+  ModeWindowCreated(window);
+  EXPECT_EQ(window.state.gameWindow.load(), game);
+  EXPECT_EQ(LoadLeftTop(*window.state.gameRect).x, 40);
+  EXPECT_EQ(WindowOf(Mode::Cafe).state.gameWindow.load(), 0) << "the other window's state is left alone";
+}
+
+TEST_F(ModeWindowTest, AnEmptyProgramFolderStillGivesAQuotedCommand) {
+  runtime.SetCore(kCoreProgramFolder, [this](auto) { return NewHeapText(""); });
+  ModeWindowCreated(WindowOf(Mode::Home));
+  EXPECT_EQ(commandLines, std::vector<std::string>{"regsvr32 /s \"dm.dll\""});
+}
+
+TEST_F(ModeWindowTest, EventRoutinesActOnTheirOwnWindow) {
+  struct Case {
+    const char* name;
+    void (*routine)();
+    Mode mode;
+    std::optional<Toggle> toggle;  // a toggle routine; otherwise minimise (false) or close
+    bool minimise;
+  };
+  const Case cases[] = {
+      {"HomeToggleArrowPlay", &HomeToggleArrowPlay, Mode::Home, Toggle::ArrowPlay, false},
+      {"HomeToggleKeyRepeat", &HomeToggleKeyRepeat, Mode::Home, Toggle::KeyRepeat, false},
+      {"HomeToggleAutoStart", &HomeToggleAutoStart, Mode::Home, Toggle::AutoStart, false},
+      {"CafeToggleArrowPlay", &CafeToggleArrowPlay, Mode::Cafe, Toggle::ArrowPlay, false},
+      {"CafeToggleKeyRepeat", &CafeToggleKeyRepeat, Mode::Cafe, Toggle::KeyRepeat, false},
+      {"CafeToggleAutoStart", &CafeToggleAutoStart, Mode::Cafe, Toggle::AutoStart, false},
+      {"HomeMinimise", &HomeMinimise, Mode::Home, std::nullopt, true},
+      {"CafeMinimise", &CafeMinimise, Mode::Cafe, std::nullopt, true},
+      {"HomeClose", &HomeClose, Mode::Home, std::nullopt, false},
+      {"CafeClose", &CafeClose, Mode::Cafe, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ids::ModeWindowIds& own = WindowOf(c.mode).ids;
+    const ids::ModeWindowIds& other = WindowOf(c.mode == Mode::Home ? Mode::Cafe : Mode::Home).ids;
+    for (const auto* w : {&own, &other}) runtime.WriteProperty(w->window, w->windowUnit, 18, 0);
+    destroyed.clear();
+    test::TakeToggleRuns();
+    c.routine();
+    const std::vector<ToggleRun> expectedRuns =
+        c.toggle ? std::vector<ToggleRun>{{c.mode, *c.toggle}} : std::vector<ToggleRun>{};
+    EXPECT_EQ(test::TakeToggleRuns(), expectedRuns);
+    EXPECT_EQ(runtime.ReadProperty(own.window, own.windowUnit, 18), c.minimise ? 2 : 0);
+    EXPECT_EQ(runtime.ReadProperty(other.window, other.windowUnit, 18), 0);
+    const bool closes = !c.toggle && !c.minimise;
+    ASSERT_EQ(destroyed.size(), closes ? 1u : 0u);
+    if (closes) {
+      EXPECT_EQ(destroyed[0].type, kArgWindow);
+      EXPECT_EQ(destroyed[0].value, own.window);
+      EXPECT_EQ(destroyed[0].high, own.windowUnit);
+    }
+  }
+  EXPECT_TRUE(runtime.DllCalls(kDllCreateThread).empty()) << "closing stops no worker";
+}
+
+TEST_F(ModeWindowTest, CreatedRoutinesStartTheirOwnWindow) {
+  StartGame();
+  struct Case {
+    void (*routine)();
+    Mode mode;
+  };
+  for (const Case& c : {Case{&HomeWindowCreated, Mode::Home}, Case{&CafeWindowCreated, Mode::Cafe}}) {
+    pictureFolders.clear();
+    c.routine();
+    ASSERT_EQ(pictureFolders.size(), 1u);
+    EXPECT_EQ(pictureFolders[0].holder, WindowOf(c.mode).state.automation);
+    EXPECT_EQ(RunHotkeyActions()[0], (ToggleRun{c.mode, Toggle::ArrowPlay}));
+  }
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,57 @@
+#include "tests/ui/stand_ins.h"
+
+#include <mutex>
+#include <utility>
+
+#include "workers/toggles.h"
+
+namespace velmora {
+namespace {
+
+std::mutex runsMutex;
+std::vector<test::ToggleRun> runs;
+
+void Record(const ModeWindow& window, test::Toggle toggle) {
+  std::lock_guard lock(runsMutex);
+  runs.push_back({window.mode, toggle});
+}
+
+}  // namespace
+
+// The real toggles live in workers/; these only say which one ran for which window.
+void ToggleArrowPlay(const ModeWindow& window) { Record(window, test::Toggle::ArrowPlay); }
+void ToggleKeyRepeat(const ModeWindow& window) { Record(window, test::Toggle::KeyRepeat); }
+void ToggleAutoStart(const ModeWindow& window) { Record(window, test::Toggle::AutoStart); }
+
+namespace test {
+
+std::vector<ToggleRun> TakeToggleRuns() {
+  std::lock_guard lock(runsMutex);
+  return std::exchange(runs, {});
+}
+
+KeyStates::KeyStates(fake::Runtime& runtime) {
+  runtime.SetDll(kDllGetAsyncKeyState, [this](std::span<const intptr_t> a) -> intptr_t {
+    const int key = static_cast<int>(a[0]);
+    queries_.push_back(key);
+    const auto found = states_.find(key);
+    return found == states_.end() ? 0 : static_cast<uint16_t>(found->second);
+  });
+}
+
+std::vector<int> KeyStates::TakeQueries() { return std::exchange(queries_, {}); }
+
+ThreadRecorder::ThreadRecorder(fake::Runtime& runtime) {
+  runtime.SetDll(kDllCreateThread, [this](std::span<const intptr_t> a) -> intptr_t {
+    if (fail) return 0;
+    started.push_back({{a.begin(), a.end()}, ++next_});
+    return next_;
+  });
+  runtime.SetDll(kDllCloseHandle, [this](std::span<const intptr_t> a) -> intptr_t {
+    closed.push_back(a[0]);
+    return 1;
+  });
+}
+
+}  // namespace test
+}  // namespace velmora
