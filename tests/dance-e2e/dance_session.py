@@ -1,0 +1,102 @@
+"""The helper and the practice game together under Wine: starts both, opens a
+mode window through the start window's edition button, presses the hotkeys
+through the input driver and reads back the game's log, the helper's worker
+threads and its private picture folder.
+
+    with DanceSession(wine, work, "home") as dance:
+        log = dance.start_game(scenario_text, seed=7)
+        dance.hotkey("f10")
+"""
+
+from __future__ import annotations
+
+import os
+import pathlib
+import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "scripts" / "e2e"))
+
+from game_log import GameLog  # noqa: E402
+from velmora_wine import HarnessError, WineSession, wait_until  # noqa: E402
+
+EDITION_BUTTONS = {"home": "舞蹈功能家庭版", "cafe": "舞蹈功能网吧版"}
+GAME_AT = (480, 424)  # bottom right of the 1280 x 1024 screen, clear of the helper's windows
+ARROWS = {0x25: "left", 0x26: "up", 0x27: "right", 0x28: "down"}
+
+
+def centre(rect):
+    return (rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2
+
+
+class DanceSession:
+    def __init__(self, wine: WineSession, work: pathlib.Path, edition: str):
+        self.wine, self.work, self.edition = wine, work, edition
+        self.helper = None
+        self.game = None
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        for program, target in ((self.game, "process:GameApp.exe"), (self.helper, "process:Velmora.exe")):
+            if program is not None and program.returncode is None:
+                self.wine.stop(program, target)
+
+    # The game -----------------------------------------------------------
+
+    def start_game(self, scenario: str, name: str, seed: int = 7, seconds: int = 120) -> GameLog:
+        if self.game is not None and self.game.returncode is None:
+            self.wine.stop(self.game, "process:GameApp.exe")
+        scenario_path = self.work / f"{name}.scenario"
+        scenario_path.write_text(scenario)
+        log_path = self.work / f"{name}.log"
+        log_path.unlink(missing_ok=True)
+        self.game = self.wine.start(self.wine.dist / "GameApp.exe", "--scenario", self.wine.windows_path(scenario_path),
+                                    "--log", self.wine.windows_path(log_path), "--seed", str(seed),
+                                    "--seconds", str(seconds), "--at", f"{GAME_AT[0]},{GAME_AT[1]}",
+                                    stdout=open(self.work / f"{name}.out", "w"))
+        self.wine.find_window("process:GameApp.exe")
+        return GameLog(log_path)
+
+    def game_summary(self, log: GameLog, timeout: float = 180) -> dict:
+        self.game.wait(timeout)
+        return log.summary()
+
+    # The helper -----------------------------------------------------------
+
+    def start_helper(self):
+        self.helper = self.wine.start(self.wine.dist / "Velmora.exe")
+        start = self.wine.find_window("process:Velmora.exe", timeout=30)
+        button = self.control(f"hwnd:{start.hwnd}", EDITION_BUTTONS[self.edition])
+        self.wine.click(*centre(button["rect"]))
+        self.mode = wait_until(lambda: next((w for w in self.wine.find_windows("process:Velmora.exe")
+                                             if w.hwnd != start.hwnd), None), 20, "the mode window")
+        return self.mode
+
+    def control(self, target: str, text: str) -> dict:
+        return wait_until(lambda: next((c for c in self.wine.controls(target) if c.get("text") == text), None),
+                          20, f"the control {text!r}")
+
+    def choose_beat(self, automatic: bool):
+        radio = self.control(f"hwnd:{self.mode.hwnd}", "自动打P" if automatic else "手动打P")
+        self.wine.click(*centre(radio["rect"]))
+
+    def hotkey(self, key: str):
+        # The hotkeys are polled: hold the key long enough for a 10 ms poll to see it.
+        self.wine.send_keys([key], hold_ms=80)
+
+    def worker_threads(self) -> int:
+        """Threads of the helper's process (the Linux tasks of its Wine process)."""
+        return len(os.listdir(f"/proc/{self.helper_pid()}/task"))
+
+    def helper_pid(self) -> int:
+        # find_windows reports the Windows pid; the Linux process is the wine
+        # process started for Velmora.exe.
+        return self.helper.process.pid
+
+    def picture_files(self) -> list[pathlib.Path]:
+        return sorted(p for p in self.wine.prefix.glob("drive_c/**/Velmora/*.bmp"))
+
+
+def key_downs(log: GameLog) -> list:
+    return [e for e in log.events() if e.is_("key", "down")]

@@ -1,0 +1,131 @@
+#!/usr/bin/env python3
+"""The helper playing the practice game under Wine, in one mode window
+(--edition home or cafe): F10 with "自动打P" and "手动打P", F11 and F3, and
+after every switch-off no worker thread left and no picture in the folder."""
+
+import argparse
+import pathlib
+import random
+import sys
+import time
+
+from dance_session import ARROWS, DanceSession, key_downs
+from velmora_wine import WineSession, require_dist, wait_until
+
+failures = []
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what)
+    if not condition:
+        failures.append(what)
+
+
+def switched_off(dance, baseline_threads, what):
+    """No worker thread remains and the private folder holds no picture."""
+    try:
+        wait_until(lambda: dance.worker_threads() <= baseline_threads, 10, "the workers to end")
+    except Exception:
+        pass
+    check(dance.worker_threads() <= baseline_threads,
+          f"{what}: threads back to {baseline_threads} (now {dance.worker_threads()})")
+    check(dance.picture_files() == [], f"{what}: no picture left in the folder {dance.picture_files()}")
+
+
+def arrow_play(dance, baseline):
+    rng = random.Random(11)
+    rows = 20
+    scenario = "pause 1500\n" + "".join(f"row random {rng.randint(1, 8)}\nbeat\npause 300\n" for _ in range(rows))
+    log = dance.start_game(scenario, "arrows", seed=rng.randint(1, 1000))
+    dance.choose_beat(True)
+    dance.hotkey("f10")
+    wait_until(lambda: dance.picture_files(), 10, "the arrow pictures")
+    check(sorted(p.name for p in dance.picture_files()) == ["1.bmp", "2.bmp", "3.bmp", "4.bmp"], "F10 on: 1-4.bmp written")
+    summary = dance.game_summary(log)
+    dance.hotkey("f10")
+    print("summary", summary)
+    check(summary["rows"]["right"] == rows and summary["rows"]["wrong"] == 0, f"all {rows} rows right, in order")
+    check(summary["beats"]["hit"] == rows, "every beat hit with 自动打P")
+    gaps = []
+    downs = [e for e in key_downs(log) if e.int("vk") in ARROWS]
+    for earlier, later in zip(downs, downs[1:]):
+        if later.ms - earlier.ms < 150:
+            gaps.append(later.ms - earlier.ms)
+    if gaps:
+        print(f"measured: arrow keys of a row {min(gaps):.0f}-{max(gaps):.0f} ms apart, mean {sum(gaps) / len(gaps):.1f} ms")
+    switched_off(dance, baseline, "F10 off")
+
+
+def manual_beats(dance, baseline):
+    log = dance.start_game("pause 1500\nrow random 3\nbeat\nrow random 2\nbeat\npause 500\n", "manual", seconds=20)
+    dance.choose_beat(False)
+    dance.hotkey("f10")
+    summary = dance.game_summary(log)
+    dance.hotkey("f10")
+    spaces = [e for e in key_downs(log) if e.int("vk") == 0x20]
+    check(summary["rows"]["right"] == 2, "手动打P: rows still played")
+    check(not spaces and summary["beats"]["hit"] == 0, "手动打P: no space pressed")
+    switched_off(dance, baseline, "F10 off (手动打P)")
+    dance.choose_beat(True)
+
+
+def key_repeat(dance, baseline):
+    log = dance.start_game("pause 6000\n", "repeat", seconds=8)
+    dance.hotkey("f11")
+    wait_until(lambda: len(key_downs(log)) >= 50, 10, "repeated keys")
+    dance.hotkey("f11")
+    off_at = key_downs(log)[-1].ms
+    time.sleep(1)
+    events = [e for e in log.events() if e.is_("key")]
+    for vk in (0x26, 0x28, 0x25, 0x27, 0x20):
+        downs = [e.ms for e in events if e.is_("key", "down") and e.int("vk") == vk]
+        ups = [e.ms for e in events if e.is_("key", "up") and e.int("vk") == vk]
+        check(len(downs) >= 3 and len(downs) == len(ups), f"F11 key {vk:#04x}: pressed and every press released")
+        if len(downs) > 1:
+            print(f"measured: key {vk:#04x} every {(downs[-1] - downs[0]) / (len(downs) - 1):.1f} ms")
+        late = [t for t in downs if t > off_at + 150]
+        check(not late, f"F11 key {vk:#04x}: nothing after switch-off but the press under way")
+    dance.game_summary(log)
+    switched_off(dance, baseline, "F11 off")
+
+
+def auto_start(dance, baseline):
+    scenario = ("pause 1000\nclose\nready\nstart\nhold on\npause 300\nstart within 4000\npause 1500\nhold off\n"
+                "pause 500\n")
+    log = dance.start_game(scenario, "lobby", seconds=30)
+    dance.hotkey("f3")
+    wait_until(lambda: dance.picture_files(), 10, "the lobby pictures")
+    check(sorted(p.name for p in dance.picture_files()) == ["5.bmp", "6.bmp", "8.bmp"], "F3 on: 5, 6 and 8.bmp written")
+    summary = dance.game_summary(log)
+    dance.hotkey("f3")
+    print("summary", summary)
+    check(summary["prompts"]["answered"] == 4 and summary["prompts"]["missed"] == 0, "F3: every prompt answered")
+    check(summary["keys"]["held"] == 0, "F3: nothing pressed while the hold pixel is 0")
+    switched_off(dance, baseline, "F3 off")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--edition", choices=("home", "cafe"), required=True)
+    parser.add_argument("--dist", type=pathlib.Path, required=True)
+    parser.add_argument("--work", type=pathlib.Path, required=True)
+    args = parser.parse_args()
+    require_dist(args.dist, "Velmora.exe", "krnln.fnr", "dm.dll", "GameApp.exe",
+                 "tools/velmora-input.exe", "tools/velmora-inspect.exe")
+    args.work.mkdir(parents=True, exist_ok=True)
+    with WineSession(dist=args.dist, work=args.work) as wine, DanceSession(wine, args.work, args.edition) as dance:
+        dance.start_game("pause 2000\n", "warmup", seconds=3)
+        dance.start_helper()
+        time.sleep(1)  # the mode window's start-up (registration, hotkeys) settles
+        baseline = dance.worker_threads()
+        print(f"{args.edition}: helper running with {baseline} threads")
+        for step in (arrow_play, manual_beats, key_repeat, auto_start):
+            step(dance, baseline)
+        wine.screenshot(args.work / "end.png")
+    print("FAILED: " + "; ".join(failures) if failures else "all checks passed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "scripts" / "e2e"))
+    sys.exit(main())
