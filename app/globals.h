@@ -32,7 +32,7 @@ struct HotkeyRecord {
 
 // The automation object's two-word holder; the runtime keeps the object's
 // pointer in it.
-struct AutomationHolder {
+struct alignas(8) AutomationHolder {
   uint32_t words[2];
 };
 
