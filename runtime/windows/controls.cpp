@@ -70,7 +70,8 @@ Look Prepare(Control& control, const PropertyStore& store, uint32_t windowId) {
         control.colour = label->textColour;
         control.text = WideFromGbk(label->text);
       }
-      return {kTransparentLabelClass, 0, 0, {}};
+      // The text is also the window's own, so it reads back like any label's.
+      return {kTransparentLabelClass, 0, 0, control.text};
     }
     case form::kWebPageView: {
       // Holds its address as its text; it loads nothing.

@@ -37,30 +37,46 @@ def main():
 
     with WineSession(dist=args.dist, work=args.work) as wine:
         wine.env["VELMORA_TRACE"] = wine.windows_path(trace)
-        program = wine.start(folder / "Velmora.exe")
-        window = wine.find_window("title:" + TITLE)
-        left, top, right, bottom = window.outer
-        check((left, top, right - left, bottom - top) == (50, 50, 283, 257), f"start window at {window.outer}")
-        origin = window.client[:2]
-
-        controls = wine.controls("title:" + TITLE)
-        for text, x, y, width, height in CONTROLS:
-            found = [c for c in controls if c["text"] == text]
-            check(len(found) == 1, f"one control with text {text!r}; controls: {controls}")
-            c_left, c_top, c_right, c_bottom = found[0]["rect"]
-            placed = (c_left - origin[0], c_top - origin[1], c_right - c_left, c_bottom - c_top)
-            check(placed == (x, y, width, height), f"{text!r} at {placed}, expected {(x, y, width, height)}")
-            check(found[0]["visible"] == "1", f"{text!r} is visible")
-        wine.screenshot(args.work / "start_window.png")
-
-        wine.close_window("title:" + TITLE)
-        code = program.wait(30)
-        check(code == 0, f"exit code {code}")
-        log = folder / "browser.log"
-        wait_until(lambda: log.exists() and SITE in log.read_text(errors="replace"), 20, "the browser started")
-        events = trace.read_text().split()
-        check("end routine" in trace.read_text() and events[-2:] == ["exit", "0"], f"trace: {trace.read_text()!r}")
+        # Wine finds "iexplore.exe" in system32 before anything else: put the
+        # stand-in there for this run (loaded as a native program), then put
+        # Wine's own back.
+        system_browser = wine.prefix / "drive_c" / "windows" / "system32" / "iexplore.exe"
+        saved = args.work / "iexplore.exe.wine"
+        shutil.copy(system_browser, saved)
+        shutil.copy(folder / "iexplore.exe", system_browser)
+        wine.env["WINEDLLOVERRIDES"] += ";iexplore.exe=n"
+        try:
+            run_start_window(wine, args, system_browser.parent, trace, folder)
+        finally:
+            shutil.copy(saved, system_browser)
     print("start window: controls, texts, browser and exit code as expected")
+
+
+def run_start_window(wine, args, browser_folder, trace, folder):
+    log = browser_folder / "browser.log"
+    log.unlink(missing_ok=True)
+    program = wine.start(folder / "Velmora.exe")
+    window = wine.find_window("title:" + TITLE)
+    left, top, right, bottom = window.outer
+    check((left, top, right - left, bottom - top) == (50, 50, 283, 257), f"start window at {window.outer}")
+    origin = window.client[:2]
+
+    controls = wine.controls("title:" + TITLE)
+    for text, x, y, width, height in CONTROLS:
+        found = [c for c in controls if c["text"] == text]
+        check(len(found) == 1, f"one control with text {text!r}; controls: {controls}")
+        c_left, c_top, c_right, c_bottom = found[0]["rect"]
+        placed = (c_left - origin[0], c_top - origin[1], c_right - c_left, c_bottom - c_top)
+        check(placed == (x, y, width, height), f"{text!r} at {placed}, expected {(x, y, width, height)}")
+        check(found[0]["visible"] == "1", f"{text!r} is visible")
+    wine.screenshot(args.work / "start_window.png")
+
+    wine.close_window("title:" + TITLE)
+    code = program.wait(30)
+    check(code == 0, f"exit code {code}")
+    wait_until(lambda: log.exists() and SITE in log.read_text(errors="replace"), 20, "the browser started")
+    events = trace.read_text().split()
+    check("end routine" in trace.read_text() and events[-2:] == ["exit", "0"], f"trace: {trace.read_text()!r}")
 
 
 if __name__ == "__main__":
