@@ -152,24 +152,4 @@ void ToggleAutoStart(const ModeWindow& window) {
   }
 }
 
-void StopAllWorkers(const ModeWindow& window) {
-  // At program end the lock may be held by this very thread (the end came
-  // from a message dispatched inside a toggle action); stop regardless.
-  const ToggleLock lock;
-  const bool arrowPlay = ArrowPlayIsOn(window);
-  const bool autoStart = AutoStartIsOn(window);
-  ModeState& state = window.state;
-  SetSwitch(window, window.ids.arrowPlayToggle, false);
-  SetSwitch(window, window.ids.keyRepeatToggle, false);
-  SetSwitch(window, window.ids.autoStartToggle, false);
-  StopWorker(state.arrowPlayThread);
-  StopWorker(state.beatKeyThread);
-  for (std::atomic<int32_t>& handle : state.keyWorkers) StopLibraryWorker(handle);
-  StopLibraryWorker(state.holdWatcherThread);
-  StopLibraryWorker(state.autoStartThread);
-  if (arrowPlay && !ArrowPlayIsOn(OtherWindow(window))) DeleteArrowPictures();
-  if (autoStart && !AutoStartIsOn(OtherWindow(window))) DeleteLobbyPictures();
-  state.modeFlag.store(0);
-}
-
 }  // namespace velmora

@@ -82,17 +82,24 @@ class DanceSession:
         self.wine.click(*centre(radio["rect"]))
 
     def hotkey(self, key: str):
-        # The hotkeys are polled: hold the key long enough for a 10 ms poll to see it.
+        # As a player does: the game has the keyboard, the hotkeys act from
+        # there. They are polled: hold the key long enough for a 10 ms poll.
+        self.wine.focus("process:GameApp.exe")
         self.wine.send_keys([key], hold_ms=80)
 
     def worker_threads(self) -> int:
-        """Threads of the helper's process (the Linux tasks of its Wine process)."""
-        return len(os.listdir(f"/proc/{self.helper_pid()}/task"))
-
-    def helper_pid(self) -> int:
-        # find_windows reports the Windows pid; the Linux process is the wine
-        # process started for Velmora.exe.
-        return self.helper.process.pid
+        """Threads of the helper's process: the Linux tasks of the Wine process
+        running Velmora.exe (the launcher started for it is another process)."""
+        counts = [0]
+        for entry in pathlib.Path("/proc").iterdir():
+            if not entry.name.isdigit():
+                continue
+            try:
+                if b"Velmora.exe" in (entry / "cmdline").read_bytes():
+                    counts.append(len(os.listdir(entry / "task")))
+            except OSError:
+                continue
+        return max(counts)
 
     def picture_files(self) -> list[pathlib.Path]:
         return sorted(p for p in self.wine.prefix.glob("drive_c/**/Velmora/*.bmp"))

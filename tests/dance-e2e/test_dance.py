@@ -99,8 +99,10 @@ def auto_start(dance, baseline):
     summary = dance.game_summary(log)
     dance.hotkey("f3")
     print("summary", summary)
-    check(summary["prompts"]["answered"] == 4 and summary["prompts"]["missed"] == 0, "F3: every prompt answered")
-    check(summary["keys"]["held"] == 0, "F3: nothing pressed while the hold pixel is 0")
+    # The last start prompt stands while the hold pixel is 0 and goes unanswered.
+    check(summary["prompts"]["answered"] == 3 and summary["prompts"]["missed"] == 1,
+          "F3: close, ready and start answered; the start shown during the hold is not")
+    check(summary["keys"]["held"] == 0 and summary["keys"]["stray"] == 0, "F3: nothing pressed while the hold pixel is 0")
     switched_off(dance, baseline, "F3 off")
 
 
