@@ -84,7 +84,8 @@ class DanceSession:
     def hotkey(self, key: str):
         # As a player does: the game has the keyboard, the hotkeys act from
         # there. They are polled: hold the key long enough for a 10 ms poll.
-        self.wine.focus("process:GameApp.exe")
+        if self.game is not None and self.game.returncode is None:
+            self.wine.focus("process:GameApp.exe")
         self.wine.send_keys([key], hold_ms=80)
 
     def worker_threads(self) -> int:

@@ -39,8 +39,12 @@ def arrow_play(dance, baseline):
     log = dance.start_game(scenario, "arrows", seed=rng.randint(1, 1000))
     dance.choose_beat(True)
     dance.hotkey("f10")
-    wait_until(lambda: dance.picture_files(), 10, "the arrow pictures")
-    check(sorted(p.name for p in dance.picture_files()) == ["1.bmp", "2.bmp", "3.bmp", "4.bmp"], "F10 on: 1-4.bmp written")
+    arrows = ["1.bmp", "2.bmp", "3.bmp", "4.bmp"]
+    try:
+        wait_until(lambda: [p.name for p in dance.picture_files()] == arrows, 10, "the arrow pictures")
+    except Exception:
+        pass
+    check([p.name for p in dance.picture_files()] == arrows, "F10 on: 1-4.bmp written")
     summary = dance.game_summary(log)
     dance.hotkey("f10")
     print("summary", summary)
@@ -94,8 +98,12 @@ def auto_start(dance, baseline):
                 "pause 500\n")
     log = dance.start_game(scenario, "lobby", seconds=30)
     dance.hotkey("f3")
-    wait_until(lambda: dance.picture_files(), 10, "the lobby pictures")
-    check(sorted(p.name for p in dance.picture_files()) == ["5.bmp", "6.bmp", "8.bmp"], "F3 on: 5, 6 and 8.bmp written")
+    lobby = ["5.bmp", "6.bmp", "8.bmp"]
+    try:
+        wait_until(lambda: [p.name for p in dance.picture_files()] == lobby, 10, "the lobby pictures")
+    except Exception:
+        pass
+    check([p.name for p in dance.picture_files()] == lobby, "F3 on: 5, 6 and 8.bmp written")
     summary = dance.game_summary(log)
     dance.hotkey("f3")
     print("summary", summary)
