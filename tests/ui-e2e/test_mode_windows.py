@@ -1,0 +1,271 @@
+#!/usr/bin/env python3
+"""End to end under Wine: the two mode windows opened from the start window.
+Their controls against the window descriptions' layout, the plug-in
+registration started once per opening by its full path, the game brought to
+the foreground, F10/F11/F3 flipping the last-opened window's toggles, text in
+the delay box, fast clicks and keys, minimise and close. Screenshots of both
+windows go to the work folder. Skips (exit 77) when dist/x86_64 or the
+stand-in registration tool is missing."""
+import argparse
+import pathlib
+import shutil
+import sys
+
+REPO = pathlib.Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(REPO / "scripts" / "e2e"))
+import velmora_wine  # noqa: E402
+from velmora_wine import WineSession, wait_until  # noqa: E402
+
+START_TITLE = "qqVelmora舞蹈全P"
+SITE = "www.velmora.example"
+GROUP, PICTURE, LABEL, EDIT = "Button", "VelmoraPictureBox", "VelmoraTransparentLabel", "Edit"
+BUTTON = "Button"
+
+# Each window's controls: (name, class, left, top, width, height, text) with
+# the position relative to the window's client area (the parents' offsets
+# added up); text None where the control has no window text of its own.
+def mode_controls(cafe: bool):
+    inner = (0, -1)  # 图片框1: (8, 7) in 分组框2 at (-8, -8) at home, (0, -1) itself in the café
+    def on_picture(x, y):
+        return inner[0] + x, inner[1] + y
+    controls = [
+        ("图片框1", PICTURE, 0, -1, 352, 232 if cafe else 220, None),
+        ("透明标签4", LABEL, *on_picture(50, 40), 168, 16, None),
+        ("图形按钮1", BUTTON, *on_picture(32, 40), 15, 15, None),
+        ("透明标签5", LABEL, *on_picture(32, 56), 32, 32, None),
+        ("编辑框1", EDIT, *on_picture(64, 64), 72, 16, "10" if cafe else "0"),
+        ("单选框1", BUTTON, *on_picture(32, 88), 16, 16, None),
+        ("透明标签3", LABEL, *on_picture(48, 88), 48, 16, None),
+        ("单选框2", BUTTON, *on_picture(104, 88), 16, 16, None),
+        ("透明标签6", LABEL, *on_picture(120, 88), 56, 16, None),
+        ("透明标签1", LABEL, *on_picture(50, 112), 152, 16, None),
+        ("图形按钮2", BUTTON, *on_picture(32, 112), 15, 15, None),
+        ("图形按钮3", BUTTON, *on_picture(344 if cafe else 328, 176), 15, 15, None),
+        ("透明标签8", LABEL, *(on_picture(32, 208) if cafe else on_picture(40, 200)), 184, 16, None),
+        ("title", LABEL, *on_picture(80, 8), 64 if cafe else 72, 16, None),
+        ("图形按钮4", BUTTON, *on_picture(256, 2), 40, 22, None),
+        ("图形按钮5", BUTTON, *on_picture(296, 2), 32, 24, None),
+    ]
+    if cafe:
+        controls += [
+            ("图片框6", PICTURE, -24, 232, 272, 32, None),
+            ("透明标签7", LABEL, -24 + 64, 232, 208, 24, None),
+            ("图片框7", PICTURE, -24 - 128, 232 - 8, 272, 32, None),
+            ("图片框2", PICTURE, 88, 232, 272, 32, None),
+            ("图片框4", PICTURE, 88 + 8, 232 + 8, 272, 32, None),
+            ("图片框5", PICTURE, 88 + 8 - 152, 232 + 8 - 8, 272, 32, None),
+            ("图片框3", PICTURE, 88 - 152, 232 - 8, 272, 32, None),
+        ]
+    else:
+        controls += [
+            ("分组框2", GROUP, -8, -8, 336, 264, ""),
+            ("图片框2", PICTURE, 0, 224, 272, 32, None),
+            ("透明标签7", LABEL, 32, 232, 200, 16, None),
+            ("图片框3", PICTURE, -8 + 88, -8 + 232, 248, 32, None),
+        ]
+    return controls
+
+
+HOME = {"name": "HomeWindow", "button": "舞蹈功能家庭版", "size": (330, 258), "controls": mode_controls(False)}
+CAFE = {"name": "CafeWindow", "button": "舞蹈功能网吧版", "size": (336, 265), "controls": mode_controls(True)}
+TOGGLES = {"f10": "图形按钮1", "f11": "图形按钮2", "f3": "图形按钮3"}
+
+
+def check(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+class ModeWindows:
+    def __init__(self, wine: WineSession, work: pathlib.Path, app: pathlib.Path):
+        self.wine, self.work, self.app = wine, work, app
+        self.log = app / "regsvr32.log"
+
+    def registrations(self):
+        return self.log.read_text(encoding="utf-8").splitlines() if self.log.exists() else []
+
+    def windows_of_size(self, size):
+        return [w for w in self.wine.find_windows("process:Velmora.exe")
+                if (w.outer[2] - w.outer[0], w.outer[3] - w.outer[1]) == size and w.outer[0] > -30000]
+
+    def open(self, mode):
+        # The mode windows open where the start window is: bring it forward first.
+        self.wine.focus("title:" + START_TITLE)
+        start = self.wine.controls("title:" + START_TITLE)
+        button = next(c for c in start if c["text"] == mode["button"])
+        left, top, right, bottom = button["rect"]
+        self.wine.click((left + right) // 2, (top + bottom) // 2)
+        try:
+            return wait_until(lambda: (self.windows_of_size(mode["size"]) or [None])[0], 20, mode["name"])
+        except TimeoutError:
+            self.wine.screenshot(self.work / f"no_{mode['name']}.png")
+            raise AssertionError(f"{mode['name']} did not open; windows: "
+                                 f"{self.wine.find_windows('process:Velmora.exe')}") from None
+
+    def controls_by_name(self, window, mode):
+        """Matches each expected control to the one listed at its place, checking class, text and visibility."""
+        listed = self.wine.controls("hwnd:" + window.hwnd)
+        origin = window.client[:2]
+        found = {}
+        for name, cls, x, y, width, height, text in mode["controls"]:
+            placed = [c for c in listed if c["class"] == cls and
+                      (c["rect"][0] - origin[0], c["rect"][1] - origin[1],
+                       c["rect"][2] - c["rect"][0], c["rect"][3] - c["rect"][1]) == (x, y, width, height)]
+            check(len(placed) >= 1, f"{mode['name']} {name}: no {cls} at {(x, y, width, height)}; listed: "
+                                    f"{[(c['class'], c['rect'], c['text']) for c in listed]}")
+            control = placed[0]
+            check(control["visible"] == "1", f"{mode['name']} {name} is not visible")
+            if text is not None:
+                check(control["text"] == text, f"{mode['name']} {name} text {control['text']!r}, expected {text!r}")
+            found[name] = control
+        check(len(listed) == len(mode["controls"]), f"{mode['name']}: {len(listed)} controls listed, "
+                                                    f"{len(mode['controls'])} expected")
+        return found
+
+    def minimise(self, window, controls):
+        button = controls["图形按钮4"]["rect"]
+        self.wine.click(button[0] + 20, button[1] + 11)
+        wait_until(lambda: not [w for w in self.windows_of_size((window.outer[2] - window.outer[0],
+                                                                  window.outer[3] - window.outer[1]))
+                                if w.hwnd == window.hwnd], 10, "the window minimised")
+
+    def checked(self, control):
+        """The check mark's green stroke where the picture draws it."""
+        left, top = control["rect"][:2]
+        r, g, b = self.wine.pixel(left + 6, top + 10)
+        return g > 110 and r < 90 and b < 110
+
+    def picture_folder(self):
+        """The private folder the toggles write their pictures to (under the user's temporary folder)."""
+        found = sorted((self.wine.prefix / "drive_c").glob("users/*/**/Temp/Velmora"))
+        return found[0] if found else None
+
+    def lobby_pictures_written(self):
+        folder = self.picture_folder()
+        return folder is not None and all((folder / n).exists() for n in ("5.bmp", "6.bmp", "8.bmp"))
+
+    def toggle_states(self, controls):
+        """F10 and F11 by their check marks. The F3 toggle lies outside the window (its place in the
+        layout), so its state shows in the lobby pictures it writes while on."""
+        states = {key: self.checked(controls[TOGGLES[key]]) for key in ("f10", "f11")}
+        states["f3"] = self.lobby_pictures_written()
+        return states
+
+    def press(self, key):
+        # Held like a person would: a tap shorter than the poll can be delayed under load is not a press.
+        self.wine.send_keys([key], hold_ms=250)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--dist", type=pathlib.Path, default=REPO / "dist" / "x86_64")
+    parser.add_argument("--work", type=pathlib.Path, default=REPO / "build" / "ui-e2e")
+    parser.add_argument("--regsvr32", type=pathlib.Path, required=True)
+    args = parser.parse_args()
+    velmora_wine.require_dist(args.dist, "Velmora.exe", "krnln.fnr", "dm.dll", "GameApp.exe",
+                              "tools/velmora-inspect.exe", "tools/velmora-input.exe")
+    if not args.regsvr32.exists():
+        print(f"SKIP: {args.regsvr32} not built")
+        raise SystemExit(velmora_wine.SKIP)
+    work = args.work
+    app = work / "app"
+    shutil.rmtree(app, ignore_errors=True)
+    app.mkdir(parents=True)
+    for name in ("Velmora.exe", "krnln.fnr", "dm.dll"):
+        shutil.copy(args.dist / name, app / name)
+    # Found before the system's tool because it lies beside the executable.
+    shutil.copy(args.regsvr32, app / "regsvr32.exe")
+
+    with WineSession(dist=args.dist, work=work) as wine:
+        m = ModeWindows(wine, work, app)
+        while m.picture_folder() is not None:  # left by an earlier run: the program must create it
+            shutil.rmtree(m.picture_folder())
+        wine.start(app / "Velmora.exe")
+        start = wine.find_window("title:" + START_TITLE)
+
+        # Home, without the game: nothing is shown, the window stays usable.
+        home = m.open(HOME)
+        wait_until(lambda: len(m.registrations()) == 1, 20, "the registration tool started")
+        line = m.registrations()[0]
+        check(line.lower().endswith(f'/s "{wine.windows_path(app).lower()}\\dm.dll"'),
+              f"registration command line {line!r}")
+        home_controls = m.controls_by_name(home, HOME)
+        check(not any(m.toggle_states(home_controls).values()), "home toggles start off")
+        check(m.picture_folder() is not None, "the private picture folder was created")
+        m.press("f10")
+        wait_until(lambda: m.checked(home_controls["图形按钮1"]), 10, "F10 switching home's arrow play on")
+        wine.screenshot(work / "home_window.png")
+        m.press("f10")
+        wait_until(lambda: not m.checked(home_controls["图形按钮1"]), 10, "F10 switching it off")
+
+        # Minimised through its own button; the edition button then brings the
+        # same window back instead of opening a second one, and nothing runs again.
+        m.minimise(home, home_controls)
+        restored = m.open(HOME)
+        check(restored.hwnd == home.hwnd and len(m.windows_of_size(HOME["size"])) == 1, "a second home window")
+        check(len(m.registrations()) == 1, f"registration ran again: {m.registrations()}")
+        m.minimise(home, home_controls)  # out of the start window's way
+
+        # The game running: the café window brings it to the foreground.
+        game_log = work / "game.log"
+        game_log.unlink(missing_ok=True)
+        game = wine.start(args.dist / "GameApp.exe", "--at", "420,40", "--seconds", "600",
+                          "--log", wine.windows_path(game_log))
+        game_window = wine.find_window("process:GameApp.exe")
+        cafe = m.open(CAFE)
+        wait_until(lambda: len(m.registrations()) == 2, 20, "the registration for the café window")
+        wait_until(lambda: velmora_wine.Window.parse(wine.inspect("foreground")[0]).hwnd == game_window.hwnd, 10,
+                   "the game in the foreground")
+        cafe_controls = m.controls_by_name(cafe, CAFE)
+
+        # F10, F11, F3 act on the café window, opened last; each press flips its toggle.
+        def flip(key, on):
+            m.press(key)
+            wait_until(lambda: m.toggle_states(cafe_controls)[key] == on, 15,
+                       f"{key} switching the café toggle {'on' if on else 'off'}")
+        flip("f10", True)
+        flip("f3", True)
+        wine.screenshot(work / "cafe_window.png")
+        flip("f10", False)
+        flip("f11", True)
+        # The key-repeat workers reach the game in the foreground before F11 goes off again.
+        seen = game_log.read_text(errors="replace").count("key down vk=0x26")
+        wait_until(lambda: game_log.read_text(errors="replace").count("key down vk=0x26") > seen + 10, 15,
+                   "the game receiving the repeated up-arrow key")
+        flip("f11", False)
+        flip("f3", False)
+
+        # Text that is not a number is taken as typed.
+        edit = cafe_controls["编辑框1"]["rect"]
+        wine.click(edit[2] - 4, (edit[1] + edit[3]) // 2)
+        wine.send_keys(["end", "x", "y"])
+        wait_until(lambda: any(c["text"] == "10xy" for c in wine.controls("hwnd:" + cafe.hwnd)), 10, "the typed text")
+
+        # Clicks and keys fast and in any order: the window keeps answering.
+        toggle = cafe_controls["图形按钮1"]["rect"]
+        for _ in range(6):
+            wine.click(toggle[0] + 7, toggle[1] + 7)
+            wine.send_keys(["f10", "f3", "f10"], gap_ms=5, hold_ms=15)
+        check(len(wine.controls("hwnd:" + cafe.hwnd)) == len(CAFE["controls"]), "the café window stopped answering")
+        before = m.checked(cafe_controls["图形按钮1"])
+        m.press("f10")
+        wait_until(lambda: m.checked(cafe_controls["图形按钮1"]) != before, 15, "F10 still working after the burst")
+
+        # Close destroys only the café window. The home window comes back with
+        # its toggles untouched by the keys that went to the café window.
+        close = cafe_controls["图形按钮5"]["rect"]
+        wine.click(close[0] + 16, close[1] + 12)
+        wait_until(lambda: not [w for w in wine.find_windows("process:Velmora.exe") if w.hwnd == cafe.hwnd], 10,
+                   "the café window closed")
+        check(wine.find_windows("title:" + START_TITLE), "the start window closed with the café window")
+        check(m.open(HOME).hwnd == home.hwnd, "the home window closed with the café window")
+        home_states = m.toggle_states(home_controls)
+        check(not home_states["f10"] and not home_states["f11"], "a café key changed a home toggle")
+        check(len(m.registrations()) == 2, f"registrations: {m.registrations()}")
+        game.kill()
+    print("mode windows: controls, registration, game, hotkeys, typing, bursts, minimise and close as expected")
+    print(f"screenshots: {work / 'home_window.png'} {work / 'cafe_window.png'}")
+
+
+if __name__ == "__main__":
+    main()
