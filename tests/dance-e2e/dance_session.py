@@ -65,6 +65,9 @@ class DanceSession:
     # The helper -----------------------------------------------------------
 
     def start_helper(self):
+        # Pictures a killed earlier run could not delete.
+        for stale in self.picture_files():
+            stale.unlink()
         self.helper = self.wine.start(self.wine.dist / "Velmora.exe")
         start = self.wine.find_window("process:Velmora.exe", timeout=30)
         button = self.control(f"hwnd:{start.hwnd}", EDITION_BUTTONS[self.edition])
@@ -78,6 +81,8 @@ class DanceSession:
                           20, f"the control {text!r}")
 
     def choose_beat(self, automatic: bool):
+        # The mode window comes to the front first: the game may lie over it.
+        self.wine.focus(f"hwnd:{self.mode.hwnd}")
         radio = self.control(f"hwnd:{self.mode.hwnd}", "自动打P" if automatic else "手动打P")
         self.wine.click(*centre(radio["rect"]))
 
