@@ -83,7 +83,13 @@ class DanceSession:
     def choose_beat(self, automatic: bool):
         # The mode window comes to the front first: the game may lie over it.
         self.wine.focus(f"hwnd:{self.mode.hwnd}")
-        radio = self.control(f"hwnd:{self.mode.hwnd}", "自动打P" if automatic else "手动打P")
+        # The caption is a label of its own; the radio box is the small
+        # button directly left of it.
+        label = self.control(f"hwnd:{self.mode.hwnd}", "自动打P" if automatic else "手动打P")
+        left, top = label["rect"][0], label["rect"][1]
+        radio = wait_until(lambda: next((c for c in self.wine.controls(f"hwnd:{self.mode.hwnd}")
+                                         if c["class"] == "Button" and c["rect"][2] == left
+                                         and c["rect"][1] == top), None), 20, "the radio box")
         self.wine.click(*centre(radio["rect"]))
 
     def hotkey(self, key: str):
