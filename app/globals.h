@@ -77,6 +77,7 @@ struct ModeState {
 struct Globals {
   List<WindowEntry>* windowScratch;
   List<HotkeyRecord>* hotkeyTable;
+  std::atomic<uint32_t> toggleLockOwner;  // thread id running a toggle action; 0 when none
   ModeState home;
   ModeState cafe;
 };

@@ -19,10 +19,7 @@ int32_t LeadingInteger(const char* text) {
 }
 
 int32_t ReadDelayNumber(const ModeWindow& window) {
-  // A text property comes back from the read entry as a new heap text; the
-  // 32-bit property wrapper would cut its address on 64-bit builds.
-  auto* text = reinterpret_cast<char*>(
-      velmora_entry_4(window.ids.window, window.ids.delayEdit, ids::kPropertyText, -1));
+  char* text = rt::ReadTextProperty(window.ids.window, window.ids.delayEdit, ids::kPropertyText);
   const int32_t number = LeadingInteger(text);
   rt::Free(text);
   return number;

@@ -92,6 +92,10 @@ inline void Free(void* block) {
 inline int32_t ReadProperty(uint32_t window, uint32_t unit, int32_t property) {
   return static_cast<int32_t>(velmora_entry_4(window, unit, property, -1));
 }
+// A text property: a new heap text the caller frees with Free.
+inline char* ReadTextProperty(uint32_t window, uint32_t unit, int32_t property) {
+  return reinterpret_cast<char*>(velmora_entry_4(window, unit, property, -1));
+}
 inline void WriteProperty(uint32_t window, uint32_t unit, int32_t property, int32_t value) {
   velmora_entry_5(window, unit, property, value, 0);
 }

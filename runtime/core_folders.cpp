@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "runtime/automation/gbk_text.h"
+#include "runtime/text/gbk_text.h"
 
 namespace velmora::runtime {
 namespace {

@@ -3,7 +3,7 @@
 #include <commctrl.h>
 
 #include "runtime/windows/control_classes.h"
-#include "runtime/windows/gbk.h"
+#include "runtime/text/gbk_text.h"
 
 namespace velmora::runtime::win {
 namespace {
@@ -26,7 +26,7 @@ Look Prepare(Control& control, const PropertyStore& store, uint32_t windowId) {
       control.colour = edit ? edit->backgroundColour : form::EditBoxProperties{}.backgroundColour;
       control.background.reset(CreateSolidBrush(control.colour));
       auto text = store.Text(windowId, unit.id, kEditText);
-      return {L"EDIT", WS_BORDER | ES_LEFT | ES_AUTOHSCROLL, 0, WideFromGbk(text.value_or(""))};
+      return {L"EDIT", WS_BORDER | ES_LEFT | ES_AUTOHSCROLL, 0, GbkToUtf16(text.value_or(""))};
     }
     case form::kPictureBox: {
       if (auto box = form::ReadPictureBox(unit.properties)) control.picture = DecodePicture(box->picture);
@@ -38,20 +38,20 @@ Look Prepare(Control& control, const PropertyStore& store, uint32_t windowId) {
       return {L"STATIC", SS_LEFT | SS_NOPREFIX, 0, {}};
     case form::kPushButton: {
       auto button = form::ReadPushButton(unit.properties);
-      return {L"BUTTON", BS_PUSHBUTTON, 0, WideFromGbk(button ? button->caption : "")};
+      return {L"BUTTON", BS_PUSHBUTTON, 0, GbkToUtf16(button ? button->caption : "")};
     }
     case form::kRadioBox: {
       // Not an automatic radio button: clicks go through the store, which
       // keeps one selection per group of radio boxes with the same parent.
       auto radio = form::ReadRadioBox(unit.properties);
-      return {L"BUTTON", BS_RADIOBUTTON, 0, WideFromGbk(radio ? radio->caption : "")};
+      return {L"BUTTON", BS_RADIOBUTTON, 0, GbkToUtf16(radio ? radio->caption : "")};
     }
     case form::kProgressBar:
       return {PROGRESS_CLASSW, 0, 0, {}};
     case form::kHyperlink: {
       auto link = form::ReadHyperlink(unit.properties);
-      if (link) control.text = WideFromGbk(link->target);
-      return {L"STATIC", SS_LEFT | SS_NOPREFIX | SS_NOTIFY, 0, WideFromGbk(link ? link->caption : "")};
+      if (link) control.text = GbkToUtf16(link->target);
+      return {L"STATIC", SS_LEFT | SS_NOPREFIX | SS_NOTIFY, 0, GbkToUtf16(link ? link->caption : "")};
     }
     case form::kTimer:
       return {};
@@ -68,7 +68,7 @@ Look Prepare(Control& control, const PropertyStore& store, uint32_t windowId) {
       auto label = form::ReadTransparentLabel(unit.properties);
       if (label) {
         control.colour = label->textColour;
-        control.text = WideFromGbk(label->text);
+        control.text = GbkToUtf16(label->text);
       }
       // The text is also the window's own, so it reads back like any label's.
       return {kTransparentLabelClass, 0, 0, control.text};
@@ -76,7 +76,7 @@ Look Prepare(Control& control, const PropertyStore& store, uint32_t windowId) {
     case form::kWebPageView: {
       // Holds its address as its text; it loads nothing.
       auto view = form::ReadWebPageView(unit.properties);
-      return {kWebPageViewClass, 0, 0, WideFromGbk(view ? view->address : "")};
+      return {kWebPageViewClass, 0, 0, GbkToUtf16(view ? view->address : "")};
     }
     default:
       return {};  // a unit type we do not know gets no window
@@ -169,7 +169,7 @@ void ShowStoredValue(OpenWindow& window, size_t unitIndex, int32_t property, int
       if (!control.hwnd) break;
       // Only on a real change: setting the text moves the caret and raises
       // EN_CHANGE, which stores the text again.
-      std::wstring wanted = WideFromGbk(state.store.Text(windowId, unit.id, kEditText).value_or(""));
+      std::wstring wanted = GbkToUtf16(state.store.Text(windowId, unit.id, kEditText).value_or(""));
       std::wstring shown(static_cast<size_t>(GetWindowTextLengthW(control.hwnd)) + 1, L'\0');
       shown.resize(static_cast<size_t>(GetWindowTextW(control.hwnd, shown.data(), static_cast<int>(shown.size()))));
       if (shown != wanted) SetWindowTextW(control.hwnd, wanted.c_str());

@@ -6,7 +6,7 @@
 
 #include "runtime/windows/control_classes.h"
 #include "runtime/windows/controls.h"
-#include "runtime/windows/gbk.h"
+#include "runtime/text/gbk_text.h"
 
 namespace velmora::runtime::win {
 namespace {
@@ -29,7 +29,7 @@ void HandleCommand(Control& control, UINT code) {
   const size_t index = static_cast<size_t>(&control - window->controls.data());
   switch (control.unit->type) {
     case form::kEditBox:
-      if (code == EN_CHANGE) state.store.SetText(windowId, control.unit->id, kEditText, GbkFromWide(TextOf(control.hwnd)));
+      if (code == EN_CHANGE) state.store.SetText(windowId, control.unit->id, kEditText, Utf16ToGbk(TextOf(control.hwnd)));
       break;
     case form::kRadioBox:
       if (IsClick(code)) {

@@ -4,7 +4,7 @@
 
 #include "runtime/windows/controls.h"
 #include "runtime/windows/events.h"
-#include "runtime/windows/gbk.h"
+#include "runtime/text/gbk_text.h"
 #include "runtime/windows/icon.h"
 #include "runtime/windows/state.h"
 
@@ -154,7 +154,7 @@ void OpenWindowById(uint32_t windowId, bool modal) {
 
   const DWORD style = WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX |
                       (window->framed ? WS_OVERLAPPED | WS_CAPTION : WS_POPUP);
-  HWND hwnd = CreateWindowExW(0, kTopWindowClass, WideFromGbk(properties.caption).c_str(), style,
+  HWND hwnd = CreateWindowExW(0, kTopWindowClass, GbkToUtf16(properties.caption).c_str(), style,
                               own.left, own.top, own.width, own.height, nullptr, nullptr, state.instance,
                               window.get());
   if (hwnd == nullptr) {

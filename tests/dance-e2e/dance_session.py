@@ -10,14 +10,13 @@ threads and its private picture folder.
 
 from __future__ import annotations
 
-import os
 import pathlib
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "scripts" / "e2e"))
 
 from game_log import GameLog  # noqa: E402
-from velmora_wine import HarnessError, WineSession, wait_until  # noqa: E402
+from velmora_wine import HarnessError, WineSession, parse_fields, wait_until  # noqa: E402
 
 EDITION_BUTTONS = {"home": "舞蹈功能家庭版", "cafe": "舞蹈功能网吧版"}
 GAME_AT = (480, 424)  # bottom right of the 1280 x 1024 screen, clear of the helper's windows
@@ -100,18 +99,9 @@ class DanceSession:
         self.wine.send_keys([key], hold_ms=80)
 
     def worker_threads(self) -> int:
-        """Threads of the helper's process: the Linux tasks of the Wine process
-        running Velmora.exe (the launcher started for it is another process)."""
-        counts = [0]
-        for entry in pathlib.Path("/proc").iterdir():
-            if not entry.name.isdigit():
-                continue
-            try:
-                if b"Velmora.exe" in (entry / "cmdline").read_bytes():
-                    counts.append(len(os.listdir(entry / "task")))
-            except OSError:
-                continue
-        return max(counts)
+        """Threads of the helper's process, counted from inside Wine."""
+        line = self.wine.inspect("threads", "process:Velmora.exe")[0]
+        return int(parse_fields(line)["count"])
 
     def picture_files(self) -> list[pathlib.Path]:
         return sorted(p for p in self.wine.prefix.glob("drive_c/**/Velmora/*.bmp"))

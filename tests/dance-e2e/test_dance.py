@@ -21,15 +21,23 @@ def check(condition, what):
         failures.append(what)
 
 
-def switched_off(dance, baseline_threads, what):
-    """No worker thread remains and the private folder holds no picture."""
+def switched_off(dance, running, workers, what):
+    """The toggle's `workers` threads are gone (the count drops from the
+    `running` count taken while they ran) and the folder holds no picture."""
     try:
-        wait_until(lambda: dance.worker_threads() <= baseline_threads, 10, "the workers to end")
+        wait_until(lambda: dance.worker_threads() <= running - workers, 10, "the workers to end")
     except Exception:
         pass
-    check(dance.worker_threads() <= baseline_threads,
-          f"{what}: threads back to {baseline_threads} (now {dance.worker_threads()})")
+    now = dance.worker_threads()
+    check(now <= running - workers, f"{what}: {workers} worker threads gone ({running} running, now {now})")
     check(dance.picture_files() == [], f"{what}: no picture left in the folder {dance.picture_files()}")
+
+
+def running_threads(dance, baseline, workers, what):
+    """Counts the threads while the toggle is on; they include its workers."""
+    running = dance.worker_threads()
+    check(running >= baseline + workers, f"{what}: {workers} workers running ({baseline} before, {running} now)")
+    return running
 
 
 def arrow_play(dance, baseline):
@@ -46,6 +54,7 @@ def arrow_play(dance, baseline):
         pass
     check([p.name for p in dance.picture_files()] == arrows, "F10 on: 1-4.bmp written")
     summary = dance.game_summary(log)
+    running = running_threads(dance, baseline, 2, "F10 on")
     dance.hotkey("f10")
     print("summary", summary)
     check(summary["rows"]["right"] == rows and summary["rows"]["wrong"] == 0, f"all {rows} rows right, in order")
@@ -57,7 +66,7 @@ def arrow_play(dance, baseline):
             gaps.append(later.ms - earlier.ms)
     if gaps:
         print(f"measured: arrow keys of a row {min(gaps):.0f}-{max(gaps):.0f} ms apart, mean {sum(gaps) / len(gaps):.1f} ms")
-    switched_off(dance, baseline, "F10 off")
+    switched_off(dance, running, 2, "F10 off")
 
 
 def manual_beats(dance, baseline):
@@ -65,11 +74,12 @@ def manual_beats(dance, baseline):
     dance.choose_beat(False)
     dance.hotkey("f10")
     summary = dance.game_summary(log)
+    running = running_threads(dance, baseline, 1, "F10 on (手动打P)")
     dance.hotkey("f10")
     spaces = [e for e in key_downs(log) if e.int("vk") == 0x20]
     check(summary["rows"]["right"] == 2, "手动打P: rows still played")
     check(not spaces and summary["beats"]["hit"] == 0, "手动打P: no space pressed")
-    switched_off(dance, baseline, "F10 off (手动打P)")
+    switched_off(dance, running, 1, "F10 off (手动打P)")
     dance.choose_beat(True)
 
 
@@ -77,6 +87,7 @@ def key_repeat(dance, baseline):
     log = dance.start_game("pause 6000\n", "repeat", seconds=8)
     dance.hotkey("f11")
     wait_until(lambda: len(key_downs(log)) >= 50, 10, "repeated keys")
+    running = running_threads(dance, baseline, 5, "F11 on")
     dance.hotkey("f11")
     off_at = key_downs(log)[-1].ms
     time.sleep(1)
@@ -90,7 +101,7 @@ def key_repeat(dance, baseline):
         late = [t for t in downs if t > off_at + 150]
         check(not late, f"F11 key {vk:#04x}: nothing after switch-off but the press under way")
     dance.game_summary(log)
-    switched_off(dance, baseline, "F11 off")
+    switched_off(dance, running, 5, "F11 off")
 
 
 def auto_start(dance, baseline):
@@ -105,13 +116,14 @@ def auto_start(dance, baseline):
         pass
     check([p.name for p in dance.picture_files()] == lobby, "F3 on: 5, 6 and 8.bmp written")
     summary = dance.game_summary(log)
+    running = running_threads(dance, baseline, 2, "F3 on")
     dance.hotkey("f3")
     print("summary", summary)
     # The last start prompt stands while the hold pixel is 0 and goes unanswered.
     check(summary["prompts"]["answered"] == 3 and summary["prompts"]["missed"] == 1,
           "F3: close, ready and start answered; the start shown during the hold is not")
     check(summary["keys"]["held"] == 0 and summary["keys"]["stray"] == 0, "F3: nothing pressed while the hold pixel is 0")
-    switched_off(dance, baseline, "F3 off")
+    switched_off(dance, running, 2, "F3 off")
 
 
 def main():

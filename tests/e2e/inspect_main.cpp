@@ -2,6 +2,7 @@
 // finds windows, lists their controls, reads pixels, captures a part of the
 // screen to a BMP file, and dismisses message boxes.
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -22,6 +23,7 @@ constexpr char kUsage[] =
     "usage: velmora-inspect.exe COMMAND | --stdin\n"
     "  find [--timeout MS] TARGET        list matching windows with their rectangles\n"
     "  controls TARGET                   list the child windows of the first match\n"
+    "  threads TARGET                    count the threads of the process owning the first match\n"
     "  pixel X Y [X Y ...]               read screen pixels\n"
     "  capture LEFT TOP RIGHT BOTTOM FILE  save a part of the screen as a 24-bit BMP\n"
     "  dismiss [--timeout MS] [--process NAME] [--button TEXT]\n"
@@ -233,6 +235,27 @@ std::string Dismiss(std::vector<std::string> words, std::string& out) {
   }
 }
 
+// The number of threads of the process that owns the target's window.
+std::string Threads(const std::vector<std::string>& words, std::string& out) {
+  if (words.size() != 2) return "threads needs one target";
+  std::string error;
+  HWND window = FirstWindow(words[1], error);
+  if (window == nullptr) return error;
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return "no thread snapshot";
+  int count = 0;
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+    if (entry.th32OwnerProcessID == process) ++count;
+  }
+  CloseHandle(snapshot);
+  out += "threads pid=" + std::to_string(process) + " count=" + std::to_string(count) + "\n";
+  return {};
+}
+
 std::string Handle(const std::vector<std::string>& words, std::string& out) {
   const std::string& command = words[0];
   if (command == "find") return Find(words, out);
@@ -240,6 +263,7 @@ std::string Handle(const std::vector<std::string>& words, std::string& out) {
   if (command == "pixel") return Pixel(words, out);
   if (command == "capture") return Capture(words, out);
   if (command == "dismiss") return Dismiss(words, out);
+  if (command == "threads") return Threads(words, out);
   if (command == "close") {
     std::string error;
     HWND window = words.size() == 2 ? FirstWindow(words[1], error) : nullptr;

@@ -74,6 +74,19 @@ std::string Linker::SymbolInSection(size_t section) const {
   return fallback.empty() ? object_.sections[section].name : fallback;
 }
 
+std::string Linker::SymbolAt(size_t section, uint32_t offset) const {
+  // `ld -r` merges same-named sections, so name the symbol whose bytes hold
+  // the offset: the nearest one starting at or before it.
+  const CoffSymbol* best = nullptr;
+  for (const CoffSymbol& sym : object_.symbols) {
+    if (sym.isAux || sym.section != static_cast<int16_t>(section + 1) || sym.value > offset) continue;
+    if (sym.storageClass != kStorageExternal && sym.storageClass != kStorageStatic) continue;
+    if (StartsWith(sym.name, ".")) continue;
+    if (!best || sym.value >= best->value) best = &sym;
+  }
+  return best ? best->name : SymbolInSection(section);
+}
+
 bool Linker::Classify(std::string& error) {
   placements_.assign(object_.sections.size(), Placement::Discard);
   for (size_t i = 0; i < object_.sections.size(); ++i) {
@@ -237,7 +250,7 @@ bool Linker::ResolveSection(size_t section, const image::BlockLayout* block, std
       if (!target) return false;
       if (rel.type == kI386Dir32) {
         if (source != Placement::Code) {
-          error = "absolute address of " + sym.name + " stored in constant data (" + SymbolInSection(section) +
+          error = "absolute address of " + sym.name + " stored in constant data (" + SymbolAt(section, rel.offset) +
                   "): constants may not hold addresses";
           return false;
         }
@@ -260,7 +273,7 @@ bool Linker::ResolveSection(size_t section, const image::BlockLayout* block, std
     }
     if (rel.type == kAmd64Absolute) continue;
     if (rel.type < kAmd64Rel32 || rel.type > kAmd64Rel32Last) {
-      error = "absolute address of " + sym.name + " in " + SymbolInSection(section) +
+      error = "absolute address of " + sym.name + " in " + SymbolAt(section, rel.offset) +
               " (relocation type " + std::to_string(rel.type) + "): x86_64 application code must be position independent";
       return false;
     }

@@ -53,6 +53,7 @@ class Linker {
   bool Classify(std::string& error);
   std::optional<Located> Locate(uint32_t symbolIndex, std::string& error) const;
   std::string SymbolInSection(size_t section) const;
+  std::string SymbolAt(size_t section, uint32_t offset) const;
   bool ResolveSection(size_t section, const image::BlockLayout* block, std::string& error);
 
   const CoffObject& object_;

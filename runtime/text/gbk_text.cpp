@@ -1,4 +1,4 @@
-#include "runtime/automation/gbk_text.h"
+#include "runtime/text/gbk_text.h"
 
 #include <windows.h>
 
