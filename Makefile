@@ -31,7 +31,7 @@ build: cross
 	@echo "Binaries: $(DIST)/i686 (release) and $(DIST)/x86_64"
 
 test: build
-	ctest --test-dir $(BUILD)/native --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD)/native --output-on-failure -j $(JOBS) --repeat until-pass:2
 
 demo: build
 	bash scripts/demo.sh

@@ -2,7 +2,8 @@
 
 #include <windows.h>
 
-#include "runtime/text/gbk_text.h"
+#include "runtime/common/executable_folder.h"
+#include "runtime/common/gbk_text.h"
 
 namespace velmora::runtime {
 namespace {
@@ -34,18 +35,8 @@ std::wstring TempFolder() {
 }  // namespace
 
 std::string ProgramFolder() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) return {};
-    if (length < path.size()) {
-      path.resize(length);
-      break;
-    }
-    path.resize(path.size() * 2);  // cut short: try again with more room
-  }
-  path.resize(path.find_last_of(L"\\/") + 1);  // npos + 1 == 0: no folder part
-  return Utf16ToGbk(path);
+  const std::wstring folder = ExecutableFolder();
+  return folder.empty() ? std::string() : Utf16ToGbk(folder + L"\\");
 }
 
 std::string PictureFolder() {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "runtime/text/gbk_text.h"
+#include "runtime/common/gbk_text.h"
 #include "runtime/kernel_handle.h"
 
 namespace velmora::runtime {

@@ -6,7 +6,7 @@ packages=(
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
   binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
   wine64 xvfb xauth imagemagick libstb-dev
-  fonts-wqy-microhei
+  fonts-wqy-microhei python3
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -6,7 +6,7 @@
 
 #include "runtime/automation/automation_object.h"
 #include "runtime/automation/dispatch_call.h"
-#include "runtime/text/gbk_text.h"
+#include "runtime/common/gbk_text.h"
 
 namespace velmora::runtime {
 namespace {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "plugin/dm_identity.h"
+#include "runtime/common/executable_folder.h"
 
 namespace velmora::runtime {
 namespace {
@@ -23,22 +24,6 @@ void EnsureComOnThisThread() {
   if (CoGetApartmentType(&type, &qualifier) == CO_E_NOTINITIALIZED) {
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);  // S_FALSE / RPC_E_CHANGED_MODE are fine
   }
-}
-
-std::wstring ExecutableFolder() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) return {};
-    if (length < path.size()) {
-      path.resize(length);
-      break;
-    }
-    if (path.size() >= 32768) return {};
-    path.resize(path.size() * 2);
-  }
-  const size_t slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
 }
 
 // The class is not registered (yet): ask dm.dll beside the executable for it

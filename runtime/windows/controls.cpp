@@ -3,7 +3,7 @@
 #include <commctrl.h>
 
 #include "runtime/windows/control_classes.h"
-#include "runtime/text/gbk_text.h"
+#include "runtime/common/gbk_text.h"
 
 namespace velmora::runtime::win {
 namespace {

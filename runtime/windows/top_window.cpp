@@ -4,7 +4,7 @@
 
 #include "runtime/windows/controls.h"
 #include "runtime/windows/events.h"
-#include "runtime/text/gbk_text.h"
+#include "runtime/common/gbk_text.h"
 #include "runtime/windows/icon.h"
 #include "runtime/windows/state.h"
 

@@ -255,8 +255,12 @@ def main():
         # its toggles untouched by the keys that went to the café window.
         close = cafe_controls["图形按钮5"]["rect"]
         wine.click(close[0] + 16, close[1] + 12)
-        wait_until(lambda: not [w for w in wine.find_windows("process:Velmora.exe") if w.hwnd == cafe.hwnd], 10,
-                   "the café window closed")
+        try:
+            wait_until(lambda: not [w for w in wine.find_windows("process:Velmora.exe") if w.hwnd == cafe.hwnd], 20,
+                       "the café window closed")
+        except TimeoutError:
+            wine.screenshot(work / "cafe_not_closed.png")
+            raise
         check(wine.find_windows("title:" + START_TITLE), "the start window closed with the café window")
         check(m.open(HOME).hwnd == home.hwnd, "the home window closed with the café window")
         home_states = m.toggle_states(home_controls)

@@ -1,4 +1,4 @@
-#include "runtime/text/gbk_text.h"
+#include "runtime/common/gbk_text.h"
 
 #include <windows.h>
 
