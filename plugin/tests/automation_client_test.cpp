@@ -12,7 +12,7 @@
 #include "plugin/dm_identity.h"
 #include "plugin/tests/arrow_scene.h"
 #include "runtime/automation/automation_client.h"
-#include "runtime/text/gbk_text.h"
+#include "runtime/common/gbk_text.h"
 #include "tools/pictures/pictures.h"
 
 namespace velmora::plugin::testing {
