@@ -44,10 +44,7 @@ int32_t HeldModifiers(const int16_t* snapshot) {
 
 // Runs the action on a thread of its own with the record's id; the poll
 // neither waits for it nor keeps its handle.
-void Fire(const HotkeyRecord& record) {
-  const intptr_t thread = rt::Dll(kDllCreateThread, 0, 0, record.action, static_cast<intptr_t>(record.id), 0, 0);
-  if (thread != 0) rt::Dll(kDllCloseHandle, thread);
-}
+void Fire(const HotkeyRecord& record) { RunOnOwnThread(record.action, record.id); }
 
 void Poll(HotkeyRecord& record, const int16_t* snapshot) {
   const int16_t state = snapshot[KeyIndex(record.keyCode)];
@@ -66,6 +63,11 @@ void Poll(HotkeyRecord& record, const int16_t* snapshot) {
 }
 
 }  // namespace
+
+void RunOnOwnThread(rt::ThreadRoutine action, int32_t argument) {
+  const intptr_t thread = rt::Dll(kDllCreateThread, 0, 0, action, static_cast<intptr_t>(argument), 0, 0);
+  if (thread != 0) rt::Dll(kDllCloseHandle, thread);
+}
 
 int32_t RegisterHotkey(rt::ThreadRoutine action, int32_t keyCode, int32_t modifiers, int32_t secondKey,
                        int32_t period) {

@@ -15,8 +15,8 @@ constexpr int32_t kVkF10 = 0x79;
 constexpr int32_t kVkF11 = 0x7A;
 constexpr int32_t kVkF3 = 0x72;
 
-// Hotkey actions: thread routines that ignore the record's id they are given
-// and run one toggle of one window.
+// Toggle actions for hotkeys and clicks: thread routines that ignore their
+// argument and run one toggle of one window.
 template <Mode M>
 uint32_t VELMORA_CALLBACK ArrowPlayHotkey(void*) {
   ToggleArrowPlay(WindowOf(M));
@@ -39,6 +39,20 @@ void RegisterToggleHotkeys(Mode mode) {
   RegisterHotkey(cafe ? &KeyRepeatHotkey<Mode::Cafe> : &KeyRepeatHotkey<Mode::Home>, kVkF11, 0, 0, 0);
   RegisterHotkey(cafe ? &AutoStartHotkey<Mode::Cafe> : &AutoStartHotkey<Mode::Home>, kVkF3, 0, 0, 0);
 }
+
+}  // namespace
+
+void ClickArrowPlay(Mode mode) {
+  RunOnOwnThread(mode == Mode::Cafe ? &ArrowPlayHotkey<Mode::Cafe> : &ArrowPlayHotkey<Mode::Home>, 0);
+}
+void ClickKeyRepeat(Mode mode) {
+  RunOnOwnThread(mode == Mode::Cafe ? &KeyRepeatHotkey<Mode::Cafe> : &KeyRepeatHotkey<Mode::Home>, 0);
+}
+void ClickAutoStart(Mode mode) {
+  RunOnOwnThread(mode == Mode::Cafe ? &AutoStartHotkey<Mode::Cafe> : &AutoStartHotkey<Mode::Home>, 0);
+}
+
+namespace {
 
 char* CoreText(CoreCommand command) {
   return reinterpret_cast<char*>(static_cast<intptr_t>(rt::Core(command)));

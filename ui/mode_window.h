@@ -12,6 +12,16 @@ namespace velmora {
 // The created event of both mode windows.
 void ModeWindowCreated(const ModeWindow& window);
 
+// A click on a toggle runs it on a thread of its own, as its hotkey does: a
+// toggle may wait for workers to stop, and the user-interface thread must not
+// wait (and re-enter its message loop) inside a button's click.
+void ClickArrowPlay(Mode mode);
+void ClickKeyRepeat(Mode mode);
+void ClickAutoStart(Mode mode);
+
+// Starts `action` with `argument` on a new thread whose handle is closed at once.
+void RunOnOwnThread(rt::ThreadRoutine action, int32_t argument);
+
 void MinimiseModeWindow(const ModeWindow& window);
 void CloseModeWindow(const ModeWindow& window);
 

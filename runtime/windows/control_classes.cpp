@@ -22,32 +22,6 @@ void PaintPictureBox(HWND hwnd, HDC dc) {
   if (const Control* box = CreatedControl(hwnd)) DrawPicture(dc, box->picture, 0, 0);
 }
 
-// A picture box shows its picture at natural size, clipped to the box, and
-// may hold other controls.
-LRESULT CALLBACK PictureBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  LRESULT result = 0;
-  switch (message) {
-    case WM_NCCREATE:
-      KeepControl(hwnd, lParam);
-      break;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT: {
-      PaintDc paint(hwnd);
-      PaintPictureBox(hwnd, paint.get());
-      return 0;
-    }
-    case WM_PRINTCLIENT:
-      PaintPictureBox(hwnd, reinterpret_cast<HDC>(wParam));
-      return 0;
-    case WM_NCHITTEST:
-      return HTTRANSPARENT;  // the window beneath decides: a frameless window is dragged by it
-    default:
-      if (HandleControlMessage(hwnd, message, wParam, lParam, result)) return result;
-  }
-  return DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
 // Paints what the parent shows under this control, so the control can draw
 // over it as if it had no background.
 void PaintParentBackground(HWND hwnd, HDC dc) {
@@ -73,8 +47,13 @@ void PaintTransparentLabel(HWND hwnd, HDC dc) {
             DT_LEFT | DT_TOP | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
 }
 
-// Text in its own colour over whatever lies beneath; clicks go through it.
-LRESULT CALLBACK TransparentLabelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+// A control that paints itself whole (no background erase), also into a
+// parent's print request, and lets the mouse through to the window beneath,
+// so a frameless window is dragged by it. A picture box may hold other
+// controls: it passes their notifications on.
+template <void (*Paint)(HWND, HDC), bool kHoldsControls>
+LRESULT CALLBACK SelfPaintedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
   switch (message) {
     case WM_NCCREATE:
       KeepControl(hwnd, lParam);
@@ -83,14 +62,16 @@ LRESULT CALLBACK TransparentLabelProc(HWND hwnd, UINT message, WPARAM wParam, LP
       return 1;
     case WM_PAINT: {
       PaintDc paint(hwnd);
-      PaintTransparentLabel(hwnd, paint.get());
+      Paint(hwnd, paint.get());
       return 0;
     }
     case WM_PRINTCLIENT:
-      PaintTransparentLabel(hwnd, reinterpret_cast<HDC>(wParam));
+      Paint(hwnd, reinterpret_cast<HDC>(wParam));
       return 0;
     case WM_NCHITTEST:
       return HTTRANSPARENT;
+    default:
+      if (kHoldsControls && HandleControlMessage(hwnd, message, wParam, lParam, result)) return result;
   }
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
@@ -166,8 +147,8 @@ void Register(HINSTANCE instance, const wchar_t* name, WNDPROC proc, HBRUSH back
 void RegisterControlClasses(HINSTANCE instance) {
   INITCOMMONCONTROLSEX common{sizeof(common), ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&common);
-  Register(instance, kPictureBoxClass, PictureBoxProc, nullptr);
-  Register(instance, kTransparentLabelClass, TransparentLabelProc, nullptr);
+  Register(instance, kPictureBoxClass, SelfPaintedProc<PaintPictureBox, true>, nullptr);
+  Register(instance, kTransparentLabelClass, SelfPaintedProc<PaintTransparentLabel, false>, nullptr);
   Register(instance, kWebPageViewClass, WebPageViewProc, GetSysColorBrush(COLOR_WINDOW));
 }
 

@@ -241,6 +241,25 @@ def main():
         wine.send_keys(["end", "x", "y"])
         wait_until(lambda: any(c["text"] == "10xy" for c in wine.controls("hwnd:" + cafe.hwnd)), 10, "the typed text")
 
+        # Close destroys only the café window. The home window comes back with
+        # its toggles untouched by the keys that went to the café window.
+        close = cafe_controls["图形按钮5"]["rect"]
+        wine.click(close[0] + 16, close[1] + 12)
+        wait_until(lambda: not [w for w in wine.find_windows("process:Velmora.exe") if w.hwnd == cafe.hwnd], 10,
+                   "the café window closed")
+        check(wine.find_windows("title:" + START_TITLE), "the start window closed with the café window")
+        check(m.open(HOME).hwnd == home.hwnd, "the home window closed with the café window")
+        home_states = m.toggle_states(home_controls)
+        check(not home_states["f10"] and not home_states["f11"], "a café key changed a home toggle")
+        check(len(m.registrations()) == 2, f"registrations: {m.registrations()}")
+
+        # Opened again (with the home window out of the way of the start
+        # window's buttons), the café window registers once more and takes
+        # the hotkeys back.
+        m.minimise(home, home_controls)
+        cafe = m.open(CAFE)
+        wait_until(lambda: len(m.registrations()) == 3, 10, "the registration of the reopened café window")
+
         # Clicks and keys fast and in any order: the window keeps answering.
         toggle = cafe_controls["图形按钮1"]["rect"]
         for _ in range(6):
@@ -251,21 +270,6 @@ def main():
         m.press("f10")
         wait_until(lambda: m.checked(cafe_controls["图形按钮1"]) != before, 15, "F10 still working after the burst")
 
-        # Close destroys only the café window. The home window comes back with
-        # its toggles untouched by the keys that went to the café window.
-        close = cafe_controls["图形按钮5"]["rect"]
-        wine.click(close[0] + 16, close[1] + 12)
-        try:
-            wait_until(lambda: not [w for w in wine.find_windows("process:Velmora.exe") if w.hwnd == cafe.hwnd], 20,
-                       "the café window closed")
-        except TimeoutError:
-            wine.screenshot(work / "cafe_not_closed.png")
-            raise
-        check(wine.find_windows("title:" + START_TITLE), "the start window closed with the café window")
-        check(m.open(HOME).hwnd == home.hwnd, "the home window closed with the café window")
-        home_states = m.toggle_states(home_controls)
-        check(not home_states["f10"] and not home_states["f11"], "a café key changed a home toggle")
-        check(len(m.registrations()) == 2, f"registrations: {m.registrations()}")
         game.kill()
     print("mode windows: controls, registration, game, hotkeys, typing, bursts, minimise and close as expected")
     print(f"screenshots: {work / 'home_window.png'} {work / 'cafe_window.png'}")

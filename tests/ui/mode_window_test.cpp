@@ -229,8 +229,22 @@ TEST_F(ModeWindowTest, EventRoutinesActOnTheirOwnWindow) {
       {"HomeClose", &HomeClose, Mode::Home, std::nullopt, false},
       {"CafeClose", &CafeClose, Mode::Cafe, std::nullopt, false},
   };
+  // A click runs its toggle on a thread of its own; the stand-in runs the
+  // thread routine at once so its toggle is recorded.
+  std::vector<intptr_t> threadRoutines;
+  runtime.SetDll(kDllCreateThread, [&](std::span<const intptr_t> a) {
+    threadRoutines.push_back(a[2]);
+    reinterpret_cast<rt::ThreadRoutine>(a[2])(reinterpret_cast<void*>(a[3]));
+    return intptr_t{0x900};
+  });
+  std::vector<intptr_t> closedHandles;
+  runtime.SetDll(kDllCloseHandle, [&](std::span<const intptr_t> a) {
+    closedHandles.push_back(a[0]);
+    return intptr_t{1};
+  });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const size_t threadsBefore = threadRoutines.size();
     const ids::ModeWindowIds& own = WindowOf(c.mode).ids;
     const ids::ModeWindowIds& other = WindowOf(c.mode == Mode::Home ? Mode::Cafe : Mode::Home).ids;
     for (const auto* w : {&own, &other}) runtime.WriteProperty(w->window, w->windowUnit, 18, 0);
@@ -240,6 +254,7 @@ TEST_F(ModeWindowTest, EventRoutinesActOnTheirOwnWindow) {
     const std::vector<ToggleRun> expectedRuns =
         c.toggle ? std::vector<ToggleRun>{{c.mode, *c.toggle}} : std::vector<ToggleRun>{};
     EXPECT_EQ(test::TakeToggleRuns(), expectedRuns);
+    EXPECT_EQ(threadRoutines.size() - threadsBefore, c.toggle ? 1u : 0u) << "a toggle click runs on its own thread";
     EXPECT_EQ(runtime.ReadProperty(own.window, own.windowUnit, 18), c.minimise ? 2 : 0);
     EXPECT_EQ(runtime.ReadProperty(other.window, other.windowUnit, 18), 0);
     const bool closes = !c.toggle && !c.minimise;
@@ -250,7 +265,7 @@ TEST_F(ModeWindowTest, EventRoutinesActOnTheirOwnWindow) {
       EXPECT_EQ(destroyed[0].high, own.windowUnit);
     }
   }
-  EXPECT_TRUE(runtime.DllCalls(kDllCreateThread).empty()) << "closing stops no worker";
+  EXPECT_EQ(closedHandles, std::vector<intptr_t>(threadRoutines.size(), 0x900)) << "each click thread's handle is closed";
 }
 
 TEST_F(ModeWindowTest, CreatedRoutinesStartTheirOwnWindow) {
