@@ -33,6 +33,15 @@ def switched_off(dance, running, workers, what):
     check(dance.picture_files() == [], f"{what}: no picture left in the folder {dance.picture_files()}")
 
 
+def pictures_written(dance, names, what):
+    """Waits (bounded) for exactly these pictures in the private folder."""
+    try:
+        wait_until(lambda: [p.name for p in dance.picture_files()] == names, 10, "the pictures")
+    except Exception:
+        pass
+    check([p.name for p in dance.picture_files()] == names, what)
+
+
 def running_threads(dance, baseline, workers, what):
     """Counts the threads while the toggle is on; they include its workers."""
     running = dance.worker_threads()
@@ -47,12 +56,7 @@ def arrow_play(dance, baseline):
     log = dance.start_game(scenario, "arrows", seed=rng.randint(1, 1000))
     dance.choose_beat(True)
     dance.hotkey("f10")
-    arrows = ["1.bmp", "2.bmp", "3.bmp", "4.bmp"]
-    try:
-        wait_until(lambda: [p.name for p in dance.picture_files()] == arrows, 10, "the arrow pictures")
-    except Exception:
-        pass
-    check([p.name for p in dance.picture_files()] == arrows, "F10 on: 1-4.bmp written")
+    pictures_written(dance, ["1.bmp", "2.bmp", "3.bmp", "4.bmp"], "F10 on: 1-4.bmp written")
     summary = dance.game_summary(log)
     running = running_threads(dance, baseline, 2, "F10 on")
     dance.hotkey("f10")
@@ -109,12 +113,7 @@ def auto_start(dance, baseline):
                 "pause 500\n")
     log = dance.start_game(scenario, "lobby", seconds=30)
     dance.hotkey("f3")
-    lobby = ["5.bmp", "6.bmp", "8.bmp"]
-    try:
-        wait_until(lambda: [p.name for p in dance.picture_files()] == lobby, 10, "the lobby pictures")
-    except Exception:
-        pass
-    check([p.name for p in dance.picture_files()] == lobby, "F3 on: 5, 6 and 8.bmp written")
+    pictures_written(dance, ["5.bmp", "6.bmp", "8.bmp"], "F3 on: 5, 6 and 8.bmp written")
     summary = dance.game_summary(log)
     running = running_threads(dance, baseline, 2, "F3 on")
     dance.hotkey("f3")
