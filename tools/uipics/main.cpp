@@ -43,12 +43,6 @@ void Line(Canvas& c, int x0, int y0, int x1, int y1, int thickness, Rgb colour) 
   }
 }
 
-void Disc(Canvas& c, int cx, int cy, int radius, Rgb colour) {
-  for (int y = cy - radius; y <= cy + radius; ++y)
-    for (int x = cx - radius; x <= cx + radius; ++x)
-      if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius) c.Set(x, y, colour);
-}
-
 bool WriteJpeg(const std::string& path, const Canvas& c) {
   std::vector<uint8_t> rgb;
   for (const Rgb& p : c.pixels) rgb.insert(rgb.end(), {p.r, p.g, p.b});
@@ -79,24 +73,78 @@ bool WriteBmp(const std::string& path, const Canvas& c) {
   return std::fclose(f) == 0 && ok;
 }
 
-// Night sky over a race track with stage lights.
+bool Inside(int x, int y, int left, int top, int right, int bottom) {
+  return x >= left && x < right && y >= top && y < bottom;
+}
+
+// A night road under a coloured sky, laid out around the mode windows'
+// controls (positions in the picture's own pixels, the picture box's
+// origin). The labels are black, so everything from the title down to the
+// F11 line sits on a calm light panel; the red F3 line sits on the plain,
+// almost black ground, the only dark enough for red text to stand out. The
+// stars, the road and the lights keep to the right-hand side, away from
+// every label and control, with a margin for the smooth scaling at high DPI.
+constexpr int kPanelLeft = 22, kPanelTop = 2, kPanelRight = 230, kPanelBottom = 136;  // labels: x 32-218, y 8-128
+constexpr int kHorizon = 150;
+constexpr int kVanishX = 292;
+constexpr Rgb kGround{4, 4, 10};
+
+// Half the road's width on row y (0 at the horizon).
+int RoadHalfWidth(int y) { return (y - kHorizon) * 66 / 122; }
+
 Canvas Background() {
   Canvas c(361, 272, {0, 0, 0});
   for (int y = 0; y < c.height; ++y)
-    for (int x = 0; x < c.width; ++x) c.at(x, y) = Blend({18, 24, 70}, {120, 60, 150}, y, c.height);
-  for (int y = 150; y < c.height; ++y) {
-    const int half = 20 + (y - 150) * 150 / 122;
-    for (int x = 180 - half; x <= 180 + half; ++x) c.Set(x, y, Blend({70, 70, 80}, {40, 40, 48}, y - 150, 122));
-    if ((y / 12) % 2 == 0) Line(c, 180, y, 180, y, 2, {240, 230, 120});
-    c.Set(180 - half, y, {230, 230, 230});
-    c.Set(180 + half, y, {230, 230, 230});
+    for (int x = 0; x < c.width; ++x) {
+      if (y < kHorizon) {
+        c.at(x, y) = Blend({14, 18, 56}, {104, 44, 128}, y, kHorizon);
+      } else {
+        // The last of the sky's glow fades into the ground within 24 rows.
+        c.at(x, y) = y < kHorizon + 24 ? Blend({44, 20, 60}, kGround, y - kHorizon, 24) : kGround;
+      }
+    }
+
+  // Stars, only right of the panel and clear of the minimise and close
+  // buttons (x 256-328, y 2-26).
+  for (int i = 0; i < 14; ++i) {
+    const int x = 240 + (i * 53) % 116, y = 32 + (i * 37) % 100;
+    c.Set(x, y, {235, 235, 255});
+    if (i % 3 == 0) c.Set(x + 1, y, {180, 180, 220}), c.Set(x, y + 1, {180, 180, 220});
   }
-  const Rgb lights[] = {{255, 90, 160}, {90, 220, 255}, {255, 220, 90}, {140, 255, 140}};
-  for (int i = 0; i < 9; ++i) {
-    const int x = 20 + i * 40, y = 30 + (i % 3) * 22;
-    Disc(c, x, y, 7, Blend(lights[i % 4], {255, 255, 255}, 1, 3));
-    Disc(c, x, y, 3, {255, 255, 255});
+  // A crescent moon in the upper right corner, right of the close button.
+  for (int y = 36; y <= 60; ++y)
+    for (int x = 332; x <= 356; ++x) {
+      const int outer = (x - 344) * (x - 344) + (y - 48) * (y - 48), inner = (x - 349) * (x - 349) + (y - 45) * (y - 45);
+      if (outer <= 100 && inner > 81) c.Set(x, y, {250, 240, 200});
+    }
+  // City lights along the horizon, right of the panel.
+  const Rgb lights[] = {{255, 200, 90}, {120, 220, 255}, {255, 120, 180}};
+  for (int x = 242; x < 358; x += 7) c.Set(x, kHorizon - 2 - (x / 7) % 3, lights[(x / 7) % 3]);
+
+  // The road runs from the horizon to the lower edge right of the F3 line
+  // (which ends at x 224) and left of the F3 toggle (x 328 and beyond).
+  for (int y = kHorizon; y < c.height; ++y) {
+    const int half = RoadHalfWidth(y);
+    for (int x = kVanishX - half; x <= kVanishX + half; ++x) c.Set(x, y, Blend({52, 50, 62}, {30, 30, 38}, y - kHorizon, 122));
+    c.Set(kVanishX - half, y, {200, 200, 210});
+    c.Set(kVanishX + half, y, {200, 200, 210});
+    if ((y / 10) % 2 == 0 && half > 4) c.Set(kVanishX, y, {240, 220, 110});
   }
+
+  // The panel: one light colour with rounded corners and a thin rim.
+  const Rgb panel{238, 241, 250}, rim{176, 184, 222};
+  constexpr int kRadius = 6;
+  for (int y = kPanelTop; y < kPanelBottom; ++y)
+    for (int x = kPanelLeft; x < kPanelRight; ++x) {
+      const int cx = std::clamp(x, kPanelLeft + kRadius, kPanelRight - 1 - kRadius);
+      const int cy = std::clamp(y, kPanelTop + kRadius, kPanelBottom - 1 - kRadius);
+      const int d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+      if (d2 > kRadius * kRadius) continue;
+      c.at(x, y) = d2 > (kRadius - 1) * (kRadius - 1) || !Inside(x, y, kPanelLeft + 1, kPanelTop + 1, kPanelRight - 1,
+                                                                 kPanelBottom - 1)
+                       ? rim
+                       : panel;
+    }
   return c;
 }
 
