@@ -181,13 +181,14 @@ class Program:
 
 class WineSession:
     def __init__(self, dist: pathlib.Path | None = None, prefix: pathlib.Path | None = None,
-                 work: pathlib.Path | None = None):
+                 work: pathlib.Path | None = None, dpi: int = 96):
         self.dist = pathlib.Path(dist or os.environ.get("VELMORA_DIST_DIR", REPO / "dist" / "x86_64"))
         self.prefix = pathlib.Path(prefix or os.environ.get("VELMORA_WINEPREFIX", REPO / "build" / "wineprefix"))
         self.work = pathlib.Path(work or REPO / "build" / "e2e")
         self.work.mkdir(parents=True, exist_ok=True)
         self.env = dict(os.environ, WINEPREFIX=str(self.prefix), WINEDEBUG="-all",
                         WINEDLLOVERRIDES=DLL_OVERRIDES, WINEARCH="win64")
+        self.dpi = dpi
         self._lock = None
         self._xvfb = None
         self._programs: list[Program] = []
@@ -201,6 +202,7 @@ class WineSession:
             if not self.env.get("DISPLAY"):
                 self._start_xvfb()
             self._ensure_prefix()
+            self._set_dpi()
             # A long-lived Windows process keeps one wineserver and one set of Wine's own
             # services up for the whole session; without it each program start may meet a
             # server that is shutting down.
@@ -265,6 +267,23 @@ class WineSession:
                        stderr=subprocess.DEVNULL, timeout=300, check=True)
         subprocess.run([WINESERVER, "-w"], env=self.env, timeout=120)
         ready.write_text("created by scripts/e2e/velmora_wine.py\n")
+
+    def _set_dpi(self):
+        """Gives the programs of this session the screen DPI `self.dpi` (Wine reads it at each program's
+        start). A marker in the prefix remembers a DPI other than 96, so the next session puts 96 back
+        even when the one that changed it did not end cleanly."""
+        marker = self.prefix / ".velmora-dpi"
+        current = int(marker.read_text()) if marker.exists() else 96
+        if current == self.dpi:
+            return
+        result = self.run("reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+                          "/d", str(self.dpi), "/f")
+        if result.returncode != 0:
+            raise HarnessError(f"cannot set the DPI to {self.dpi}: {result.stderr.strip()}")
+        if self.dpi == 96:
+            marker.unlink()
+        else:
+            marker.write_text(f"{self.dpi}\n")
 
     # Programs -------------------------------------------------------------
 

@@ -71,7 +71,7 @@ enum : uint32_t {
 constexpr uint32_t kMode = 0x52000002, kModeOwn = 0x06000002;
 enum : uint32_t {
   kFrameGroup = 0x16000020, kBackground, kTitle, kToggle, kDelay, kAuto, kManual, kOtherRadio, kClose, kStrip,
-  kStripInner, kJpegBox,
+  kStripInner, kJpegBox, kBrokenPicture,
 };
 constexpr uint32_t kModal = 0x52000003, kModalOwn = 0x06000003;
 constexpr uint32_t kUnknown = 0x16FFFFFF;
@@ -330,6 +330,9 @@ form::Form Descriptions(const std::vector<uint8_t>& jpeg) {
                form::Encode(form::PictureBoxProperties{SolidBmp(200, 20, kStripColour)})),
           Unit(kStripInner, form::kPictureBox, {-128, -8, 272, 32}, kStrip, {}),
           Unit(kJpegBox, form::kPictureBox, {260, 232, 60, 24}, 0, form::Encode(form::PictureBoxProperties{jpeg})),
+          // Bytes that decode as no picture: the box still shows, empty.
+          Unit(kBrokenPicture, form::kPictureBox, {240, 100, 40, 24}, kBackground,
+               form::Encode(form::PictureBoxProperties{{'B', 'M', 0xFF, 0x01, 0x02, 0x03}})),
       }));
   built.windows.push_back(Window(
       kModal, {Unit(kModalOwn, form::kWindow, {10, 400, 200, 120}, 0,
@@ -610,6 +613,52 @@ void TestModeWindowLayoutAndPictures() {
   CHECK(WindowFromPoint(onToggle) == Handle(kMode, kToggle));
 }
 
+int FontHeightOf(HWND control) {
+  LOGFONTW font{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof(font), &font);
+  return font.lfHeight;
+}
+
+// Moved to a monitor of twice the DPI, the window lays itself out again:
+// every place, size, font and picture doubled; back at 96 DPI, as described.
+void TestDpiChangeRelaysOut() {
+  HWND window = Handle(kMode, kModeOwn);
+  RECT before;
+  GetWindowRect(window, &before);
+  struct {
+    uint32_t unit;
+    RECT at96;
+  } cases[] = {
+      {kFrameGroup, {-8, -8, 336, 264}},  {kBackground, {8, 7, 352, 220}},      {kTitle, {50, 40, 168, 16}},
+      {kToggle, {32, 40, 15, 15}},        {kStripInner, {-128, -8, 272, 32}},   {kBrokenPicture, {240, 100, 40, 24}},
+  };
+  for (const UINT dpi : {192u, 96u}) {
+    const int factor = static_cast<int>(dpi / 96);
+    RECT suggested{before.left + 5, before.top + 5, before.left + 5 + 330 * factor, before.top + 5 + 258 * factor};
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    Pump(200);
+    RECT outer;
+    GetWindowRect(window, &outer);
+    CHECK(EqualRect(&outer, &suggested));
+    for (const auto& c : cases) {
+      const RECT placement = PlacementOf(Handle(kMode, c.unit));
+      const RECT scaled{c.at96.left * factor, c.at96.top * factor, c.at96.right * factor, c.at96.bottom * factor};
+      CHECK(EqualRect(&placement, &scaled));
+    }
+    CHECK(FontHeightOf(Handle(kMode, kTitle)) == -12 * factor);
+    CHECK(FontHeightOf(Handle(kMode, kDelay)) == -12 * factor);
+    // The strip's 200 × 20 picture is drawn 200 × 20 times the factor; its
+    // child box (no picture) covers it up to x = 144 times the factor.
+    HWND strip = Handle(kMode, kStrip);
+    CHECK(Near(PixelAt(strip, 190 * factor, 10 * factor), kStripColour, 2));
+    CHECK(!Near(PixelAt(strip, 205 * factor, 10 * factor), kStripColour));
+    CHECK(!Near(PixelAt(strip, 140 * factor, 10 * factor), kStripColour));
+    CHECK(Near(PixelAt(Handle(kMode, kToggle), 14 * factor, 14 * factor), kOffColour, 2));
+    CHECK(Near(PixelAt(Handle(kMode, kBrokenPicture), 20 * factor, 12 * factor), GetSysColor(COLOR_BTNFACE), 0));
+    CHECK(IsWindowVisible(Handle(kMode, kBrokenPicture)));
+  }
+}
+
 struct DragPlan {
   POINT from;
   int dx, dy;
@@ -811,6 +860,7 @@ int wmain(int argc, wchar_t** argv) {
   TestReadsBeforeAnyWindow();
   TestFramedWindow();
   TestModeWindowLayoutAndPictures();
+  TestDpiChangeRelaysOut();
   TestFramelessWindowIsDraggedByItsBackground();
   TestToggleFollowsItsProperty(argc, argv);
   TestEditText();
