@@ -1,7 +1,8 @@
 // The mode windows' background picture, as the generator writes it, under the
 // labels and controls the window descriptions place on it: every label's text
 // colour stands out from every pixel of its box (WCAG 2 contrast ratio of at
-// least 4.5), and nothing is drawn under a label or a control. The boxes are
+// least 4.5), and nothing is drawn under a label or a control: no edge
+// between neighbouring pixels there. The boxes are
 // taken two pixels wider on each side, which is as far as the smooth
 // scaling at a higher DPI reaches.
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ namespace {
 
 constexpr int kMargin = 2;
 constexpr double kMinContrast = 4.5;
-constexpr int kCalmSpread = 12;  // largest difference within a channel that JPEG noise makes on a plain area
+constexpr int kCalmStep = 10;  // largest step between neighbouring pixels on a plain or graded area (JPEG noise)
 
 struct Rgb {
   int r, g, b;
@@ -126,16 +127,18 @@ TEST_F(WindowPicturesTest, LabelsStandOutAndNothingIsDrawnUnderControls) {
       ASSERT_LT(top, bottom);
       ++controls;
 
-      Rgb low{255, 255, 255}, high{0, 0, 0};
+      // Calm: a gradient may pass under a control, but no edge of a drawing.
+      int steepest = 0;
       for (int y = top; y < bottom; ++y) {
         for (int x = left; x < right; ++x) {
           const Rgb p = picture.at(x, y);
-          low = {std::min(low.r, p.r), std::min(low.g, p.g), std::min(low.b, p.b)};
-          high = {std::max(high.r, p.r), std::max(high.g, p.g), std::max(high.b, p.b)};
+          for (const Rgb q : {x + 1 < right ? picture.at(x + 1, y) : p, y + 1 < bottom ? picture.at(x, y + 1) : p}) {
+            steepest = std::max({steepest, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+          }
         }
       }
-      EXPECT_LE(std::max({high.r - low.r, high.g - low.g, high.b - low.b}), kCalmSpread)
-          << "decoration under the control's box " << left << "," << top << " - " << right << "," << bottom;
+      EXPECT_LE(steepest, kCalmStep) << "decoration under the control's box " << left << "," << top << " - "
+                                     << right << "," << bottom;
 
       if (unit.type != form::kTransparentLabel) continue;
       ++labels;
