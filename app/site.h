@@ -4,6 +4,6 @@ namespace velmora {
 
 // The brand's web site: host name only, no scheme. The window descriptions
 // use the same text (ui/forms, value SITE).
-inline constexpr char kSiteAddress[] = "www.velmora.example";
+inline constexpr char kSiteAddress[] = "velmora.example";
 
 }  // namespace velmora

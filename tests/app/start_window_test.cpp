@@ -45,7 +45,7 @@ TEST_F(StartWindowTest, DestroyingTheStartWindowOpensTheSiteAndEnds) {
   EXPECT_EQ(a[0], 0);
   EXPECT_STREQ(reinterpret_cast<const char*>(a[1]), "open");
   EXPECT_STREQ(reinterpret_cast<const char*>(a[2]), "iexplore.exe");
-  EXPECT_STREQ(reinterpret_cast<const char*>(a[3]), "www.velmora.example");
+  EXPECT_STREQ(reinterpret_cast<const char*>(a[3]), "velmora.example");
   EXPECT_STREQ(reinterpret_cast<const char*>(a[4]), "");
   EXPECT_EQ(a[5], 1);
 }

@@ -13,7 +13,7 @@ from e2e_setup import check  # noqa: E402
 from velmora_wine import WineSession, wait_until  # noqa: E402
 
 TITLE = "qqVelmora舞蹈全P"
-SITE = "www.velmora.example"
+SITE = "velmora.example"
 
 # (text, left, top, width, height) relative to the client area's origin.
 CONTROLS = [

@@ -17,7 +17,7 @@ import velmora_wine  # noqa: E402
 from velmora_wine import WineSession, wait_until  # noqa: E402
 
 START_TITLE = "qqVelmora舞蹈全P"
-SITE = "www.velmora.example"
+SITE = "velmora.example"
 GROUP, PICTURE, LABEL, EDIT = "Button", "VelmoraPictureBox", "VelmoraTransparentLabel", "Edit"
 BUTTON = "Button"
 

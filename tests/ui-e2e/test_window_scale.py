@@ -88,9 +88,8 @@ def inside(inner, outer):
 
 
 class Windows:
-    def __init__(self, wine: WineSession, dpi: int, work: pathlib.Path):
-        self.wine, self.dpi, self.work = wine, dpi, work
-        self.report = []
+    def __init__(self, wine: WineSession, dpi: int, work: pathlib.Path, report: list):
+        self.wine, self.dpi, self.work, self.report = wine, dpi, work, report
 
     def scaled_size(self, window):
         return scale(window["rect"][2], self.dpi), scale(window["rect"][3], self.dpi)
@@ -137,6 +136,7 @@ class Windows:
 
     def check_texts(self, window, name):
         """Every text's widest line, in the controls' font at this DPI, fits its control's width."""
+        too_wide = []
         for line in self.wine.inspect("textfit", "hwnd:" + window.hwnd, str(self.dpi)):
             f = velmora_wine.parse_fields(line)
             if f["class"] == "VelmoraWebPageView":  # holds its address as text; never shown
@@ -145,8 +145,9 @@ class Windows:
             extent = tuple(int(v) for v in f["extent"].split(","))
             self.report.append(f"{self.dpi} DPI {name} {f['text'][:24]!r}: text {extent[0]} x {extent[1]} "
                                f"in {box[0]} x {box[1]}")
-            check(extent[0] <= box[0], f"{name} text {f['text']!r} is {extent[0]} wide in a {box[0]} wide box "
-                                       f"at {self.dpi} DPI")
+            if extent[0] > box[0]:
+                too_wide.append(f"{f['text']!r} is {extent[0]} wide in a {box[0]} wide box")
+        check(not too_wide, f"{name} at {self.dpi} DPI: " + "; ".join(too_wide))
 
     def capture(self, rect, tag):
         return self.wine.capture(rect, self.work / f"capture_{tag}.bmp")
@@ -161,6 +162,13 @@ class Windows:
             shown = listed[FIRST_CONTROL_ID + index]
             rect = shown["rect"]
             text_colour = colorref_rgb(control["colour"])
+            # Later units lie over earlier ones: a label wholly under them is never seen (the café
+            # window's site label lies under the strip's picture boxes in its description).
+            later = [c["rect"] for i, c in listed.items() if i > FIRST_CONTROL_ID + index]
+            if all(any(r[0] <= x < r[2] and r[1] <= y < r[3] for r in later)
+                   for y in range(rect[1], rect[3]) for x in range(rect[0], rect[2])):
+                self.report.append(f"{self.dpi} DPI {name} {control['name']}: wholly under later controls, not seen")
+                continue
             with_text = self.capture(rect, "with_text")
             self.wine.inspect("show", "hwnd:" + shown["hwnd"], "0")
             try:
@@ -192,7 +200,6 @@ class Windows:
                   f"{worst_beneath:.2f} under its box, below {MIN_CONTRAST}")
 
     def open_mode_window(self, start, button_text, form_window):
-        self.wine.focus("hwnd:" + start.hwnd)
         button = next(c for c in self.wine.controls("hwnd:" + start.hwnd) if c["text"] == button_text)
         left, top, right, bottom = button["rect"]
         self.wine.click((left + right) // 2, (top + bottom) // 2)
@@ -204,7 +211,7 @@ class Windows:
 
 def run_at(dpi, args, app, report):
     with WineSession(dist=args.dist, work=args.work, dpi=dpi) as wine:
-        w = Windows(wine, dpi, args.work)
+        w = Windows(wine, dpi, args.work, report)
         wine.start(app / "Velmora.exe")
         forms = {name: read_form(name) for name in ("start", "home", "cafe")}
         start = w.find(forms["start"][0])
@@ -223,7 +230,6 @@ def run_at(dpi, args, app, report):
             wine.close_window("hwnd:" + window.hwnd)
             wait_until(lambda: not [x for x in wine.find_windows("process:Velmora.exe") if x.hwnd == window.hwnd],
                        10, f"{name} window closed")
-        report += w.report
         sizes = {name: (w.scaled_size(forms[name][0])) for name in forms}
         report.append(f"{dpi} DPI window sizes: {sizes}")
 
