@@ -11,7 +11,8 @@ DPI, the contrast of every label of both mode windows: the worst WCAG ratio
 between its text colour and the pixels of its box, measured on a capture of
 the screen without the label (the picture beneath it) and on the pixels of
 the capture with the label that its text left unchanged; all at least 4.5.
-Screenshots of each window at each DPI go to the work folder. Skips (exit 77)
+At 144 DPI the home window plays the practice game: the game's coordinates
+stay physical. Screenshots of each window at each DPI go to the work folder. Skips (exit 77)
 when dist/x86_64 or the stand-in registration tool is missing."""
 import argparse
 import pathlib
@@ -21,7 +22,9 @@ import time
 
 REPO = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(REPO / "scripts" / "e2e"))
+sys.path.insert(0, str(REPO / "tests" / "dance-e2e"))
 import velmora_wine  # noqa: E402
+from dance_session import DanceSession  # noqa: E402
 from velmora_wine import WineSession, wait_until  # noqa: E402
 
 FORMS = REPO / "ui" / "forms"
@@ -234,6 +237,24 @@ def run_at(dpi, args, app, report):
         report.append(f"{dpi} DPI window sizes: {sizes}")
 
 
+def play_at(dpi, args, report):
+    """The game's rectangle, search strips and probe points stay in physical pixels: at this DPI the home
+    window still plays every row of the practice game and hits every beat."""
+    rows = 4
+    with WineSession(dist=args.dist, work=args.work, dpi=dpi) as wine, \
+            DanceSession(wine, args.work, "home") as dance:
+        log = dance.start_game("pause 1500\n" + "row random 3\nbeat\npause 300\n" * rows, f"play_{dpi}", seconds=30)
+        dance.start_helper()
+        time.sleep(1)  # the mode window's start-up settles
+        dance.choose_beat(True)
+        dance.hotkey("f10")
+        summary = dance.game_summary(log)
+        dance.hotkey("f10")
+        report.append(f"{dpi} DPI game played: {summary}")
+        check(summary["rows"]["right"] == rows and summary["rows"]["wrong"] == 0 and summary["beats"]["hit"] == rows,
+              f"at {dpi} DPI the game was not played right: {summary}")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--dist", type=pathlib.Path, default=REPO / "dist" / "x86_64")
@@ -241,8 +262,8 @@ def main():
     parser.add_argument("--regsvr32", type=pathlib.Path, required=True)
     parser.add_argument("--dpi", type=int, action="append", help="only these DPIs (default: all)")
     args = parser.parse_args()
-    velmora_wine.require_dist(args.dist, "Velmora.exe", "krnln.fnr", "dm.dll", "tools/velmora-inspect.exe",
-                              "tools/velmora-input.exe")
+    velmora_wine.require_dist(args.dist, "Velmora.exe", "krnln.fnr", "dm.dll", "GameApp.exe",
+                              "tools/velmora-inspect.exe", "tools/velmora-input.exe")
     if not args.regsvr32.exists():
         print(f"SKIP: {args.regsvr32} not built")
         raise SystemExit(velmora_wine.SKIP)
@@ -258,6 +279,7 @@ def main():
     try:
         for dpi in args.dpi or DPIS:
             run_at(dpi, args, app, report)
+        play_at(144, args, report)
     finally:
         with WineSession(dist=args.dist, work=args.work, dpi=96):
             pass  # the shared prefix back at 96 DPI for the other tests
