@@ -15,6 +15,7 @@ REPO = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(REPO / "scripts" / "e2e"))
 import velmora_wine  # noqa: E402
 from velmora_wine import WineSession, wait_until  # noqa: E402
+from app_folder import prepare_app_folder  # noqa: E402
 
 START_TITLE = "qqVelmora舞蹈全P"
 SITE = "velmora.example"
@@ -162,19 +163,8 @@ def main():
     parser.add_argument("--work", type=pathlib.Path, default=REPO / "build" / "ui-e2e")
     parser.add_argument("--regsvr32", type=pathlib.Path, required=True)
     args = parser.parse_args()
-    velmora_wine.require_dist(args.dist, "Velmora.exe", "krnln.fnr", "dm.dll", "GameApp.exe",
-                              "tools/velmora-inspect.exe", "tools/velmora-input.exe")
-    if not args.regsvr32.exists():
-        print(f"SKIP: {args.regsvr32} not built")
-        raise SystemExit(velmora_wine.SKIP)
     work = args.work
-    app = work / "app"
-    shutil.rmtree(app, ignore_errors=True)
-    app.mkdir(parents=True)
-    for name in ("Velmora.exe", "krnln.fnr", "dm.dll"):
-        shutil.copy(args.dist / name, app / name)
-    # Found before the system's tool because it lies beside the executable.
-    shutil.copy(args.regsvr32, app / "regsvr32.exe")
+    app = prepare_app_folder(args.dist, args.regsvr32, work)
 
     with WineSession(dist=args.dist, work=work) as wine:
         m = ModeWindows(wine, work, app)

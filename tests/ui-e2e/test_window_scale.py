@@ -16,7 +16,6 @@ stay physical. Screenshots of each window at each DPI go to the work folder. Ski
 when dist/x86_64 or the stand-in registration tool is missing."""
 import argparse
 import pathlib
-import shutil
 import sys
 import time
 
@@ -25,6 +24,7 @@ sys.path.insert(0, str(REPO / "scripts" / "e2e"))
 sys.path.insert(0, str(REPO / "tests" / "dance-e2e"))
 import velmora_wine  # noqa: E402
 from dance_session import DanceSession  # noqa: E402
+from app_folder import prepare_app_folder  # noqa: E402
 from velmora_wine import WineSession, wait_until  # noqa: E402
 
 FORMS = REPO / "ui" / "forms"
@@ -262,18 +262,8 @@ def main():
     parser.add_argument("--regsvr32", type=pathlib.Path, required=True)
     parser.add_argument("--dpi", type=int, action="append", help="only these DPIs (default: all)")
     args = parser.parse_args()
-    velmora_wine.require_dist(args.dist, "Velmora.exe", "krnln.fnr", "dm.dll", "GameApp.exe",
-                              "tools/velmora-inspect.exe", "tools/velmora-input.exe")
-    if not args.regsvr32.exists():
-        print(f"SKIP: {args.regsvr32} not built")
-        raise SystemExit(velmora_wine.SKIP)
     args.work.mkdir(parents=True, exist_ok=True)
-    app = args.work / "app"
-    shutil.rmtree(app, ignore_errors=True)
-    app.mkdir(parents=True)
-    for name in ("Velmora.exe", "krnln.fnr", "dm.dll"):
-        shutil.copy(args.dist / name, app / name)
-    shutil.copy(args.regsvr32, app / "regsvr32.exe")  # found before the system's tool, beside the executable
+    app = prepare_app_folder(args.dist, args.regsvr32, args.work)
 
     report = []
     try:
