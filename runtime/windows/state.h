@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "image/form.h"
+#include "runtime/windows/dpi_scale.h"
 #include "runtime/windows/handles.h"
 #include "runtime/windows/picture.h"
 #include "runtime/windows/property_store.h"
@@ -43,7 +44,7 @@ struct OpenWindow : std::enable_shared_from_this<OpenWindow> {
   OwnedWindow hwnd;               // released at WM_NCDESTROY
   std::vector<Control> controls;  // one per unit in unit order; [0] is the window's own unit
   OwnedIcon bigIcon, smallIcon;
-  UINT dpi = 96;                  // the DPI the window and its controls are laid out for
+  UINT dpi = kBaseDpi;            // the DPI the window and its controls are laid out for
   OwnedFont font;                 // the controls' font at that DPI
   bool framed = true;
   int runningEvents = 0;          // event routines of this window now on the stack

@@ -63,7 +63,9 @@ LRESULT CALLBACK TopWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     case WM_DPICHANGED: {
       const auto* suggested = reinterpret_cast<const RECT*>(lParam);
       const UINT dpi = LOWORD(wParam);
-      if (suggested != nullptr && dpi != 0 && dpi != window->dpi) ApplyDpi(*window, dpi, {suggested->left, suggested->top});
+      if (suggested != nullptr && dpi != 0 && dpi != window->dpi) {
+        ApplyDpi(*window, dpi, {suggested->left, suggested->top});
+      }
       return 0;
     }
     case WM_SIZE:
