@@ -90,8 +90,9 @@ class ModeWindows:
                 if (w.outer[2] - w.outer[0], w.outer[3] - w.outer[1]) == size and w.outer[0] > -30000]
 
     def open(self, mode):
-        # The mode windows open where the start window is: bring it forward first.
-        self.wine.focus("title:" + START_TITLE)
+        # The mode windows open where the start window is; each step minimises or closes them before the
+        # next opening, so the edition button lies clear and the click itself activates the start window
+        # (a focus request from outside fails under Wine while a minimised window holds the foreground).
         start = self.wine.controls("title:" + START_TITLE)
         button = next(c for c in start if c["text"] == mode["button"])
         left, top, right, bottom = button["rect"]
@@ -204,8 +205,12 @@ def main():
         game_window = wine.find_window("process:GameApp.exe")
         cafe = m.open(CAFE)
         wait_until(lambda: len(m.registrations()) == 2, 20, "the registration for the café window")
-        wait_until(lambda: velmora_wine.Window.parse(wine.inspect("foreground")[0]).hwnd == game_window.hwnd, 10,
-                   "the game in the foreground")
+        def foreground():
+            try:  # while activation passes from one window to the next, no window is in the foreground
+                return velmora_wine.Window.parse(wine.inspect("foreground")[0]).hwnd
+            except velmora_wine.HarnessError:
+                return None
+        wait_until(lambda: foreground() == game_window.hwnd, 10, "the game in the foreground")
         cafe_controls = m.controls_by_name(cafe, CAFE)
 
         # F10, F11, F3 act on the café window, opened last; each press flips its toggle.
