@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "app/globals.h"
+#include "platform/properties.h"
 #include "ui/ids.h"
 
 namespace velmora {
@@ -36,7 +37,7 @@ inline int32_t ValueOfArgument(void* argument) {
 
 // Reads a toggle's on/off property (its run switch).
 inline bool SwitchOn(const ModeWindow& window, uint32_t toggle) {
-  return rt::ReadProperty(window.ids.window, toggle, ids::kPropertyOnOff) == 1;
+  return rt::ReadProperty(window.ids.window, toggle, kPropertyOnOff) == 1;
 }
 
 }  // namespace velmora

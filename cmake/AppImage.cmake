@@ -32,6 +32,7 @@ add_library(velmora_app OBJECT ${VELMORA_APP_SOURCES} ${VELMORA_EMBEDDED_PICTURE
 target_compile_options(velmora_app PRIVATE ${VELMORA_FREESTANDING_FLAGS})
 target_compile_definitions(velmora_app PRIVATE VELMORA_IMAGE=1)
 target_include_directories(velmora_app PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+add_dependencies(velmora_app velmora_form_ids)
 
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-libgcc-file-name
   OUTPUT_VARIABLE VELMORA_LIBGCC OUTPUT_STRIP_TRAILING_WHITESPACE)

@@ -45,6 +45,12 @@ struct ArgListHeader {
 
 inline constexpr int kEntryCount = 13;
 
+// Services of entry 12.
+enum Service : int32_t {
+  kServiceCopyTextFields = 2,      // copy fixed text fields back (nothing in the application passes any)
+  kServiceRegisterEndRoutine = 3,  // argument: the end-of-program routine
+};
+
 }  // namespace velmora
 
 extern "C" {

@@ -13,11 +13,6 @@
 
 namespace velmora::rt {
 
-enum Service : int32_t {
-  kServiceCopyTextFields = 2,
-  kServiceRegisterEndRoutine = 3,
-};
-
 using Routine = void (*)();
 using ThreadRoutine = uint32_t(VELMORA_CALLBACK*)(void*);
 

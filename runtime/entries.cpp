@@ -11,11 +11,10 @@
 #include "runtime/windows/windows.h"
 
 using namespace velmora::runtime;
+using velmora::kServiceCopyTextFields;
+using velmora::kServiceRegisterEndRoutine;
 
 namespace {
-
-constexpr int32_t kServiceCopyTextFields = 2;
-constexpr int32_t kServiceRegisterEndRoutine = 3;
 
 int32_t CommandNumber(int32_t commandTimes4) {
   if (commandTimes4 < 0 || commandTimes4 % 4 != 0) ReportRuntimeError(kErrorUnknownCommand);

@@ -3,17 +3,15 @@
 #include "ui/mode_window.h"
 
 #include "game/focus.h"
+#include "game/process_name.h"
 #include "game/window_lookup.h"
 #include "platform/heap_text.h"
+#include "platform/key_codes.h"
 #include "platform/win32_types.h"
 #include "workers/toggles.h"
 
 namespace velmora {
 namespace {
-
-constexpr int32_t kVkF10 = 0x79;
-constexpr int32_t kVkF11 = 0x7A;
-constexpr int32_t kVkF3 = 0x72;
 
 // Toggle actions for hotkeys and clicks: thread routines that ignore their
 // argument and run one toggle of one window.
@@ -35,9 +33,9 @@ uint32_t VELMORA_CALLBACK AutoStartHotkey(void*) {
 
 void RegisterToggleHotkeys(Mode mode) {
   const bool cafe = mode == Mode::Cafe;
-  RegisterHotkey(cafe ? &ArrowPlayHotkey<Mode::Cafe> : &ArrowPlayHotkey<Mode::Home>, kVkF10, 0, 0, 0);
-  RegisterHotkey(cafe ? &KeyRepeatHotkey<Mode::Cafe> : &KeyRepeatHotkey<Mode::Home>, kVkF11, 0, 0, 0);
-  RegisterHotkey(cafe ? &AutoStartHotkey<Mode::Cafe> : &AutoStartHotkey<Mode::Home>, kVkF3, 0, 0, 0);
+  RegisterHotkey(cafe ? &ArrowPlayHotkey<Mode::Cafe> : &ArrowPlayHotkey<Mode::Home>, vk::kF10, 0, 0, 0);
+  RegisterHotkey(cafe ? &KeyRepeatHotkey<Mode::Cafe> : &KeyRepeatHotkey<Mode::Home>, vk::kF11, 0, 0, 0);
+  RegisterHotkey(cafe ? &AutoStartHotkey<Mode::Cafe> : &AutoStartHotkey<Mode::Home>, vk::kF3, 0, 0, 0);
 }
 
 }  // namespace
@@ -92,7 +90,7 @@ void SetPictureFolder(const ModeWindow& window) {
 }
 
 void FindAndRaiseGame(const ModeWindow& window) {
-  const int32_t game = FindProcessWindow("gameapp.exe", "", "");
+  const int32_t game = FindProcessWindow(kGameProcessName, "", "");
   window.state.gameWindow.store(game);
   // Without the game the lookup gives -1: the rectangle keeps its last value.
   win32::Rect rect{};
@@ -112,7 +110,7 @@ void ModeWindowCreated(const ModeWindow& window) {
 }
 
 void MinimiseModeWindow(const ModeWindow& window) {
-  rt::WriteProperty(window.ids.window, window.ids.windowUnit, ids::kPropertySelected, ids::kWindowMinimised);
+  rt::WriteProperty(window.ids.window, window.ids.windowUnit, kPropertySelected, kWindowMinimised);
 }
 
 // Only the window goes: toggles that are on keep their workers running.

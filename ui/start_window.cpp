@@ -1,5 +1,4 @@
 // Handlers of StartWindow: the two edition buttons and the window's end.
-#include "app/site.h"
 #include "platform/runtime.h"
 #include "ui/ids.h"
 
@@ -21,6 +20,6 @@ extern "C" void OpenCafeWindow() { OpenModeWindow(velmora::ids::kCafe); }
 extern "C" void StartWindowDestroyed() {
   using namespace velmora;
   constexpr int kShowNormal = 1;
-  rt::Dll(kDllShellExecuteA, 0, "open", "iexplore.exe", kSiteAddress, "", kShowNormal);
+  rt::Dll(kDllShellExecuteA, 0, "open", "iexplore.exe", ids::kSiteAddress, "", kShowNormal);
   velmora_entry_9();
 }

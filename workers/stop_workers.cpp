@@ -13,7 +13,7 @@ namespace {
 bool IsOn(const ModeWindow& window, uint32_t toggle) { return SwitchOn(window, toggle); }
 
 void SwitchOff(const ModeWindow& window, uint32_t toggle) {
-  rt::WriteProperty(window.ids.window, toggle, ids::kPropertyOnOff, 0);
+  rt::WriteProperty(window.ids.window, toggle, kPropertyOnOff, 0);
 }
 
 }  // namespace

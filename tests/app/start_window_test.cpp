@@ -4,7 +4,6 @@
 #include <new>
 
 #include "app/globals.h"
-#include "app/site.h"
 #include "tests/fake/fake_runtime.h"
 #include "ui/ids.h"
 
@@ -30,7 +29,7 @@ TEST_F(StartWindowTest, EntryRegistersReleaseBeforeShowingTheStartWindowThenLoop
     if (line.rfind("free", 0) != 0) steps.push_back(line);
   }
   EXPECT_EQ(steps, (std::vector<std::string>{"service 3", "start window", "message loop"}));
-  EXPECT_EQ(runtime.CreatedWindows(), std::vector<uint32_t>{ids::kStartWindow});
+  EXPECT_EQ(runtime.CreatedWindows(), std::vector<uint32_t>{ids::kStart.window});
   ASSERT_NE(globals.home.automation, nullptr);
   ReleaseGlobals();
   EXPECT_EQ(runtime.LiveBlocks(), 0u);

@@ -35,7 +35,7 @@ class DanceTest : public ::testing::Test {
   }
 
   void SetSwitch(const ModeWindow& window, uint32_t toggle, bool on) {
-    runtime.WriteProperty(window.ids.window, toggle, ids::kPropertyOnOff, on ? 1 : 0);
+    runtime.WriteProperty(window.ids.window, toggle, kPropertyOnOff, on ? 1 : 0);
   }
   void SwitchOffAt(int64_t ms, const ModeWindow& window, uint32_t toggle) {
     system.At(ms, [this, window, toggle] { SetSwitch(window, toggle, false); });

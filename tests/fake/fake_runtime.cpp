@@ -231,7 +231,7 @@ void velmora_entry_11(uint32_t window) {
 }
 
 intptr_t velmora_entry_12(int32_t service, intptr_t argument) {
-  if (service == 3) Runtime::Current().SetEndRoutine(reinterpret_cast<void (*)()>(argument));
+  if (service == velmora::kServiceRegisterEndRoutine) Runtime::Current().SetEndRoutine(reinterpret_cast<void (*)()>(argument));
   Runtime::Current().Record("service " + std::to_string(service));
   return 0;
 }

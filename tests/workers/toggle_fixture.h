@@ -45,11 +45,11 @@ class ToggleTest : public ::testing::Test {
   }
 
   void SelectAutoBeat(const ModeWindow& window, bool automatic) {
-    runtime.WriteProperty(window.ids.window, window.ids.autoBeatRadio, ids::kPropertySelected, automatic ? 1 : 0);
-    runtime.WriteProperty(window.ids.window, window.ids.manualBeatRadio, ids::kPropertySelected, automatic ? 0 : 1);
+    runtime.WriteProperty(window.ids.window, window.ids.autoBeatRadio, kPropertySelected, automatic ? 1 : 0);
+    runtime.WriteProperty(window.ids.window, window.ids.manualBeatRadio, kPropertySelected, automatic ? 0 : 1);
   }
   int Switch(const ModeWindow& window, uint32_t toggle) const {
-    return static_cast<int>(runtime.ReadProperty(window.ids.window, toggle, ids::kPropertyOnOff));
+    return static_cast<int>(runtime.ReadProperty(window.ids.window, toggle, kPropertyOnOff));
   }
   std::string Path(int number) const { return files.folder + "\\" + std::to_string(number) + ".bmp"; }
   std::vector<std::string> Paths(std::vector<int> numbers) const {
