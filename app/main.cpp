@@ -1,8 +1,8 @@
 // The application's entry: the runtime calls it once, on the main thread,
 // after laying out the image.
-#include "app/globals.h"
+#include "app/lifetime.h"
 #include "platform/runtime.h"
-#include "ui/ids.h"
+#include "state/ids.h"
 
 extern "C" void VelmoraMain() {
   using namespace velmora;

@@ -2,7 +2,7 @@
 # freestanding objects -> one relocatable object (ld -r, with libgcc) ->
 # the image builder -> velmora.img, which the loader carries in its .data.
 
-set(VELMORA_APP_DIRS app ui game input dance workers platform)
+set(VELMORA_APP_DIRS app state ui game input dance workers platform)
 set(VELMORA_APP_SOURCES "")
 foreach(dir ${VELMORA_APP_DIRS})
   file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)

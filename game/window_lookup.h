@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "app/globals.h"
+#include "state/globals.h"
 
 namespace velmora {
 

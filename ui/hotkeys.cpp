@@ -2,11 +2,11 @@
 // user-interface thread that snapshots every key's state, and one short-lived
 // thread per firing. Keys are not registered with the system, so they act
 // whichever window has the focus.
-#include "app/globals.h"
+#include "ui/hotkeys.h"
+
 #include "platform/key_codes.h"
 #include "platform/list.h"
-#include "platform/runtime.h"
-#include "ui/mode_window.h"
+#include "state/globals.h"
 
 namespace velmora {
 namespace {

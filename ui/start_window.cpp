@@ -1,6 +1,6 @@
 // Handlers of StartWindow: the two edition buttons and the window's end.
 #include "platform/runtime.h"
-#include "ui/ids.h"
+#include "state/ids.h"
 
 namespace {
 

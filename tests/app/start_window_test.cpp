@@ -3,9 +3,10 @@
 
 #include <new>
 
-#include "app/globals.h"
+#include "app/lifetime.h"
+#include "state/globals.h"
 #include "tests/fake/fake_runtime.h"
-#include "ui/ids.h"
+#include "state/ids.h"
 
 extern "C" void VelmoraMain();
 extern "C" void StartWindowDestroyed();

@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
-#include "app/mode_window.h"
+#include "app/lifetime.h"
+#include "state/globals.h"
+#include "state/mode_window.h"
 #include "tests/fake/fake_automation.h"
 #include "tests/fake/fake_runtime.h"
 #include "tests/fake/sim_system.h"

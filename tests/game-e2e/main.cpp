@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/mode_window.h"
+#include "state/mode_window.h"
 #include "game/focus.h"
 #include "game/window_lookup.h"
 #include "input/keys.h"

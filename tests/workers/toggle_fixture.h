@@ -13,8 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/globals.h"
-#include "app/mode_window.h"
+#include "app/lifetime.h"
+#include "state/globals.h"
+#include "state/mode_window.h"
 #include "tests/fake/fake_automation.h"
 #include "tests/fake/fake_files.h"
 #include "tests/fake/fake_runtime.h"

@@ -3,6 +3,7 @@
 #include <random>
 #include <thread>
 
+#include "workers/stop_workers.h"
 #include "tests/workers/toggle_fixture.h"
 
 namespace velmora {

@@ -82,12 +82,8 @@ struct Globals {
   ModeState cafe;
 };
 
-// The one instance; zero at program start.
+// The one instance (state/globals.cpp); zero at program start, filled by
+// InitGlobals (app/lifetime.h).
 extern Globals globals;
 
-void InitGlobals();
-
 }  // namespace velmora
-
-// The end-of-program routine the runtime calls once, however the program ends.
-extern "C" void ReleaseGlobals();

@@ -1,29 +1,15 @@
-// A mode window's start-up, its minimise and close buttons, and the
-// process-wide hotkeys that act on the mode window opened last.
+// The process-wide hotkeys that act on the mode window opened last, polled
+// on a timer, and the threads their actions run on.
 #pragma once
 
 #include <cstdint>
 
-#include "app/mode_window.h"
 #include "platform/runtime.h"
 
 namespace velmora {
 
-// The created event of both mode windows.
-void ModeWindowCreated(const ModeWindow& window);
-
-// A click on a toggle runs it on a thread of its own, as its hotkey does: a
-// toggle may wait for workers to stop, and the user-interface thread must not
-// wait (and re-enter its message loop) inside a button's click.
-void ClickArrowPlay(Mode mode);
-void ClickKeyRepeat(Mode mode);
-void ClickAutoStart(Mode mode);
-
 // Starts `action` with `argument` on a new thread whose handle is closed at once.
 void RunOnOwnThread(rt::ThreadRoutine action, int32_t argument);
-
-void MinimiseModeWindow(const ModeWindow& window);
-void CloseModeWindow(const ModeWindow& window);
 
 // Registers a polled hotkey; returns its id (1000001 + position), or 0 when
 // the key code gives no key index.

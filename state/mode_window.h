@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "app/globals.h"
+#include "state/globals.h"
 #include "platform/properties.h"
-#include "ui/ids.h"
+#include "state/ids.h"
 
 namespace velmora {
 

@@ -1,6 +1,6 @@
 // A mode window's start-up, minimise and close. One routine serves both
 // windows: the window's identifiers and state come with the ModeWindow.
-#include "ui/mode_window.h"
+#include "ui/mode_window_actions.h"
 
 #include "game/focus.h"
 #include "game/process_name.h"
@@ -8,6 +8,7 @@
 #include "platform/heap_text.h"
 #include "platform/key_codes.h"
 #include "platform/win32_types.h"
+#include "ui/hotkeys.h"
 #include "workers/toggles.h"
 
 namespace velmora {

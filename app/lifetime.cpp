@@ -1,13 +1,10 @@
-#include "app/globals.h"
+#include "app/lifetime.h"
 
-#include "app/mode_window.h"
-#include "workers/toggles.h"
+#include "state/globals.h"
+#include "state/mode_window.h"
+#include "workers/stop_workers.h"
 
 namespace velmora {
-
-// constinit: zero-initialised at build time, never by a static constructor.
-constinit Globals globals{};
-
 namespace {
 
 void InitModeState(ModeState& state) {
