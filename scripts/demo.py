@@ -9,6 +9,7 @@ import pathlib
 import subprocess
 import sys
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "tests" / "e2e"))
 from game_log import GameLog
 from player import ScriptedPlayer, answer_everything
 from velmora_wine import REPO, WineSession, require_dist

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "plugin/tests/plugin_fixture.h"
-#include "plugin/tests/test_window.h"
+#include "tests/plugin-e2e/program/plugin_fixture.h"
+#include "tests/plugin-e2e/program/test_window.h"
 
 namespace velmora::plugin::testing {
 

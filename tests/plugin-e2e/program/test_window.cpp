@@ -1,4 +1,4 @@
-#include "plugin/tests/test_window.h"
+#include "tests/plugin-e2e/program/test_window.h"
 
 #include <cstring>
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "plugin/dm_identity.h"
-#include "plugin/tests/arrow_scene.h"
+#include "tests/plugin-e2e/program/arrow_scene.h"
 #include "runtime/automation/automation_client.h"
 #include "runtime/common/gbk_text.h"
 #include "tools/pictures/pictures.h"

@@ -1,4 +1,4 @@
-#include "plugin/tests/arrow_scene.h"
+#include "tests/plugin-e2e/program/arrow_scene.h"
 
 #include <string>
 

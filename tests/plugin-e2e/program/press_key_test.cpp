@@ -3,8 +3,8 @@
 // no character.
 #include <gtest/gtest.h>
 
-#include "plugin/tests/plugin_fixture.h"
-#include "plugin/tests/test_window.h"
+#include "tests/plugin-e2e/program/plugin_fixture.h"
+#include "tests/plugin-e2e/program/test_window.h"
 #include "runtime/automation/automation_client.h"
 
 namespace velmora::plugin::testing {

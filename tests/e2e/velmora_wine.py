@@ -264,7 +264,7 @@ class WineSession:
         subprocess.run([WINE, "wineboot", "-i"], env=self.env, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, timeout=300, check=True)
         subprocess.run([WINESERVER, "-w"], env=self.env, timeout=120)
-        ready.write_text("created by scripts/e2e/velmora_wine.py\n")
+        ready.write_text("created by tests/e2e/velmora_wine.py\n")
 
     # Programs -------------------------------------------------------------
 

@@ -1,5 +1,5 @@
 # End-to-end test program of the runtime's windows, run under Wine by
-# tests/windows-e2e. Copied with its JPEG to dist/<arch>/tools.
+# test_windows.py. Copied with its JPEG to dist/<arch>/tools.
 add_executable(velmora-windows-e2e windows_e2e.cpp)
 target_link_libraries(velmora-windows-e2e PRIVATE velmora_runtime_windows)
 target_compile_definitions(velmora-windows-e2e PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)

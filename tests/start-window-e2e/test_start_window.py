@@ -26,13 +26,13 @@ CONTROLS = [
 
 
 def main():
-    args = e2e_setup.arguments("Velmora.exe", "krnln.fnr", "tests/spine/iexplore.exe")
+    args = e2e_setup.arguments("Velmora.exe", "krnln.fnr", "tests/start-window/iexplore.exe")
     folder = args.work / "app"
     shutil.rmtree(folder, ignore_errors=True)
     folder.mkdir(parents=True)
     for name in ("Velmora.exe", "krnln.fnr", "dm.dll"):
         shutil.copy(args.dist / name, folder / name)
-    shutil.copy(args.dist / "tests" / "spine" / "iexplore.exe", folder / "iexplore.exe")
+    shutil.copy(args.dist / "tests" / "start-window" / "iexplore.exe", folder / "iexplore.exe")
     trace = folder / "trace.txt"
 
     with WineSession(dist=args.dist, work=args.work) as wine:

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "plugin/dm_identity.h"
-#include "plugin/tests/arrow_scene.h"
+#include "tests/plugin-e2e/program/arrow_scene.h"
 #include "runtime/automation/dispatch_call.h"
 #include "tools/pictures/pictures.h"
 

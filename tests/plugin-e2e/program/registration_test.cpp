@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "plugin/dm_identity.h"
-#include "plugin/tests/plugin_fixture.h"
+#include "tests/plugin-e2e/program/plugin_fixture.h"
 
 namespace velmora::plugin::testing {
 namespace {

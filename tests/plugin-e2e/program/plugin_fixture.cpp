@@ -1,4 +1,4 @@
-#include "plugin/tests/plugin_fixture.h"
+#include "tests/plugin-e2e/program/plugin_fixture.h"
 
 #include <windows.h>
 
