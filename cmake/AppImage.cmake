@@ -24,8 +24,8 @@ set(VELMORA_EMBEDDED_PICTURES ${CMAKE_BINARY_DIR}/generated/embedded_pictures.h)
 add_custom_command(
   OUTPUT ${VELMORA_EMBEDDED_PICTURES}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
-  COMMAND ${VELMORA_TOOLS}/picgen/velmora-picgen --header ${VELMORA_EMBEDDED_PICTURES}
-  DEPENDS ${VELMORA_TOOLS}/picgen/velmora-picgen
+  COMMAND ${VELMORA_TOOLS}/pictures/velmora-picgen --header ${VELMORA_EMBEDDED_PICTURES}
+  DEPENDS ${VELMORA_TOOLS}/pictures/velmora-picgen
   COMMENT "Embedding the reference pictures")
 
 add_library(velmora_app OBJECT ${VELMORA_APP_SOURCES} ${VELMORA_EMBEDDED_PICTURES})
@@ -56,9 +56,9 @@ set(VELMORA_ASSET_FILES
 add_custom_command(
   OUTPUT ${VELMORA_ASSET_FILES}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${VELMORA_ASSETS}
-  COMMAND ${VELMORA_TOOLS}/uipics/velmora-uipics ${VELMORA_ASSETS}
+  COMMAND ${VELMORA_TOOLS}/pictures/velmora-uipics ${VELMORA_ASSETS}
   COMMAND ${VELMORA_TOOLS}/icon/velmora-icon ${VELMORA_ASSETS}/window.ico
-  DEPENDS ${VELMORA_TOOLS}/uipics/velmora-uipics ${VELMORA_TOOLS}/icon/velmora-icon
+  DEPENDS ${VELMORA_TOOLS}/pictures/velmora-uipics ${VELMORA_TOOLS}/icon/velmora-icon
   COMMENT "Writing the windows' pictures")
 
 file(GLOB VELMORA_FORMS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ui/forms/*.form)
