@@ -4,6 +4,9 @@
 #include <bit>
 #include <climits>
 #include <cstring>
+#include <iterator>
+
+#include "platform/entries.h"
 
 namespace velmora::builder {
 namespace {
@@ -55,7 +58,15 @@ bool AllZero(const std::vector<uint8_t>& data) {
 
 }  // namespace
 
-std::string EntrySymbol(int entry) { return "velmora_entry_" + std::to_string(entry); }
+std::string EntrySymbol(int entry) {
+  static const char* const kNames[] = {
+#define VELMORA_ENTRY_SYMBOL(slot, name) "velmora_entry_" #name,
+      VELMORA_ENTRIES(VELMORA_ENTRY_SYMBOL)
+#undef VELMORA_ENTRY_SYMBOL
+  };
+  static_assert(std::size(kNames) == kEntryCount && kEntryCount == image::kEntrySlotCount);
+  return kNames[entry];
+}
 
 Linker::Linker(const CoffObject& object) : object_(object) {
   program_.machine = object.machine;
