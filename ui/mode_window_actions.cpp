@@ -93,12 +93,12 @@ void SetPictureFolder(const ModeWindow& window) {
 void FindAndRaiseGame(const ModeWindow& window) {
   const int32_t game = FindProcessWindow(kGameProcessName, "", "");
   window.state.gameWindow.store(game);
-  // Without the game the lookup gives -1: the rectangle keeps its last value.
+  // Without the game the lookup gives kNoWindow: the rectangle keeps its last value.
   win32::Rect rect{};
   if (static_cast<int32_t>(rt::Dll(kDllGetWindowRect, game, &rect)) != 0) {
     StoreRect(*window.state.gameRect, rect.left, rect.top, rect.right, rect.bottom);
   }
-  if (game != 0 && game != -1) ForceForeground(game);
+  if (IsWindowFound(game)) ForceForeground(game);
 }
 
 }  // namespace

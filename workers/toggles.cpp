@@ -76,7 +76,7 @@ void KeyRepeatOn(const ModeWindow& window) {
   SetSwitch(window, window.ids.keyRepeatToggle, true);
   const int32_t game = FindProcessWindow(kGameProcessName, "", "");
   window.state.gameWindow.store(game);
-  if (game != -1 && game != 0) SetTopmost(game, true);
+  if (IsWindowFound(game)) SetTopmost(game, true);
   SwitchKeyWorkers(window);
 }
 
