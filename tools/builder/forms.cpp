@@ -406,29 +406,32 @@ bool Utf8ToGbk(const std::string& utf8, std::string& gbk) {
   return true;
 }
 
-bool ParseForms(const std::vector<FormSource>& sources, const std::vector<std::string>& searchFolders,
-                const RoutineLookup& routines, form::Form& out, std::string& error) {
-  Parser parser(searchFolders, routines, true);
+namespace {
+
+// Every source's `set` values first, then every source's lines.
+bool ReadSources(Parser& parser, const std::vector<FormSource>& sources, std::string& error) {
   for (const FormSource& source : sources) {
     if (!parser.CollectValues(source, error)) return false;
   }
   for (const FormSource& source : sources) {
     if (!parser.ParseSource(source, error)) return false;
   }
-  return parser.Finish(out, error);
+  return true;
+}
+
+}  // namespace
+
+bool ParseForms(const std::vector<FormSource>& sources, const std::vector<std::string>& searchFolders,
+                const RoutineLookup& routines, form::Form& out, std::string& error) {
+  Parser parser(searchFolders, routines, true);
+  return ReadSources(parser, sources, error) && parser.Finish(out, error);
 }
 
 bool ReadFormSymbols(const std::vector<FormSource>& sources, FormSymbols& out, std::string& error) {
   const std::vector<std::string> noFolders;
   const RoutineLookup noRoutines = [](const std::string&) { return std::optional<uint32_t>(0); };
   Parser parser(noFolders, noRoutines, false);
-  for (const FormSource& source : sources) {
-    if (!parser.CollectValues(source, error)) return false;
-  }
-  for (const FormSource& source : sources) {
-    if (!parser.ParseSource(source, error)) return false;
-  }
-  return parser.Symbols(out, error);
+  return ReadSources(parser, sources, error) && parser.Symbols(out, error);
 }
 
 }  // namespace velmora::builder
