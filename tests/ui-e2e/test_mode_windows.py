@@ -12,7 +12,7 @@ import shutil
 import sys
 
 REPO = pathlib.Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(REPO / "scripts" / "e2e"))
+sys.path.insert(0, str(REPO / "tests" / "e2e"))
 import velmora_wine  # noqa: E402
 from velmora_wine import WineSession, wait_until  # noqa: E402
 from app_folder import prepare_app_folder  # noqa: E402
