@@ -4,10 +4,12 @@
 
 #include <cmath>
 
-#include "plugin/win_handles.h"
+#include "win32/variant.h"
 
 namespace velmora::plugin {
 namespace {
+
+using win32::OwnedVariant;
 
 // Coerces the argument into `converted`; by-reference arguments are read
 // through their reference.

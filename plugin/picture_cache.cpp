@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "plugin/win_handles.h"
+#include "win32/handles.h"
 
 namespace velmora::plugin {
 namespace {
@@ -31,7 +31,7 @@ bool ReadWhole(HANDLE file, uint64_t size, std::vector<uint8_t>& bytes) {
 
 std::shared_ptr<const vision::Picture> PictureCache::Get(const std::wstring& fullPath) {
   // Sharing everything: the helper may rewrite or delete the file meanwhile.
-  UniqueFile file = OpenedFile(CreateFileW(fullPath.c_str(), GENERIC_READ,
+  win32::OwnedHandle file = win32::OwnFile(CreateFileW(fullPath.c_str(), GENERIC_READ,
                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   std::lock_guard guard(lock_);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "plugin/dm_identity.h"
-#include "plugin/win_handles.h"
+#include "win32/handles.h"
 
 namespace velmora::plugin {
 namespace {
@@ -44,7 +44,7 @@ LSTATUS WriteKey(HKEY classes, const std::wstring& subkey, const std::wstring& v
   LSTATUS status = RegCreateKeyExW(classes, subkey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                                    KEY_SET_VALUE, nullptr, &raw, nullptr);
   if (status != ERROR_SUCCESS) return status;
-  UniqueKey key(raw);
+  win32::OwnedKey key(raw);
   auto set = [&](const wchar_t* valueName, const std::wstring& text) {
     return RegSetValueExW(key.get(), valueName, 0, REG_SZ,
                           reinterpret_cast<const BYTE*>(text.c_str()),
@@ -98,7 +98,7 @@ LSTATUS RemoveAll(HKEY classes) {
   return result;
 }
 
-LSTATUS OpenClassesForWriting(HKEY root, UniqueKey& classes) {
+LSTATUS OpenClassesForWriting(HKEY root, win32::OwnedKey& classes) {
   HKEY raw = nullptr;
   const LSTATUS status =
       RegCreateKeyExW(root, kClassesPath, 0, nullptr, REG_OPTION_NON_VOLATILE,
@@ -109,7 +109,7 @@ LSTATUS OpenClassesForWriting(HKEY root, UniqueKey& classes) {
 
 // Reading access is enough here: each deletion asks for access to its own key,
 // so a place the user may not change fails only if our keys are really there.
-LSTATUS OpenClassesForRemoval(HKEY root, UniqueKey& classes) {
+LSTATUS OpenClassesForRemoval(HKEY root, win32::OwnedKey& classes) {
   HKEY raw = nullptr;
   const LSTATUS status = RegOpenKeyExW(root, kClassesPath, 0, KEY_READ, &raw);
   if (status == ERROR_SUCCESS) classes.reset(raw);
@@ -122,13 +122,13 @@ HRESULT RegisterServer(HMODULE module) {
   std::wstring modulePath;
   if (!ModulePath(module, modulePath)) return SELFREG_E_CLASS;
   for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {  // machine-wide first
-    UniqueKey classes;
+    win32::OwnedKey classes;
     LSTATUS status = OpenClassesForWriting(root, classes);
     if (status == ERROR_SUCCESS) status = WriteAll(classes.get(), modulePath);
     if (status == ERROR_SUCCESS) {
       // Windows prefers per-user classes: an older per-user registration
       // would hide the machine-wide one just written.
-      UniqueKey userClasses;
+      win32::OwnedKey userClasses;
       if (root == HKEY_LOCAL_MACHINE &&
           OpenClassesForRemoval(HKEY_CURRENT_USER, userClasses) == ERROR_SUCCESS) {
         RemoveAll(userClasses.get());
@@ -144,7 +144,7 @@ HRESULT RegisterServer(HMODULE module) {
 HRESULT UnregisterServer() {
   HRESULT result = S_OK;
   for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
-    UniqueKey classes;
+    win32::OwnedKey classes;
     const LSTATUS status = OpenClassesForRemoval(root, classes);
     if (status == ERROR_FILE_NOT_FOUND) continue;
     if (status != ERROR_SUCCESS || RemoveAll(classes.get()) != ERROR_SUCCESS) {

@@ -23,7 +23,7 @@ bool ScreenCapture::Capture(long left, long top, long right, long bottom) {
   const int width = static_cast<int>(x1 - x0);
   const int height = static_cast<int>(y1 - y0);
 
-  ScreenDc screen(GetDC(nullptr));
+  win32::WindowDc screen(nullptr);
   if (!screen) return false;
   if (!dc_) dc_.reset(CreateCompatibleDC(screen.get()));
   if (!dc_) return false;
@@ -36,12 +36,12 @@ bool ScreenCapture::Capture(long left, long top, long right, long bottom) {
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  UniqueBitmap bitmap(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  win32::OwnedBitmap bitmap(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   if (!bitmap || !bits) return false;
 
   {
-    ScopedSelection selection(dc_.get(), bitmap.get());
-    if (!selection.Selected()) return false;
+    win32::Selected selection(dc_.get(), bitmap.get());
+    if (!selection) return false;
     // CAPTUREBLT includes layered windows (the game may draw its prompts in one).
     if (!BitBlt(dc_.get(), 0, 0, width, height, screen.get(), static_cast<int>(x0),
                 static_cast<int>(y0), SRCCOPY | CAPTUREBLT)) {

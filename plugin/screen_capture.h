@@ -9,7 +9,7 @@
 
 #include <windows.h>
 
-#include "plugin/win_handles.h"
+#include "win32/handles.h"
 #include "vision/find.h"
 
 namespace velmora::plugin {
@@ -24,8 +24,8 @@ class ScreenCapture {
   vision::Region Pixels() const;
 
  private:
-  MemoryDc dc_;
-  UniqueBitmap bitmap_;
+  win32::OwnedMemoryDc dc_;
+  win32::OwnedBitmap bitmap_;
   const uint8_t* bits_ = nullptr;
   int width_ = 0;
   int height_ = 0;

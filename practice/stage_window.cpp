@@ -149,7 +149,7 @@ void StageWindow::EnsureBuffer(int width, int height) {
 void StageWindow::PaintLabels(HDC dc) {
   SetBkMode(dc, TRANSPARENT);
   auto text = [&](HFONT font, COLORREF colour, int x, int y, const std::wstring& words) {
-    SelectedObject selected(dc, font);
+    velmora::win32::Selected selected(dc, font);
     SetTextColor(dc, colour);
     TextOutW(dc, x - frame_.x, y - frame_.y, words.c_str(), static_cast<int>(words.size()));
   };

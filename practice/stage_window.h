@@ -10,7 +10,7 @@
 
 #include "practice/game.h"
 #include "practice/stage_painter.h"
-#include "practice/win32_handles.h"
+#include "win32/handles.h"
 
 namespace practice {
 
@@ -38,10 +38,10 @@ class StageWindow {
   const StagePictures& pictures_;
   Clock clock_;
   LogLine log_;
-  UniqueWindow window_;
-  UniqueBitmap buffer_;  // declared before its DC so the DC goes first
-  UniqueMemoryDc bufferDc_;
-  UniqueFont titleFont_, labelFont_;
+  velmora::win32::OwnedWindow window_;
+  velmora::win32::OwnedBitmap buffer_;  // declared before its DC so the DC goes first
+  velmora::win32::OwnedMemoryDc bufferDc_;
+  velmora::win32::OwnedFont titleFont_, labelFont_;
   uint32_t* bufferPixels_ = nullptr;
   int bufferWidth_ = 0, bufferHeight_ = 0;
   Point frame_;    // the client area's top-left as an outer offset

@@ -5,14 +5,14 @@
 #include <string>
 
 #include "runtime/common/gbk_text.h"
-#include "runtime/kernel_handle.h"
+#include "win32/handles.h"
 
 namespace velmora::runtime {
 
 bool WriteWholeFile(const char* pathGbk, std::span<const uint8_t> bytes) {
   const std::wstring path = GbkToUtf16(pathGbk);
   if (path.empty()) return false;
-  OwnedHandle file = OwnFile(
+  win32::OwnedHandle file = win32::OwnFile(
       CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return false;
   while (!bytes.empty()) {
@@ -39,8 +39,8 @@ bool StartCommandLine(const char* commandLineGbk) {
   if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
     return false;
   }
-  OwnedHandle processHandle(process.hProcess);
-  OwnedHandle threadHandle(process.hThread);
+  win32::OwnedHandle processHandle(process.hProcess);
+  win32::OwnedHandle threadHandle(process.hThread);
   return true;
 }
 

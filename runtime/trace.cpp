@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "runtime/kernel_handle.h"
+#include "win32/handles.h"
 
 namespace velmora::runtime {
 
@@ -12,7 +12,7 @@ void Trace(const char* line) {
   wchar_t path[MAX_PATH];
   const DWORD length = GetEnvironmentVariableW(L"VELMORA_TRACE", path, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return;
-  const OwnedHandle file = OwnFile(CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+  const win32::OwnedHandle file = win32::OwnFile(CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return;
   DWORD written = 0;

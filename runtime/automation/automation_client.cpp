@@ -11,6 +11,8 @@
 namespace velmora::runtime {
 namespace {
 
+using win32::OwnedVariant;
+
 bool SetText(OwnedVariant& argument, std::string_view gbk) {
   const std::wstring text = GbkToUtf16(gbk);
   BSTR value = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));

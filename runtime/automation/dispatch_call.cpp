@@ -6,7 +6,7 @@
 
 namespace velmora::runtime {
 
-HRESULT CallMethod(IDispatch* object, const wchar_t* name, std::span<OwnedVariant> arguments,
+HRESULT CallMethod(IDispatch* object, const wchar_t* name, std::span<win32::OwnedVariant> arguments,
                    VARIANT* result) {
   DISPID id = DISPID_UNKNOWN;
   LPOLESTR names[] = {const_cast<LPOLESTR>(name)};

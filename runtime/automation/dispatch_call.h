@@ -5,19 +5,12 @@
 
 #include <span>
 
+#include "win32/variant.h"
+
 namespace velmora::runtime {
 
-// A VARIANT that is cleared when it goes out of scope.
-struct OwnedVariant {
-  VARIANT value;
-  OwnedVariant() { VariantInit(&value); }
-  ~OwnedVariant() { VariantClear(&value); }
-  OwnedVariant(const OwnedVariant&) = delete;
-  OwnedVariant& operator=(const OwnedVariant&) = delete;
-};
-
 // `result` may be null when the caller does not want it.
-HRESULT CallMethod(IDispatch* object, const wchar_t* name, std::span<OwnedVariant> arguments,
+HRESULT CallMethod(IDispatch* object, const wchar_t* name, std::span<win32::OwnedVariant> arguments,
                    VARIANT* result);
 
 }  // namespace velmora::runtime

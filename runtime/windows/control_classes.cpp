@@ -42,7 +42,7 @@ void PaintTransparentLabel(HWND hwnd, HDC dc) {
   GetClientRect(hwnd, &client);
   const OpenWindow* window = OpenWindowOf(hwnd);
   if (window == nullptr) return;
-  Selected font(dc, window->font.get());
+  win32::Selected font(dc, window->font.get());
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, label->colour);
   DrawTextW(dc, label->text.c_str(), static_cast<int>(label->text.size()), &client,
@@ -63,7 +63,7 @@ LRESULT CALLBACK SelfPaintedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     case WM_ERASEBKGND:
       return 1;
     case WM_PAINT: {
-      PaintDc paint(hwnd);
+      win32::PaintDc paint(hwnd);
       Paint(hwnd, paint.get());
       return 0;
     }

@@ -1,7 +1,7 @@
 #include "runtime/windows/dpi.h"
 
 #include "runtime/windows/dpi_scale.h"
-#include "runtime/windows/handles.h"
+#include "win32/handles.h"
 
 namespace velmora::runtime::win {
 
@@ -13,7 +13,7 @@ UINT DpiOfWindow(HWND hwnd) {
   if (getDpiForWindow != nullptr) {
     if (const UINT dpi = getDpiForWindow(hwnd); dpi != 0) return dpi;
   }
-  WindowDc screen(nullptr);
+  win32::WindowDc screen(nullptr);
   const int dpi = screen.get() ? GetDeviceCaps(screen.get(), LOGPIXELSX) : 0;
   return dpi > 0 ? static_cast<UINT>(dpi) : kBaseDpi;
 }

@@ -29,7 +29,7 @@ bool Installed(HDC dc, const wchar_t* face) {
 }  // namespace
 
 std::wstring FindUiFace() {
-  WindowDc screen(nullptr);
+  win32::WindowDc screen(nullptr);
   if (screen.get()) {
     for (const wchar_t* face : kFaces) {
       if (Installed(screen.get(), face)) return face;
@@ -40,10 +40,10 @@ std::wstring FindUiFace() {
   return fallback.lfFaceName;
 }
 
-OwnedFont CreateUiFont(const std::wstring& face, UINT dpi) {
-  return OwnedFont(CreateFontW(ScaleToDpi(kHeightAt96Dpi, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                               DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                               DEFAULT_PITCH | FF_DONTCARE, face.c_str()));
+win32::OwnedFont CreateUiFont(const std::wstring& face, UINT dpi) {
+  return win32::OwnedFont(CreateFontW(ScaleToDpi(kHeightAt96Dpi, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                                      DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                      DEFAULT_PITCH | FF_DONTCARE, face.c_str()));
 }
 
 }  // namespace velmora::runtime::win

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "runtime/windows/handles.h"
+#include "win32/handles.h"
 
 namespace velmora::runtime::win {
 
@@ -15,6 +15,6 @@ namespace velmora::runtime::win {
 std::wstring FindUiFace();
 
 // The controls' font: 9 points at `dpi` (12 pixels at 96 DPI).
-OwnedFont CreateUiFont(const std::wstring& face, UINT dpi);
+win32::OwnedFont CreateUiFont(const std::wstring& face, UINT dpi);
 
 }  // namespace velmora::runtime::win

@@ -15,7 +15,7 @@ uint16_t LoadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] <<
 
 }  // namespace
 
-OwnedIcon IconFromFile(std::span<const uint8_t> file, int size) {
+win32::OwnedIcon IconFromFile(std::span<const uint8_t> file, int size) {
   if (file.size() < kHeaderSize || LoadU16(&file[0]) != 0 || LoadU16(&file[2]) != 1) return {};
   const size_t count = LoadU16(&file[4]);
   if (file.size() < kHeaderSize + count * kEntrySize) return {};
@@ -39,7 +39,7 @@ OwnedIcon IconFromFile(std::span<const uint8_t> file, int size) {
   if (best.empty()) return {};
   // CreateIconFromResourceEx takes a non-const pointer; give it a copy.
   std::vector<uint8_t> image(best.begin(), best.end());
-  return OwnedIcon(CreateIconFromResourceEx(image.data(), static_cast<DWORD>(image.size()), TRUE, 0x00030000,
+  return win32::OwnedIcon(CreateIconFromResourceEx(image.data(), static_cast<DWORD>(image.size()), TRUE, 0x00030000,
                                             size, size, LR_DEFAULTCOLOR));
 }
 

@@ -61,7 +61,7 @@ void ScalePicture(Picture& picture, UINT dpi) {
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  OwnedBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  win32::OwnedBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   if (!bitmap || bits == nullptr) return;
   auto* out = static_cast<uint8_t*>(bits);
   if (width == picture.width && height == picture.height) {
@@ -77,9 +77,9 @@ void ScalePicture(Picture& picture, UINT dpi) {
 
 void DrawPicture(HDC dc, const Picture& picture, int x, int y) {
   if (!picture.bitmap) return;
-  OwnedMemoryDc memory(CreateCompatibleDC(dc));
+  win32::OwnedMemoryDc memory(CreateCompatibleDC(dc));
   if (!memory) return;
-  Selected selected(memory.get(), picture.bitmap.get());
+  win32::Selected selected(memory.get(), picture.bitmap.get());
   BitBlt(dc, x, y, picture.shownWidth, picture.shownHeight, memory.get(), 0, 0, SRCCOPY);
 }
 

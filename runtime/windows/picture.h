@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "runtime/windows/handles.h"
+#include "win32/handles.h"
 
 namespace velmora::runtime::win {
 
@@ -16,7 +16,7 @@ struct Picture {
   std::vector<uint8_t> pixels;  // decoded BGRA rows, top row first; empty when there is no picture or it did not decode
   int width = 0;                // of the decoded picture
   int height = 0;
-  OwnedBitmap bitmap;           // the picture at the window's DPI (ScalePicture)
+  win32::OwnedBitmap bitmap;    // the picture at the window's DPI (ScalePicture)
   int shownWidth = 0;
   int shownHeight = 0;
 };

@@ -15,7 +15,7 @@
 
 #include "image/form.h"
 #include "runtime/windows/dpi_scale.h"
-#include "runtime/windows/handles.h"
+#include "win32/handles.h"
 #include "runtime/windows/picture.h"
 #include "runtime/windows/property_store.h"
 #include "runtime/windows/windows.h"
@@ -35,17 +35,17 @@ struct Control {
   bool toggle = false;           // picture button: two-state style
   bool hover = false;            // picture button: the pointer is over it
   COLORREF colour = 0;           // edit box background; transparent label text
-  OwnedBrush background;         // edit box background
+  win32::OwnedBrush background;  // edit box background
   std::wstring text;             // transparent label text; hyperlink target
 };
 
 struct OpenWindow : std::enable_shared_from_this<OpenWindow> {
   const form::Window* description = nullptr;
-  OwnedWindow hwnd;               // released at WM_NCDESTROY
+  win32::OwnedWindow hwnd;        // released at WM_NCDESTROY
   std::vector<Control> controls;  // one per unit in unit order; [0] is the window's own unit
-  OwnedIcon bigIcon, smallIcon;
+  win32::OwnedIcon bigIcon, smallIcon;
   UINT dpi = kBaseDpi;            // the DPI the window and its controls are laid out for
-  OwnedFont font;                 // the controls' font at that DPI
+  win32::OwnedFont font;          // the controls' font at that DPI
   bool framed = true;
   int runningEvents = 0;          // event routines of this window now on the stack
   bool destroyRequested = false;  // destroy once they have returned
@@ -71,7 +71,7 @@ struct State {
   std::atomic<DWORD> uiThread{0};
   HINSTANCE instance = nullptr;
   std::wstring fontFace;  // of every window's font
-  OwnedWindow workWindow;  // message-only window that runs pending work
+  win32::OwnedWindow workWindow;  // message-only window that runs pending work
   std::vector<std::shared_ptr<OpenWindow>> open;
   std::mutex pendingMutex;
   std::vector<PendingWork> pending;

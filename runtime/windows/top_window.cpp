@@ -35,7 +35,7 @@ void PlaceTopWindow(const OpenWindow& window, POINT topLeft) {
 // for it, the window's top-left corner where the system suggests.
 void ApplyDpi(OpenWindow& window, UINT dpi, POINT topLeft) {
   window.dpi = dpi;
-  OwnedFont previous = std::exchange(window.font, CreateUiFont(TheState().fontFace, dpi));
+  win32::OwnedFont previous = std::exchange(window.font, CreateUiFont(TheState().fontFace, dpi));
   RescaleControls(window);  // the controls leave the previous font, freed on return
   PlaceTopWindow(window, topLeft);
   RedrawWindow(window.hwnd.get(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);

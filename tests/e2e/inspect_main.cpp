@@ -14,6 +14,7 @@
 
 #include "command_loop.h"
 #include "runtime/windows/font.h"
+#include "win32/handles.h"
 #include "windows_found.h"
 
 namespace {
@@ -36,21 +37,12 @@ constexpr char kUsage[] =
     "  foreground                        describe the foreground window\n"
     "  TARGET: hwnd:0x..., title:TEXT, process:NAME\n";
 
-struct ScreenDc {
-  ScreenDc() : dc(GetDC(nullptr)) {}
-  ~ScreenDc() {
-    if (dc) ReleaseDC(nullptr, dc);
-  }
-  ScreenDc(const ScreenDc&) = delete;
-  ScreenDc& operator=(const ScreenDc&) = delete;
-  HDC dc;
-};
-struct MemoryDcDeleter {
-  void operator()(HDC dc) const { DeleteDC(dc); }
-};
-struct ObjectDeleter {
-  void operator()(HGDIOBJ object) const { DeleteObject(object); }
-};
+using velmora::win32::OwnedBitmap;
+using velmora::win32::OwnedHandle;
+using velmora::win32::OwnedMemoryDc;
+using velmora::win32::OwnFile;
+using velmora::win32::Selected;
+using velmora::win32::WindowDc;
 
 std::string Describe(HWND window) {
   DWORD pid = 0;
@@ -110,12 +102,12 @@ std::string Controls(const std::vector<std::string>& words, std::string& out) {
 
 std::string Pixel(const std::vector<std::string>& words, std::string& out) {
   if (words.size() < 3 || words.size() % 2 == 0) return "pixel needs X Y pairs";
-  ScreenDc screen;
-  if (screen.dc == nullptr) return "no screen device context";
+  WindowDc screen(nullptr);
+  if (screen.get() == nullptr) return "no screen device context";
   for (size_t i = 1; i + 1 < words.size(); i += 2) {
     long long x = 0, y = 0;
     if (!ParseInt(words[i], x) || !ParseInt(words[i + 1], y)) return "bad point " + words[i] + " " + words[i + 1];
-    COLORREF colour = GetPixel(screen.dc, static_cast<int>(x), static_cast<int>(y));
+    COLORREF colour = GetPixel(screen.get(), static_cast<int>(x), static_cast<int>(y));
     if (colour == CLR_INVALID) {
       out += "pixel x=" + std::to_string(x) + " y=" + std::to_string(y) + " invalid\n";
       continue;
@@ -138,8 +130,8 @@ std::string Capture(const std::vector<std::string>& words, std::string& out) {
   }
   int width = static_cast<int>(right - left), height = static_cast<int>(bottom - top);
   if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return "empty or huge rectangle";
-  ScreenDc screen;
-  std::unique_ptr<std::remove_pointer_t<HDC>, MemoryDcDeleter> memory(CreateCompatibleDC(screen.dc));
+  WindowDc screen(nullptr);
+  OwnedMemoryDc memory(CreateCompatibleDC(screen.get()));
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
   info.bmiHeader.biWidth = width;
@@ -148,14 +140,15 @@ std::string Capture(const std::vector<std::string>& words, std::string& out) {
   info.bmiHeader.biBitCount = 24;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  std::unique_ptr<std::remove_pointer_t<HBITMAP>, ObjectDeleter> bitmap(
-      CreateDIBSection(screen.dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  if (!screen.dc || !memory || !bitmap || bits == nullptr) return "cannot set up the capture";
-  HGDIOBJ old = SelectObject(memory.get(), bitmap.get());
-  BOOL copied = BitBlt(memory.get(), 0, 0, width, height, screen.dc, static_cast<int>(left), static_cast<int>(top),
-                       SRCCOPY | CAPTUREBLT);
-  GdiFlush();
-  SelectObject(memory.get(), old);
+  OwnedBitmap bitmap(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!screen.get() || !memory || !bitmap || bits == nullptr) return "cannot set up the capture";
+  BOOL copied = FALSE;
+  {
+    Selected selected(memory.get(), bitmap.get());
+    copied = selected && BitBlt(memory.get(), 0, 0, width, height, screen.get(), static_cast<int>(left),
+                                static_cast<int>(top), SRCCOPY | CAPTUREBLT);
+    GdiFlush();
+  }
   if (!copied) return "BitBlt from the screen failed";
   uint32_t rowBytes = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
   uint32_t pixelBytes = rowBytes * static_cast<uint32_t>(height);
@@ -247,15 +240,14 @@ std::string Threads(const std::vector<std::string>& words, std::string& out) {
   if (window == nullptr) return error;
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return "no thread snapshot";
+  const OwnedHandle snapshot = OwnFile(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+  if (!snapshot) return "no thread snapshot";
   int count = 0;
   THREADENTRY32 entry{};
   entry.dwSize = sizeof entry;
-  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+  for (BOOL more = Thread32First(snapshot.get(), &entry); more; more = Thread32Next(snapshot.get(), &entry)) {
     if (entry.th32OwnerProcessID == process) ++count;
   }
-  CloseHandle(snapshot);
   out += "threads pid=" + std::to_string(process) + " count=" + std::to_string(count) + "\n";
   return {};
 }
@@ -297,12 +289,12 @@ std::string TextFit(const std::vector<std::string>& words, std::string& out) {
   std::string error;
   HWND window = FirstWindow(words[1], error);
   if (window == nullptr) return error;
-  velmora::runtime::win::OwnedFont font =
+  velmora::win32::OwnedFont font =
       velmora::runtime::win::CreateUiFont(velmora::runtime::win::FindUiFace(), static_cast<UINT>(dpi));
-  ScreenDc screen;
-  std::unique_ptr<std::remove_pointer_t<HDC>, MemoryDcDeleter> dc(CreateCompatibleDC(screen.dc));
+  WindowDc screen(nullptr);
+  OwnedMemoryDc dc(CreateCompatibleDC(screen.get()));
   if (!font || !dc) return "cannot make the font";
-  HGDIOBJ old = SelectObject(dc.get(), font.get());
+  const Selected selected(dc.get(), font.get());
   std::vector<HWND> children;
   EnumChildWindows(window, CollectChild, reinterpret_cast<LPARAM>(&children));
   for (HWND child : children) {
@@ -316,7 +308,6 @@ std::string TextFit(const std::vector<std::string>& words, std::string& out) {
            " text=" + Quote(Utf8(text)) + " box=" + std::to_string(box.right) + "," + std::to_string(box.bottom) +
            " extent=" + std::to_string(extent.cx) + "," + std::to_string(extent.cy) + "\n";
   }
-  SelectObject(dc.get(), old);
   return {};
 }
 

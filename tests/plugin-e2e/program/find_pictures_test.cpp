@@ -190,7 +190,7 @@ class InvokeArgumentsTest : public FindPicturesTest {
   // FindPictures over the window, with argument `position` replaced by `value`.
   Call FindWith(UINT position, const VARIANT& value, UINT count = 8, DISPID id = kDispFindPictures) {
     const RECT r = scene_->WindowRect();
-    runtime::OwnedVariant arguments[8];
+    win32::OwnedVariant arguments[8];
     const long longs[] = {r.left, r.top, r.right, r.bottom};
     for (int i = 0; i < 4; ++i) {
       arguments[i].value.vt = VT_I4;
@@ -209,7 +209,7 @@ class InvokeArgumentsTest : public FindPicturesTest {
     VARIANT reversed[8];
     for (UINT i = 0; i < count; ++i) reversed[count - 1 - i] = arguments[i].value;
     DISPPARAMS params{reversed, nullptr, count, 0};
-    runtime::OwnedVariant result;
+    win32::OwnedVariant result;
     Call call{object_->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, &result.value, nullptr,
                               nullptr),
               L""};
@@ -221,7 +221,7 @@ class InvokeArgumentsTest : public FindPicturesTest {
 TEST_F(InvokeArgumentsTest, CoercibleArgumentsAreAccepted) {
   const std::wstring expected = scene_->Expected({1, 2, 3, 4});
   const RECT r = scene_->WindowRect();
-  runtime::OwnedVariant leftText, similarityText;
+  win32::OwnedVariant leftText, similarityText;
   leftText.value.vt = VT_BSTR;
   leftText.value.bstrVal = SysAllocString(std::to_wstring(r.left).c_str());
   similarityText.value.vt = VT_BSTR;
@@ -254,7 +254,7 @@ TEST_F(InvokeArgumentsTest, CoercibleArgumentsAreAccepted) {
 }
 
 TEST_F(InvokeArgumentsTest, WrongArgumentTypesFindNothing) {
-  runtime::OwnedVariant word, notANumber;
+  win32::OwnedVariant word, notANumber;
   word.value.vt = VT_BSTR;
   word.value.bstrVal = SysAllocString(L"left");
   notANumber.value.vt = VT_BSTR;

@@ -9,7 +9,7 @@ namespace velmora::plugin::testing {
 namespace {
 
 using runtime::CallMethod;
-using runtime::OwnedVariant;
+using win32::OwnedVariant;
 
 void SetText(OwnedVariant& argument, const std::wstring& text) {
   argument.value.vt = VT_BSTR;

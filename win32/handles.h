@@ -1,12 +1,15 @@
-// Owners of Win32 handles: each closes its handle exactly once.
+// Owners of Win32 handles, shared by the runtime, the plug-in, the practice
+// game and the test programs: each closes its handle exactly once, with the
+// function that matches how it was opened.
 #pragma once
 
 #include <windows.h>
 
 #include <utility>
 
-namespace velmora::runtime::win {
+namespace velmora::win32 {
 
+// Holds one handle; a null handle means "none". Movable, not copyable.
 template <class Handle, class Close>
 class Owned {
  public:
@@ -33,27 +36,42 @@ class Owned {
   Handle handle_{};
 };
 
-struct CloseWindow {
+struct WindowCloser {
   void operator()(HWND h) const { DestroyWindow(h); }
 };
-struct CloseGdiObject {
+struct GdiObjectCloser {
   void operator()(HGDIOBJ h) const { DeleteObject(h); }
 };
-struct CloseIcon {
+struct IconCloser {
   void operator()(HICON h) const { DestroyIcon(h); }
 };
-struct CloseMemoryDc {
+struct MemoryDcCloser {
   void operator()(HDC h) const { DeleteDC(h); }
 };
+struct KernelHandleCloser {
+  void operator()(HANDLE h) const { CloseHandle(h); }
+};
+struct KeyCloser {
+  void operator()(HKEY h) const { RegCloseKey(h); }
+};
 
-using OwnedWindow = Owned<HWND, CloseWindow>;
-using OwnedBitmap = Owned<HBITMAP, CloseGdiObject>;
-using OwnedFont = Owned<HFONT, CloseGdiObject>;
-using OwnedBrush = Owned<HBRUSH, CloseGdiObject>;
-using OwnedIcon = Owned<HICON, CloseIcon>;
-using OwnedMemoryDc = Owned<HDC, CloseMemoryDc>;
+using OwnedWindow = Owned<HWND, WindowCloser>;
+using OwnedBitmap = Owned<HBITMAP, GdiObjectCloser>;
+using OwnedFont = Owned<HFONT, GdiObjectCloser>;
+using OwnedBrush = Owned<HBRUSH, GdiObjectCloser>;
+using OwnedIcon = Owned<HICON, IconCloser>;
+using OwnedMemoryDc = Owned<HDC, MemoryDcCloser>;
+using OwnedHandle = Owned<HANDLE, KernelHandleCloser>;  // file, thread, process, snapshot
+using OwnedKey = Owned<HKEY, KeyCloser>;
 
-// A window's DC from GetDC, released on scope exit.
+// CreateFile and CreateToolhelp32Snapshot report failure as
+// INVALID_HANDLE_VALUE; the owner holds null then, so it tests false.
+inline OwnedHandle OwnFile(HANDLE handle) {
+  return OwnedHandle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
+}
+
+// A window's DC from GetDC (the screen's for a null window), released on
+// scope exit.
 class WindowDc {
  public:
   explicit WindowDc(HWND hwnd) : hwnd_(hwnd), dc_(GetDC(hwnd)) {}
@@ -63,6 +81,7 @@ class WindowDc {
   WindowDc(const WindowDc&) = delete;
   WindowDc& operator=(const WindowDc&) = delete;
   HDC get() const { return dc_; }
+  explicit operator bool() const { return dc_ != nullptr; }
 
  private:
   HWND hwnd_;
@@ -85,16 +104,20 @@ class PaintDc {
 };
 
 // Selects an object into a DC and puts the previous one back on scope exit.
+// A failed selection (null or HGDI_ERROR) restores nothing and tests false.
 class Selected {
  public:
   Selected(HDC dc, HGDIOBJ object) : dc_(dc), previous_(SelectObject(dc, object)) {}
-  ~Selected() { SelectObject(dc_, previous_); }
+  ~Selected() {
+    if (*this) SelectObject(dc_, previous_);
+  }
   Selected(const Selected&) = delete;
   Selected& operator=(const Selected&) = delete;
+  explicit operator bool() const { return previous_ != nullptr && previous_ != HGDI_ERROR; }
 
  private:
   HDC dc_;
   HGDIOBJ previous_;
 };
 
-}  // namespace velmora::runtime::win
+}  // namespace velmora::win32
