@@ -13,6 +13,8 @@
 
 namespace velmora::image {
 
+inline uint16_t LoadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
 inline uint32_t LoadU32(const uint8_t* p) {
   return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
@@ -52,7 +54,7 @@ class ByteCursor {
 
   bool U16(uint16_t& value) {
     if (Remaining() < 2) return false;
-    value = static_cast<uint16_t>(bytes_[pos_] | bytes_[pos_ + 1] << 8);
+    value = LoadU16(bytes_.data() + pos_);
     pos_ += 2;
     return true;
   }

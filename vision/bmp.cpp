@@ -1,7 +1,9 @@
 // Reader of 24-bit uncompressed BMP files into top-down BGR pictures.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
+#include "image/bytes.h"
 #include "vision/find.h"
 
 namespace velmora::vision {
@@ -9,12 +11,6 @@ namespace {
 
 constexpr int64_t kMaxSide = 1 << 15;
 constexpr int64_t kMaxPixels = int64_t(1) << 26;
-
-uint32_t ReadLe32(std::span<const uint8_t> b, size_t at) {
-  return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
-}
-
-uint16_t ReadLe16(std::span<const uint8_t> b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
 
 bool Fail(std::string& error, const char* text) {
   error = text;
@@ -26,19 +22,24 @@ bool Fail(std::string& error, const char* text) {
 bool LoadBmp(std::span<const uint8_t> file, Picture& out, std::string& error) {
   constexpr size_t kFileHeader = 14;
   constexpr size_t kInfoHeader = 40;
-  if (file.size() < kFileHeader + kInfoHeader) return Fail(error, "file too short for the BMP headers");
-  if (file[0] != 'B' || file[1] != 'M') return Fail(error, "not a BMP file (no \"BM\" signature)");
-  const uint64_t pixelOffset = ReadLe32(file, 10);
-  const uint64_t infoSize = ReadLe32(file, 14);
-  if (infoSize < kInfoHeader || kFileHeader + infoSize > file.size())
+  std::array<uint8_t, 2> signature{};
+  uint32_t pixelOffset = 0, infoSize = 0, compression = 0;
+  int32_t width = 0, rawHeight = 0;
+  uint16_t planes = 0, bits = 0;
+  image::ByteCursor in(file);
+  if (file.size() < kFileHeader + kInfoHeader || !in.Fixed(signature) || !in.Skip(8) || !in.U32(pixelOffset) ||
+      !in.U32(infoSize) || !in.I32(width) || !in.I32(rawHeight) || !in.U16(planes) || !in.U16(bits) ||
+      !in.U32(compression)) {
+    return Fail(error, "file too short for the BMP headers");
+  }
+  if (signature[0] != 'B' || signature[1] != 'M') return Fail(error, "not a BMP file (no \"BM\" signature)");
+  if (infoSize < kInfoHeader || kFileHeader + uint64_t{infoSize} > file.size())
     return Fail(error, "unsupported or truncated info header");
-  const int64_t width = int32_t(ReadLe32(file, 18));
-  const int64_t rawHeight = int32_t(ReadLe32(file, 22));
-  if (ReadLe16(file, 26) != 1) return Fail(error, "plane count is not 1");
-  if (ReadLe16(file, 28) != 24) return Fail(error, "not a 24-bit picture");
-  if (ReadLe32(file, 30) != 0) return Fail(error, "compressed pictures are not supported");
+  if (planes != 1) return Fail(error, "plane count is not 1");
+  if (bits != 24) return Fail(error, "not a 24-bit picture");
+  if (compression != 0) return Fail(error, "compressed pictures are not supported");
   const bool bottomUp = rawHeight > 0;
-  const int64_t height = bottomUp ? rawHeight : -rawHeight;
+  const int64_t height = bottomUp ? int64_t{rawHeight} : -int64_t{rawHeight};
   if (width <= 0 || height <= 0) return Fail(error, "width or height is zero or negative");
   if (width > kMaxSide || height > kMaxSide || width * height > kMaxPixels)
     return Fail(error, "picture too large");

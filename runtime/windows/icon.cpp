@@ -1,5 +1,6 @@
 #include "runtime/windows/icon.h"
 
+#include <array>
 #include <cstdlib>
 #include <vector>
 
@@ -8,26 +9,25 @@
 namespace velmora::runtime::win {
 namespace {
 
-// ICONDIR: reserved 0, type 1, entry count; then 16-byte ICONDIRENTRYs.
-constexpr size_t kHeaderSize = 6, kEntrySize = 16;
-
-uint16_t LoadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+// ICONDIR: reserved 0, type 1, entry count; then 16-byte ICONDIRENTRYs
+// (width, height, colours, reserved, planes, bits, length, offset).
+constexpr uint16_t kIconType = 1;
 
 }  // namespace
 
 win32::OwnedIcon IconFromFile(std::span<const uint8_t> file, int size) {
-  if (file.size() < kHeaderSize || LoadU16(&file[0]) != 0 || LoadU16(&file[2]) != 1) return {};
-  const size_t count = LoadU16(&file[4]);
-  if (file.size() < kHeaderSize + count * kEntrySize) return {};
+  image::ByteCursor in(file);
+  uint16_t reserved = 0, type = 0, count = 0;
+  if (!in.U16(reserved) || !in.U16(type) || !in.U16(count) || reserved != 0 || type != kIconType) return {};
 
   std::span<const uint8_t> best;
   int bestDistance = 0, bestBits = 0;
   for (size_t i = 0; i < count; ++i) {
-    const uint8_t* entry = &file[kHeaderSize + i * kEntrySize];
-    const int width = entry[0] == 0 ? 256 : entry[0];
-    const int bits = LoadU16(entry + 6);
-    const uint32_t length = image::LoadU32(entry + 8);
-    const uint32_t offset = image::LoadU32(entry + 12);
+    std::array<uint8_t, 4> shape{};
+    uint16_t planes = 0, bits = 0;
+    uint32_t length = 0, offset = 0;
+    if (!in.Fixed(shape) || !in.U16(planes) || !in.U16(bits) || !in.U32(length) || !in.U32(offset)) return {};
+    const int width = shape[0] == 0 ? 256 : shape[0];
     if (offset > file.size() || length > file.size() - offset || length == 0) continue;
     const int distance = std::abs(width - size);
     if (best.empty() || distance < bestDistance || (distance == bestDistance && bits > bestBits)) {
@@ -39,8 +39,8 @@ win32::OwnedIcon IconFromFile(std::span<const uint8_t> file, int size) {
   if (best.empty()) return {};
   // CreateIconFromResourceEx takes a non-const pointer; give it a copy.
   std::vector<uint8_t> image(best.begin(), best.end());
-  return win32::OwnedIcon(CreateIconFromResourceEx(image.data(), static_cast<DWORD>(image.size()), TRUE, 0x00030000,
-                                            size, size, LR_DEFAULTCOLOR));
+  return win32::OwnedIcon(CreateIconFromResourceEx(image.data(), static_cast<DWORD>(image.size()), TRUE,
+                                                   0x00030000, size, size, LR_DEFAULTCOLOR));
 }
 
 }  // namespace velmora::runtime::win

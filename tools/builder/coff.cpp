@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "image/bytes.h"
+
 namespace velmora::builder {
 namespace {
 
@@ -9,11 +11,9 @@ class Reader {
  public:
   explicit Reader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
   bool Has(uint64_t offset, uint64_t size) const { return offset <= bytes_.size() && size <= bytes_.size() - offset; }
-  uint16_t U16(uint64_t o) const { return static_cast<uint16_t>(bytes_[o] | bytes_[o + 1] << 8); }
-  uint32_t U32(uint64_t o) const {
-    return static_cast<uint32_t>(bytes_[o]) | static_cast<uint32_t>(bytes_[o + 1]) << 8 |
-           static_cast<uint32_t>(bytes_[o + 2]) << 16 | static_cast<uint32_t>(bytes_[o + 3]) << 24;
-  }
+  // Callers check Has() first.
+  uint16_t U16(uint64_t o) const { return image::LoadU16(bytes_.data() + o); }
+  uint32_t U32(uint64_t o) const { return image::LoadU32(bytes_.data() + o); }
   std::span<const uint8_t> Slice(uint64_t o, uint64_t n) const { return bytes_.subspan(o, n); }
   size_t Size() const { return bytes_.size(); }
 
