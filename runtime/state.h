@@ -1,6 +1,7 @@
 // The runtime's one instance of its state: where the image lies, the laid-out
-// block, the bound DLL commands, the window descriptions and what the end of
-// the program needs.
+// block, the bound DLL commands, the window descriptions, what the end of the
+// program needs, and the windows part's state. State() is its one accessor,
+// for the core and the windows library alike.
 #pragma once
 
 #include <windows.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "image/form.h"
+#include "runtime/windows/state.h"
 
 namespace velmora::runtime {
 
@@ -25,6 +27,8 @@ struct RuntimeState {
   bool timerResolutionRaised = false;
   std::atomic<uintptr_t> endRoutine{0};  // registered by service 3
   std::atomic<DWORD> endingThread{0};    // the thread ending the program, 0 before
+  // Last, so it goes first at exit: closing windows may still use the rest.
+  win::WindowsState windows;
 };
 
 RuntimeState& State();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "runtime/state.h"
 #include "runtime/windows/control_classes.h"
 #include "runtime/windows/controls.h"
 #include "runtime/common/gbk_text.h"
@@ -24,7 +25,7 @@ bool IsClick(UINT code) { return code == BN_CLICKED || code == BN_DOUBLECLICKED;
 void HandleCommand(Control& control, UINT code) {
   OpenWindow* window = OpenWindowOf(control.hwnd);
   if (window == nullptr) return;
-  State& state = TheState();
+  WindowsState& state = State().windows;
   const uint32_t windowId = window->description->id;
   const size_t index = static_cast<size_t>(&control - window->controls.data());
   switch (control.unit->type) {
@@ -63,7 +64,7 @@ void RunEvent(OpenWindow& window, size_t unitIndex, int32_t event) {
   const std::vector<form::Binding>& bindings = window.controls[unitIndex].unit->bindings;
   auto binding = std::find_if(bindings.begin(), bindings.end(), [&](const form::Binding& b) { return b.event == event; });
   if (binding == bindings.end()) return;
-  const WindowHost& host = TheState().host;
+  const WindowHost& host = State().windows.host;
   EventRoutine routine = host.resolve ? host.resolve(binding->codeOffset, host.context) : nullptr;
   if (routine == nullptr) return;
 
@@ -99,7 +100,7 @@ bool HandleControlMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRES
       Control* control = item ? ControlOf(item->hwndItem) : nullptr;
       if (control == nullptr || control->unit->type != form::kPictureButton) return false;
       OpenWindow* window = OpenWindowOf(item->hwndItem);
-      const auto on = TheState().store.Number(window->description->id, control->unit->id, kToggleOn);
+      const auto on = State().windows.store.Number(window->description->id, control->unit->id, kToggleOn);
       DrawPictureButton(*control, *item, on.value_or(0) == 1);
       result = TRUE;
       return true;

@@ -1,16 +1,13 @@
 #include "runtime/windows/state.h"
 
+#include "runtime/state.h"
+
 namespace velmora::runtime::win {
 
-State& TheState() {
-  static State state;
-  return state;
-}
-
-bool OnUiThread() { return GetCurrentThreadId() == TheState().uiThread.load(); }
+bool OnUiThread() { return GetCurrentThreadId() == State().windows.uiThread.load(); }
 
 OpenWindow* FindOpenWindow(uint32_t windowId) {
-  for (const auto& window : TheState().open) {
+  for (const auto& window : State().windows.open) {
     if (window->description->id == windowId && !window->closing && window->hwnd) return window.get();
   }
   return nullptr;
@@ -22,7 +19,7 @@ OpenWindow* OpenWindowOf(HWND hwnd) {
   // The pointer was set at WM_NCCREATE and is cleared at WM_NCDESTROY; check
   // it is one of ours before trusting it.
   auto* candidate = reinterpret_cast<OpenWindow*>(GetWindowLongPtrW(root, GWLP_USERDATA));
-  for (const auto& window : TheState().open) {
+  for (const auto& window : State().windows.open) {
     if (window.get() == candidate) return candidate;
   }
   return nullptr;

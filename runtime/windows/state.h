@@ -1,6 +1,6 @@
-// The windows part's one instance of its state, and the open windows with
-// their controls. Everything but the property store and the pending work is
-// touched only on the user-interface thread.
+// The windows part of the runtime's state (held in RuntimeState::windows), and
+// the open windows with their controls. Everything but the property store and
+// the pending work is touched only on the user-interface thread.
 #pragma once
 
 #include <windows.h>
@@ -15,10 +15,10 @@
 
 #include "image/form.h"
 #include "runtime/windows/dpi_scale.h"
-#include "win32/handles.h"
 #include "runtime/windows/picture.h"
 #include "runtime/windows/property_store.h"
 #include "runtime/windows/windows.h"
+#include "win32/handles.h"
 
 namespace velmora::runtime::win {
 
@@ -61,9 +61,9 @@ struct PendingWork {
   intptr_t value = 0;
 };
 
-struct State {
+struct WindowsState {
   // Windows still open at exit are destroyed without running their events.
-  ~State() { auto closing = std::move(open); }
+  ~WindowsState() { auto closing = std::move(open); }
 
   WindowHost host{};
   std::atomic<void* (*)(size_t)> allocateText{&std::malloc};
@@ -76,8 +76,6 @@ struct State {
   std::mutex pendingMutex;
   std::vector<PendingWork> pending;
 };
-
-State& TheState();
 
 bool OnUiThread();
 // The open (not closing) window with this identifier, or null.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "runtime/state.h"
 #include "runtime/windows/controls.h"
 #include "runtime/windows/dpi.h"
 #include "runtime/windows/dpi_scale.h"
@@ -35,7 +36,7 @@ void PlaceTopWindow(const OpenWindow& window, POINT topLeft) {
 // for it, the window's top-left corner where the system suggests.
 void ApplyDpi(OpenWindow& window, UINT dpi, POINT topLeft) {
   window.dpi = dpi;
-  win32::OwnedFont previous = std::exchange(window.font, CreateUiFont(TheState().fontFace, dpi));
+  win32::OwnedFont previous = std::exchange(window.font, CreateUiFont(State().windows.fontFace, dpi));
   RescaleControls(window);  // the controls leave the previous font, freed on return
   PlaceTopWindow(window, topLeft);
   RedrawWindow(window.hwnd.get(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
@@ -49,7 +50,7 @@ LRESULT CALLBACK TopWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
   }
   OpenWindow* window = OpenWindowOf(hwnd);
   if (window == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
-  State& state = TheState();
+  WindowsState& state = State().windows;
   LRESULT result = 0;
   switch (message) {
     case WM_NCHITTEST: {
@@ -122,7 +123,7 @@ void SetIcons(OpenWindow& window, const std::vector<uint8_t>& icon) {
 // Disables the other windows and dispatches messages until `window` is gone.
 void RunModal(const std::shared_ptr<OpenWindow>& window) {
   std::vector<HWND> disabled;
-  for (const auto& other : TheState().open) {
+  for (const auto& other : State().windows.open) {
     if (other != window && other->hwnd && IsWindowEnabled(other->hwnd.get())) disabled.push_back(other->hwnd.get());
   }
   for (HWND hwnd : disabled) EnableWindow(hwnd, FALSE);
@@ -156,14 +157,14 @@ void RegisterTopWindowClass(HINSTANCE instance) {
 }
 
 size_t UnitIndexOf(uint32_t windowId, uint32_t unitId) {
-  const form::Form* form = TheState().host.form;
+  const form::Form* form = State().windows.host.form;
   const form::Window* window = form ? form->WindowById(windowId) : nullptr;
   const form::Unit* unit = window ? window->FindUnit(unitId) : nullptr;
   return unit ? static_cast<size_t>(unit - window->units.data()) : SIZE_MAX;
 }
 
 void OpenWindowById(uint32_t windowId, bool modal) {
-  State& state = TheState();
+  WindowsState& state = State().windows;
   const form::Window* description = state.host.form ? state.host.form->WindowById(windowId) : nullptr;
   if (description == nullptr || description->units.empty()) return;
   if (OpenWindow* open = FindOpenWindow(windowId)) {

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "runtime/state.h"
 #include "runtime/windows/control_classes.h"
 #include "runtime/windows/controls.h"
 #include "runtime/windows/events.h"
@@ -16,7 +17,7 @@ namespace velmora::runtime {
 using namespace win;
 
 void InitWindows(const WindowHost& host) {
-  State& state = TheState();
+  WindowsState& state = State().windows;
   if (state.uiThread.load() != 0 || host.form == nullptr) return;
   state.host = host;
   HMODULE module = nullptr;
@@ -48,7 +49,7 @@ void DestroyWindowById(uint32_t windowId) {
 }
 
 intptr_t ReadProperty(uint32_t window, uint32_t unit, int32_t property) {
-  State& state = TheState();
+  WindowsState& state = State().windows;
   if (auto number = state.store.Number(window, unit, property)) return *number;
   auto text = state.store.Text(window, unit, property);
   if (!text) return 0;
@@ -59,7 +60,7 @@ intptr_t ReadProperty(uint32_t window, uint32_t unit, int32_t property) {
 }
 
 void WriteProperty(uint32_t window, uint32_t unit, int32_t property, intptr_t value) {
-  State& state = TheState();
+  WindowsState& state = State().windows;
   switch (state.store.Kind(window, unit, property)) {
     case PropertyKind::kNone:
       return;
@@ -80,7 +81,7 @@ void WriteProperty(uint32_t window, uint32_t unit, int32_t property, intptr_t va
 }
 
 void SetTextAllocator(void* (*alloc)(size_t)) {
-  if (alloc != nullptr) TheState().allocateText = alloc;
+  if (alloc != nullptr) State().windows.allocateText = alloc;
 }
 
 bool HandleWindowKeys(void* msg) {
