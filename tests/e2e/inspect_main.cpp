@@ -7,9 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <memory>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "command_loop.h"

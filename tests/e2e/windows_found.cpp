@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cwctype>
-#include <memory>
-#include <type_traits>
 
 #include "command_loop.h"
 #include "win32/handles.h"
