@@ -15,27 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "image/result.h"
+
 namespace velmora::image {
-
-// What went wrong while reading, and at which image offset.
-struct Error {
-  std::string what;
-  uint64_t where = 0;
-};
-
-// A value or the reason there is none. Never throws.
-template <class T>
-struct Result {
-  std::optional<T> value;
-  Error error;
-  explicit operator bool() const { return value.has_value(); }
-  T& operator*() { return *value; }
-  const T& operator*() const { return *value; }
-  T* operator->() { return &*value; }
-  const T* operator->() const { return &*value; }
-  static Result Fail(std::string what, uint64_t where) { return Result{std::nullopt, Error{std::move(what), where}}; }
-  static Result Ok(T v) { return Result{std::move(v), {}}; }
-};
 
 inline constexpr uint32_t kEndOfChain = 0xFFFFFFFFu;   // next offset of the last segment
 inline constexpr uint32_t kNothingStored = 0xFFFFFFFFu; // data offset of a zero-filled segment

@@ -53,9 +53,8 @@ std::shared_ptr<const vision::Picture> PictureCache::Get(const std::wstring& ful
   Entry entry{size, lastWrite, nullptr};
   std::vector<uint8_t> bytes;
   if (size <= kMaxPictureFileSize && ReadWhole(file.get(), size, bytes)) {
-    auto picture = std::make_shared<vision::Picture>();
-    std::string error;
-    if (vision::LoadBmp(bytes, *picture, error)) entry.picture = std::move(picture);
+    // A file that is not a picture we read is cached as "no picture".
+    if (auto picture = vision::LoadBmp(bytes)) entry.picture = std::make_shared<vision::Picture>(std::move(*picture));
   }
   if (found == entries_.end() && entries_.size() >= kMaxEntries) entries_.clear();
   entries_[fullPath] = entry;

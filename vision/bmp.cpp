@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <utility>
 
 #include "image/bytes.h"
 #include "vision/find.h"
@@ -12,14 +13,11 @@ namespace {
 constexpr int64_t kMaxSide = 1 << 15;
 constexpr int64_t kMaxPixels = int64_t(1) << 26;
 
-bool Fail(std::string& error, const char* text) {
-  error = text;
-  return false;
-}
+image::Result<Picture> Fail(const char* what, uint64_t where) { return image::Result<Picture>::Fail(what, where); }
 
 }  // namespace
 
-bool LoadBmp(std::span<const uint8_t> file, Picture& out, std::string& error) {
+image::Result<Picture> LoadBmp(std::span<const uint8_t> file) {
   constexpr size_t kFileHeader = 14;
   constexpr size_t kInfoHeader = 40;
   std::array<uint8_t, 2> signature{};
@@ -30,24 +28,25 @@ bool LoadBmp(std::span<const uint8_t> file, Picture& out, std::string& error) {
   if (file.size() < kFileHeader + kInfoHeader || !in.Fixed(signature) || !in.Skip(8) || !in.U32(pixelOffset) ||
       !in.U32(infoSize) || !in.I32(width) || !in.I32(rawHeight) || !in.U16(planes) || !in.U16(bits) ||
       !in.U32(compression)) {
-    return Fail(error, "file too short for the BMP headers");
+    return Fail("file too short for the BMP headers", file.size());
   }
-  if (signature[0] != 'B' || signature[1] != 'M') return Fail(error, "not a BMP file (no \"BM\" signature)");
+  if (signature[0] != 'B' || signature[1] != 'M') return Fail("not a BMP file (no \"BM\" signature)", 0);
   if (infoSize < kInfoHeader || kFileHeader + uint64_t{infoSize} > file.size())
-    return Fail(error, "unsupported or truncated info header");
-  if (planes != 1) return Fail(error, "plane count is not 1");
-  if (bits != 24) return Fail(error, "not a 24-bit picture");
-  if (compression != 0) return Fail(error, "compressed pictures are not supported");
+    return Fail("unsupported or truncated info header", 14);
+  if (planes != 1) return Fail("plane count is not 1", 26);
+  if (bits != 24) return Fail("not a 24-bit picture", 28);
+  if (compression != 0) return Fail("compressed pictures are not supported", 30);
   const bool bottomUp = rawHeight > 0;
   const int64_t height = bottomUp ? int64_t{rawHeight} : -int64_t{rawHeight};
-  if (width <= 0 || height <= 0) return Fail(error, "width or height is zero or negative");
+  if (width <= 0 || height <= 0) return Fail("width or height is zero or negative", 18);
   if (width > kMaxSide || height > kMaxSide || width * height > kMaxPixels)
-    return Fail(error, "picture too large");
-  if (pixelOffset < kFileHeader + infoSize) return Fail(error, "pixel data overlaps the headers");
+    return Fail("picture too large", 18);
+  if (pixelOffset < kFileHeader + infoSize) return Fail("pixel data overlaps the headers", 10);
   const uint64_t rowBytes = (uint64_t(width) * 3 + 3) & ~uint64_t(3);
   if (pixelOffset > file.size() || rowBytes * uint64_t(height) > file.size() - pixelOffset)
-    return Fail(error, "pixel data runs past the end of the file");
+    return Fail("pixel data runs past the end of the file", 10);
 
+  Picture out;
   out.width = int(width);
   out.height = int(height);
   out.bgr.resize(size_t(width * height * 3));
@@ -57,8 +56,7 @@ bool LoadBmp(std::span<const uint8_t> file, Picture& out, std::string& error) {
     const uint8_t* src = file.data() + pixelOffset + uint64_t(stored) * rowBytes;
     std::copy(src, src + tight, out.bgr.begin() + ptrdiff_t(y) * ptrdiff_t(tight));
   }
-  error.clear();
-  return true;
+  return image::Result<Picture>::Ok(std::move(out));
 }
 
 }  // namespace velmora::vision

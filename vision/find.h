@@ -23,6 +23,8 @@
 #include <string_view>
 #include <vector>
 
+#include "image/result.h"
+
 namespace velmora::vision {
 
 // 24-bit picture, top-down rows, 3 bytes per pixel in B, G, R order.
@@ -53,9 +55,9 @@ struct Match {
 };
 
 // Loads a 24-bit uncompressed BMP file (bottom-up or top-down rows, padded to 4
-// bytes; bytes after the pixel rows ignored). Returns false and an error text
-// for anything else.
-bool LoadBmp(std::span<const uint8_t> file, Picture& out, std::string& error);
+// bytes; bytes after the pixel rows ignored). Anything else fails with what is
+// wrong and the file offset of the field at fault.
+image::Result<Picture> LoadBmp(std::span<const uint8_t> file);
 
 // "RRGGBB" in hexadecimal; anything else is treated as "000000".
 Tolerance ParseTolerance(std::string_view text);

@@ -26,10 +26,9 @@ using velmora::vision::Region;
 using velmora::vision::testing::Screen;
 
 Picture Load(int number) {
-  Picture p;
-  std::string error;
-  if (!velmora::vision::LoadBmp(velmora::pictures::Picture(number), p, error)) std::fprintf(stderr, "%s\n", error.c_str());
-  return p;
+  auto p = velmora::vision::LoadBmp(velmora::pictures::Picture(number));
+  if (!p) std::fprintf(stderr, "picture %d: %s\n", number, p.error.what.c_str());
+  return p ? std::move(*p) : Picture{};
 }
 
 // Processor time of this thread, in seconds. The benchmark machine may be

@@ -23,9 +23,9 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
 
 BuildInput Input(const std::string& fixture, const std::string& arch, bool withForm = true) {
   BuildInput input;
-  std::string error;
-  const auto bytes = ReadFile(std::string(FIXTURE_OBJECTS) + "/" + fixture + "-" + arch + ".o");
-  EXPECT_TRUE(ReadCoff(bytes, input.object, error)) << error;
+  auto object = ReadCoff(ReadFile(std::string(FIXTURE_OBJECTS) + "/" + fixture + "-" + arch + ".o"));
+  EXPECT_TRUE(object) << object.error.what;
+  if (object) input.object = std::move(*object);
   if (withForm) {
     const auto text = ReadFile(std::string(FIXTURE_SOURCES) + "/sample.form");
     input.forms.push_back({"sample.form", std::string(text.begin(), text.end())});
@@ -311,10 +311,12 @@ TEST(CoffReader, RejectsTruncatedObjects) {
   const auto bytes = ReadFile(std::string(FIXTURE_OBJECTS) + "/sample-i686.o");
   ASSERT_GT(bytes.size(), 100u);
   for (size_t length = 0; length < bytes.size(); length += 7) {
-    CoffObject object;
-    std::string error;
     const std::vector<uint8_t> prefix(bytes.begin(), bytes.begin() + static_cast<long>(length));
-    if (!ReadCoff(prefix, object, error)) EXPECT_FALSE(error.empty());
+    const auto object = ReadCoff(prefix);
+    if (object) continue;
+    EXPECT_FALSE(object.error.what.empty()) << length;
+    // The field at fault is one that was there to read.
+    EXPECT_LE(object.error.where, length) << length << ": " << object.error.what;
   }
 }
 

@@ -24,11 +24,9 @@ uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
 uint16_t Le16(const std::vector<uint8_t>& b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
 
 Picture Decode(int number) {
-  Picture p;
-  std::string error;
-  const std::vector<uint8_t> bytes = pictures::Picture(number);
-  EXPECT_TRUE(vision::LoadBmp(bytes, p, error)) << number << ": " << error;
-  return p;
+  auto p = vision::LoadBmp(pictures::Picture(number));
+  EXPECT_TRUE(p) << number << ": " << p.error.what;
+  return p ? std::move(*p) : Picture{};
 }
 
 bool IsMagenta(const Picture& p, int x, int y) {

@@ -65,11 +65,10 @@ TEST(LoadBmp, ReadsRowsInEitherOrderSkippingPadding) {
   for (const Case c : {Case{1, 1, false, 0}, {3, 2, false, 0}, {2, 3, true, 0}, {4, 2, false, 0},
                        {5, 4, true, 14}, {3, 3, false, 14}, {7, 1, true, 1000}}) {
     SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << (c.topDown ? " top-down" : " bottom-up"));
-    Picture p;
-    std::string error = "stale";
-    ASSERT_TRUE(LoadBmp(MakeBmp(c.w, c.h, c.topDown, c.trailing), p, error)) << error;
-    EXPECT_TRUE(error.empty());
-    ExpectPixels(p, c.w, c.h);
+    const auto p = LoadBmp(MakeBmp(c.w, c.h, c.topDown, c.trailing));
+    ASSERT_TRUE(p) << p.error.what;
+    EXPECT_TRUE(p.error.what.empty());
+    ExpectPixels(*p, c.w, c.h);
   }
 }
 
@@ -77,36 +76,38 @@ TEST(LoadBmp, RejectsMalformedFiles) {
   struct Case {
     const char* what;
     std::function<void(std::vector<uint8_t>&)> spoil;
+    uint64_t where;
   };
+  // `where` is the offset of the field at fault (the file's length when it is too short).
   const Case cases[] = {
-      {"empty", [](auto& b) { b.clear(); }},
-      {"shorter than the headers", [](auto& b) { b.resize(53); }},
-      {"no BM", [](auto& b) { b[1] = 'A'; }},
-      {"info header too small", [](auto& b) { Put32(b, 14, 12); }},
-      {"info header past the end", [](auto& b) { Put32(b, 14, 0xFFFFFFF0u); }},
-      {"two planes", [](auto& b) { Put16(b, 26, 2); }},
-      {"32-bit", [](auto& b) { Put16(b, 28, 32); }},
-      {"8-bit", [](auto& b) { Put16(b, 28, 8); }},
-      {"run-length compressed", [](auto& b) { Put32(b, 30, 1); }},
-      {"bit fields", [](auto& b) { Put32(b, 30, 3); }},
-      {"zero width", [](auto& b) { Put32(b, 18, 0); }},
-      {"negative width", [](auto& b) { Put32(b, 18, uint32_t(-3)); }},
-      {"zero height", [](auto& b) { Put32(b, 22, 0); }},
-      {"most negative height", [](auto& b) { Put32(b, 22, 0x80000000u); }},
-      {"huge width", [](auto& b) { Put32(b, 18, 0x7FFFFFFFu); }},
-      {"huge area", [](auto& b) { Put32(b, 18, 30000); Put32(b, 22, 30000); }},
-      {"pixel data past the end", [](auto& b) { b.pop_back(); }},
-      {"pixel offset past the end", [](auto& b) { Put32(b, 10, uint32_t(b.size())); }},
-      {"pixel offset wraps around", [](auto& b) { Put32(b, 10, 0xFFFFFFFFu); }},
-      {"pixel offset inside the headers", [](auto& b) { Put32(b, 10, 20); }},
+      {"empty", [](auto& b) { b.clear(); }, 0},
+      {"shorter than the headers", [](auto& b) { b.resize(53); }, 53},
+      {"no BM", [](auto& b) { b[1] = 'A'; }, 0},
+      {"info header too small", [](auto& b) { Put32(b, 14, 12); }, 14},
+      {"info header past the end", [](auto& b) { Put32(b, 14, 0xFFFFFFF0u); }, 14},
+      {"two planes", [](auto& b) { Put16(b, 26, 2); }, 26},
+      {"32-bit", [](auto& b) { Put16(b, 28, 32); }, 28},
+      {"8-bit", [](auto& b) { Put16(b, 28, 8); }, 28},
+      {"run-length compressed", [](auto& b) { Put32(b, 30, 1); }, 30},
+      {"bit fields", [](auto& b) { Put32(b, 30, 3); }, 30},
+      {"zero width", [](auto& b) { Put32(b, 18, 0); }, 18},
+      {"negative width", [](auto& b) { Put32(b, 18, uint32_t(-3)); }, 18},
+      {"zero height", [](auto& b) { Put32(b, 22, 0); }, 18},
+      {"most negative height", [](auto& b) { Put32(b, 22, 0x80000000u); }, 18},
+      {"huge width", [](auto& b) { Put32(b, 18, 0x7FFFFFFFu); }, 18},
+      {"huge area", [](auto& b) { Put32(b, 18, 30000); Put32(b, 22, 30000); }, 18},
+      {"pixel data past the end", [](auto& b) { b.pop_back(); }, 10},
+      {"pixel offset past the end", [](auto& b) { Put32(b, 10, uint32_t(b.size())); }, 10},
+      {"pixel offset wraps around", [](auto& b) { Put32(b, 10, 0xFFFFFFFFu); }, 10},
+      {"pixel offset inside the headers", [](auto& b) { Put32(b, 10, 20); }, 10},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> file = MakeBmp(3, 2, false);
     c.spoil(file);
-    Picture p;
-    std::string error;
-    EXPECT_FALSE(LoadBmp(file, p, error)) << c.what;
-    EXPECT_FALSE(error.empty()) << c.what;
+    const auto p = LoadBmp(file);
+    EXPECT_FALSE(p) << c.what;
+    EXPECT_FALSE(p.error.what.empty()) << c.what;
+    EXPECT_EQ(p.error.where, c.where) << c.what;
   }
 }
 
@@ -114,10 +115,9 @@ TEST(LoadBmp, PixelOffsetBeyondTheHeadersIsHonoured) {
   std::vector<uint8_t> file = MakeBmp(3, 2, false);
   file.insert(file.begin() + 54, 10, 0xAB);  // a gap before the pixel rows
   Put32(file, 10, 64);
-  Picture p;
-  std::string error;
-  ASSERT_TRUE(LoadBmp(file, p, error)) << error;
-  ExpectPixels(p, 3, 2);
+  const auto p = LoadBmp(file);
+  ASSERT_TRUE(p) << p.error.what;
+  ExpectPixels(*p, 3, 2);
 }
 
 }  // namespace

@@ -157,10 +157,9 @@ TEST(Find, NothingToSearch) {
 std::vector<Picture> Arrows() {
   std::vector<Picture> list;
   for (int number : {3, 1, 4, 2}) {
-    Picture p;
-    std::string error;
-    EXPECT_TRUE(LoadBmp(pictures::Picture(number), p, error)) << error;
-    list.push_back(std::move(p));
+    auto p = LoadBmp(pictures::Picture(number));
+    EXPECT_TRUE(p) << p.error.what;
+    list.push_back(p ? std::move(*p) : Picture{});
   }
   return list;
 }

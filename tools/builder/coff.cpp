@@ -1,6 +1,7 @@
 #include "tools/builder/coff.h"
 
 #include <cstring>
+#include <utility>
 
 #include "image/bytes.h"
 
@@ -51,26 +52,30 @@ bool ShortOrLongName(const Reader& r, uint64_t at, uint64_t stringTable, bool sy
 
 }  // namespace
 
-bool ReadCoff(std::span<const uint8_t> bytes, CoffObject& out, std::string& error) {
+image::Result<CoffObject> ReadCoff(std::span<const uint8_t> bytes) {
+  const auto fail = [](std::string what, uint64_t where) {
+    return image::Result<CoffObject>::Fail(std::move(what), where);
+  };
   const Reader r(bytes);
-  if (!r.Has(0, 20)) { error = "object shorter than a COFF header"; return false; }
+  CoffObject out;
+  if (!r.Has(0, 20)) return fail("object shorter than a COFF header", bytes.size());
   const uint16_t machine = r.U16(0);
   if (machine == 0x14c) out.machine = Machine::I386;
   else if (machine == 0x8664) out.machine = Machine::Amd64;
-  else { error = "not an i386 or AMD64 COFF object"; return false; }
+  else return fail("not an i386 or AMD64 COFF object", 0);
   const uint32_t sectionCount = r.U16(2);
   const uint64_t symbolTable = r.U32(8);
   const uint64_t symbolCount = r.U32(12);
   const uint64_t optionalHeader = r.U16(16);
   const uint64_t stringTable = symbolTable + symbolCount * 18;
-  if (!r.Has(symbolTable, symbolCount * 18)) { error = "symbol table runs past the end"; return false; }
+  if (!r.Has(symbolTable, symbolCount * 18)) return fail("symbol table runs past the end", 8);
 
   const uint64_t sectionTable = 20 + optionalHeader;
-  if (!r.Has(sectionTable, uint64_t{sectionCount} * 40)) { error = "section table runs past the end"; return false; }
+  if (!r.Has(sectionTable, uint64_t{sectionCount} * 40)) return fail("section table runs past the end", sectionTable);
   for (uint32_t i = 0; i < sectionCount; ++i) {
     const uint64_t h = sectionTable + uint64_t{i} * 40;
     CoffSection s;
-    if (!ShortOrLongName(r, h, stringTable, false, s.name)) { error = "bad section name"; return false; }
+    if (!ShortOrLongName(r, h, stringTable, false, s.name)) return fail("bad section name", h);
     s.size = r.U32(h + 16);
     const uint64_t rawOffset = r.U32(h + 20);
     const uint64_t relocOffset = r.U32(h + 24);
@@ -79,15 +84,17 @@ bool ReadCoff(std::span<const uint8_t> bytes, CoffObject& out, std::string& erro
     const uint32_t alignCode = (s.characteristics >> 20) & 0xF;
     s.alignment = alignCode ? 1u << (alignCode - 1) : 1;
     if (!s.Uninitialised() && s.size) {
-      if (!r.Has(rawOffset, s.size)) { error = "data of section " + s.name + " runs past the end"; return false; }
+      if (!r.Has(rawOffset, s.size)) return fail("data of section " + s.name + " runs past the end", h + 20);
       const auto data = r.Slice(rawOffset, s.size);
       s.data.assign(data.begin(), data.end());
     }
-    if (!r.Has(relocOffset, uint64_t{relocCount} * 10)) { error = "relocations of " + s.name + " run past the end"; return false; }
+    if (!r.Has(relocOffset, uint64_t{relocCount} * 10)) {
+      return fail("relocations of " + s.name + " run past the end", h + 24);
+    }
     for (uint32_t k = 0; k < relocCount; ++k) {
       const uint64_t e = relocOffset + uint64_t{k} * 10;
       CoffRelocation rel{r.U32(e), r.U32(e + 4), r.U16(e + 8)};
-      if (rel.symbolIndex >= symbolCount) { error = "relocation of " + s.name + " names a missing symbol"; return false; }
+      if (rel.symbolIndex >= symbolCount) return fail("relocation of " + s.name + " names a missing symbol", e + 4);
       s.relocations.push_back(rel);
     }
     out.sections.push_back(std::move(s));
@@ -97,15 +104,17 @@ bool ReadCoff(std::span<const uint8_t> bytes, CoffObject& out, std::string& erro
   for (uint64_t i = 0; i < symbolCount; ++i) {
     const uint64_t e = symbolTable + i * 18;
     CoffSymbol& sym = out.symbols[i];
-    if (!ShortOrLongName(r, e, stringTable, true, sym.name)) { error = "bad symbol name"; return false; }
+    if (!ShortOrLongName(r, e, stringTable, true, sym.name)) return fail("bad symbol name", e);
     sym.value = r.U32(e + 8);
     sym.section = static_cast<int16_t>(r.U16(e + 12));
     sym.storageClass = bytes[e + 16];
     sym.auxCount = bytes[e + 17];
-    if (sym.section > static_cast<int64_t>(sectionCount)) { error = "symbol " + sym.name + " names a missing section"; return false; }
+    if (sym.section > static_cast<int64_t>(sectionCount)) {
+      return fail("symbol " + sym.name + " names a missing section", e + 12);
+    }
     for (uint8_t a = 0; a < sym.auxCount && i + 1 < symbolCount; ++a) out.symbols[++i].isAux = true;
   }
-  return true;
+  return image::Result<CoffObject>::Ok(std::move(out));
 }
 
 }  // namespace velmora::builder

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "image/result.h"
+
 namespace velmora::builder {
 
 enum class Machine { I386, Amd64 };
@@ -41,8 +43,8 @@ struct CoffObject {
   std::vector<CoffSymbol> symbols;
 };
 
-// Parses the object; on failure returns false with a message naming the fault.
-bool ReadCoff(std::span<const uint8_t> bytes, CoffObject& out, std::string& error);
+// Parses the object; on failure, what is wrong and the file offset of the field at fault.
+image::Result<CoffObject> ReadCoff(std::span<const uint8_t> bytes);
 
 inline constexpr uint8_t kStorageExternal = 2;
 inline constexpr uint8_t kStorageStatic = 3;

@@ -107,10 +107,12 @@ int main(int argc, char** argv) {
 
   std::vector<uint8_t> objectBytes;
   if (!ReadFile(objectPath, objectBytes)) return Fail("cannot read " + objectPath);
-  std::string error;
-  if (!ReadCoff(objectBytes, input.object, error)) return Fail(objectPath + ": " + error);
+  auto object = ReadCoff(objectBytes);
+  if (!object) return Fail(objectPath + ": " + object.error.what + " (at offset " + std::to_string(object.error.where) + ")");
+  input.object = std::move(*object);
   const Machine expected = arch == "i686" ? Machine::I386 : Machine::Amd64;
   if (input.object.machine != expected) return Fail(objectPath + " is not an " + arch + " object");
+  std::string error;
   if (!ReadForms(formsDir, input.forms, error)) return Fail(error);
 
   velmora::image::Image image;

@@ -39,10 +39,9 @@ POINT ArrowScene::ScreenPosition(int number) const {
 }
 
 SIZE ArrowScene::PictureSize(int number) const {
-  vision::Picture picture;
-  std::string error;
-  vision::LoadBmp(pictures::Picture(number), picture, error);
-  return {picture.width, picture.height};
+  const auto picture = vision::LoadBmp(pictures::Picture(number));
+  if (!picture) return {0, 0};
+  return {picture->width, picture->height};
 }
 
 std::wstring ArrowScene::Expected(const std::vector<int>& list) const {
