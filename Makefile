@@ -8,7 +8,7 @@ DIST := $(CURDIR)/dist
 JOBS ?= $(shell nproc)
 CMAKE_COMMON := -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_DIST=$(DIST)
 
-.PHONY: all setup build native cross test demo fuzz bench clean
+.PHONY: all setup build native cross host32 test demo fuzz bench clean
 
 all: build
 
@@ -27,11 +27,20 @@ cross: native
 	  cmake --build $(BUILD)/$$arch -j $(JOBS) || exit 1; \
 	done
 
-build: cross
+# The 32-bit Linux host that runs the i686 image's code and the portable
+# libraries' tests under qemu-i386 (tests/i686/host).
+host32: cross
+	cmake -S . -B $(BUILD)/i686-host $(CMAKE_COMMON) -DVELMORA_I686_HOST=ON \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/i686-host.cmake \
+	  -DVELMORA_TOOLS=$(BUILD)/native -DVELMORA_I686_MAP=$(BUILD)/i686/velmora.map
+	cmake --build $(BUILD)/i686-host -j $(JOBS)
+
+build: host32
 	@echo "Binaries: $(DIST)/i686 (release) and $(DIST)/x86_64"
 
 test: build
-	ctest --test-dir $(BUILD)/native --output-on-failure -j $(JOBS) --repeat until-pass:2
+	native=0; ctest --test-dir $(BUILD)/native --output-on-failure -j $(JOBS) --repeat until-pass:2 || native=1; \
+	ctest --test-dir $(BUILD)/i686-host --output-on-failure -j $(JOBS) && exit $$native
 
 demo: build
 	bash scripts/demo.sh

@@ -30,7 +30,7 @@ image::Segment MakeSegment(const char* name, uint32_t flags, std::vector<uint8_t
 
 }  // namespace
 
-bool BuildImage(const BuildInput& input, image::Image& out, std::string& error) {
+bool BuildImage(const BuildInput& input, image::Image& out, std::string& error, std::vector<MappedSymbol>* symbols) {
   Linker linker(input.object);
   if (!linker.LayOut(error)) return false;
 
@@ -71,6 +71,7 @@ bool BuildImage(const BuildInput& input, image::Image& out, std::string& error) 
   const std::vector<image::Placement> placement = image::Layout(result);
   result.entryOffset = placement[3].data + *entry;
   out = std::move(result);
+  if (symbols) *symbols = linker.Symbols();
   return true;
 }
 

@@ -1,7 +1,8 @@
 // velmora-imagebuild: links the merged application object into the
 // application image.
 //   velmora-imagebuild --arch i686|x86_64 --object app.o --forms DIR
-//                      [--assets DIR] [--entry ROUTINE] --out FILE
+//                      [--assets DIR] [--entry ROUTINE] --out FILE [--map FILE]
+// --map writes the symbol map (tools/builder/symbol_map.h) for the tests.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "tools/builder/build_image.h"
+#include "tools/builder/symbol_map.h"
 
 namespace {
 
@@ -23,7 +25,7 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
 int Usage() {
   std::fprintf(stderr,
                "usage: velmora-imagebuild --arch i686|x86_64 --object FILE --forms DIR [--assets DIR] "
-               "[--entry ROUTINE] --out FILE\n");
+               "[--entry ROUTINE] --out FILE [--map FILE]\n");
   return 2;
 }
 
@@ -31,7 +33,7 @@ int Usage() {
 
 int main(int argc, char** argv) {
   using namespace velmora::builder;
-  std::string arch, objectPath, formsDir, outPath;
+  std::string arch, objectPath, formsDir, outPath, mapPath;
   BuildInput input;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string key = argv[i], value = argv[i + 1];
@@ -41,6 +43,7 @@ int main(int argc, char** argv) {
     else if (key == "--assets") input.assetFolders.push_back(value);
     else if (key == "--entry") input.entryRoutine = value;
     else if (key == "--out") outPath = value;
+    else if (key == "--map") mapPath = value;
     else return Usage();
   }
   if ((arch != "i686" && arch != "x86_64") || objectPath.empty() || formsDir.empty() || outPath.empty()) return Usage();
@@ -74,7 +77,8 @@ int main(int argc, char** argv) {
   }
 
   velmora::image::Image image;
-  if (!BuildImage(input, image, error)) {
+  std::vector<MappedSymbol> symbols;
+  if (!BuildImage(input, image, error, &symbols)) {
     std::fprintf(stderr, "velmora-imagebuild: %s\n", error.c_str());
     return 1;
   }
@@ -84,6 +88,15 @@ int main(int argc, char** argv) {
   if (!out) {
     std::fprintf(stderr, "velmora-imagebuild: cannot write %s\n", outPath.c_str());
     return 1;
+  }
+  if (!mapPath.empty()) {
+    const std::string map = FormatSymbolMap(symbols);
+    std::ofstream mapOut(mapPath, std::ios::binary | std::ios::trunc);
+    mapOut.write(map.data(), static_cast<std::streamsize>(map.size()));
+    if (!mapOut) {
+      std::fprintf(stderr, "velmora-imagebuild: cannot write %s\n", mapPath.c_str());
+      return 1;
+    }
   }
   return 0;
 }
