@@ -17,7 +17,7 @@ TEST(ImageFaults, AFixupOutsideTheCodeIsRefusedBeforeAnythingRuns) {
   ImageFile planned;
   std::string error;
   EXPECT_FALSE(PlanImageBytes(image::Write(*image), planned, error));
-  EXPECT_NE(error.find("fixup outside the code"), std::string::npos) << error;
+  EXPECT_NE(error.find("fixup offset lies outside the segment's data"), std::string::npos) << error;
 }
 
 TEST(ImageFaults, ARoutineMissingFromTheMapIsNamed) {

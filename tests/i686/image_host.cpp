@@ -115,9 +115,10 @@ const Loaded& TheImage() {
   return loaded;
 }
 
-// Lays the image out before main, so every test sees it and a fault stops
-// the run at once.
-const bool kLoadedAtStart = (TheImage(), true);
+// Lays the image out before any other initialiser of the program runs (test
+// tables may already call the image's routines), so every test sees it and
+// a fault stops the run at once.
+__attribute__((constructor(101))) void LoadAtStart() { TheImage(); }
 
 }  // namespace
 
