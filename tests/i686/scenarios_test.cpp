@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "tests/fake/sim_system.h"
+#include "tests/dance/dance_fixture.h"
 #include "tests/i686/run_to_end.h"
 #include "tests/workers/toggle_fixture.h"
 #include "ui/ids.h"
@@ -54,11 +54,12 @@ TEST(ProgramEntry, SetsUpTheGlobalsRegistersTheEndRoutineRunsTheStartWindowAndEn
   EXPECT_EQ(runtime.Faults(), std::vector<std::string>{});
 }
 
-class ModeWindowStartUp : public ::testing::Test {
+// The game is running (DanceTest's window at 100, 100) and the helper's own
+// window has the focus when the mode window opens.
+class ModeWindowStartUp : public DanceTest {
  protected:
   void SetUp() override {
-    new (&globals) Globals{};
-    InitGlobals();
+    DanceTest::SetUp();
     runtime.SetCore(kCoreProgramFolder, [this](auto) { return HeapText("D:\\My Games\\Velmora\\"); });
     runtime.SetCore(kCorePictureFolder, [this](auto) { return HeapText("C:\\Users\\me\\Temp\\Velmora"); });
     runtime.SetCore(kCoreRunCommandLine, [this](std::span<const Arg> args) {
@@ -70,15 +71,7 @@ class ModeWindowStartUp : public ::testing::Test {
       return 0;
     });
     system.AddProcess({.id = 5, .name = "Velmora.exe"});
-    helper = system.AddWindow({.processId = 5, .className = "VelmoraWindow", .rect = {50, 50, 380, 308}});
-    system.MakeForeground(helper);
-  }
-  void TearDown() override {
-    ReleaseGlobals();
-    EXPECT_EQ(runtime.LiveBlocks(), 0u);
-    EXPECT_EQ(runtime.Faults(), std::vector<std::string>{});
-    EXPECT_EQ(system.Faults(), std::vector<std::string>{});
-    EXPECT_EQ(system.OpenHandles(), 0);
+    system.MakeForeground(system.AddWindow({.processId = 5, .className = "VelmoraWindow"}));
   }
   int64_t HeapText(const char* text) {
     void* block = runtime.Allocate(std::strlen(text) + 1);
@@ -86,17 +79,11 @@ class ModeWindowStartUp : public ::testing::Test {
     return reinterpret_cast<intptr_t>(block);
   }
 
-  fake::Runtime runtime;
-  sim::System system{runtime};
-  int32_t helper = 0;
   std::vector<std::string> commandLines;
   std::vector<std::string> pictureFolders;
 };
 
 TEST_F(ModeWindowStartUp, RegistersThePluginSetsTheFolderBindsF10F11F3AndRaisesTheGame) {
-  system.AddProcess({.id = 40, .name = "GameApp.exe"});
-  const int32_t game =
-      system.AddWindow({.processId = 40, .className = "Stage", .title = "Dance", .rect = {40, 60, 840, 660}});
   HomeWindowCreated();
 
   EXPECT_EQ(commandLines, std::vector<std::string>{"regsvr32 /s \"D:\\My Games\\Velmora\\dm.dll\""});
@@ -105,7 +92,7 @@ TEST_F(ModeWindowStartUp, RegistersThePluginSetsTheFolderBindsF10F11F3AndRaisesT
   const Point leftTop = LoadLeftTop(*globals.home.gameRect);
   EXPECT_EQ(std::vector<int32_t>({leftTop.x, leftTop.y, globals.home.gameRect->right.load(),
                                   globals.home.gameRect->bottom.load()}),
-            std::vector<int32_t>({40, 60, 840, 660}));
+            std::vector<int32_t>({100, 100, 900, 700}));
   EXPECT_EQ(system.Foreground(), game);
   const List<HotkeyRecord>& table = *globals.hotkeyTable;
   ASSERT_EQ(table.count, 3);
