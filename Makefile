@@ -1,7 +1,7 @@
 # Velmora: the two commands of the README and a few extra targets.
 #   make demo   set up, build, run the helper against the practice game
 #   make test   set up, build everything, run all tests
-# Extra: make build, make fuzz (bounded libFuzzer runs), make bench (benchmarks).
+# Extra: make build, make host32 (the 32-bit test host), make fuzz (bounded libFuzzer runs), make bench (benchmarks).
 
 BUILD := $(CURDIR)/build
 DIST := $(CURDIR)/dist
@@ -35,10 +35,10 @@ host32: cross
 	  -DVELMORA_TOOLS=$(BUILD)/native -DVELMORA_I686_MAP=$(BUILD)/i686/velmora.map
 	cmake --build $(BUILD)/i686-host -j $(JOBS)
 
-build: host32
-	@echo "Binaries: $(DIST)/i686 (release) and $(DIST)/x86_64"
+build: cross
+	@echo "Binaries: $(DIST)/x86_64 (64-bit Windows) and $(DIST)/i686 (32-bit Windows)"
 
-test: build
+test: build host32
 	native=0; ctest --test-dir $(BUILD)/native --output-on-failure -j $(JOBS) --repeat until-pass:2 || native=1; \
 	ctest --test-dir $(BUILD)/i686-host --output-on-failure -j $(JOBS) && exit $$native
 
