@@ -22,6 +22,7 @@ struct MappedSymbol {
   uint32_t offset = 0;
   std::string name;
   bool shared = false;
+  bool operator==(const MappedSymbol&) const = default;
 };
 
 struct LinkedProgram {
