@@ -94,14 +94,14 @@ TEST_F(ModeWindowStartUp, RegistersThePluginSetsTheFolderBindsF10F11F3AndRaisesT
                                   globals.home.gameRect->bottom.load()}),
             std::vector<int32_t>({100, 100, 900, 700}));
   EXPECT_EQ(system.Foreground(), game);
+  // F10, F11, F3, each with the routine its key runs.
+  std::vector<std::pair<int32_t, int32_t>> bound;
   const List<HotkeyRecord>& table = *globals.hotkeyTable;
-  ASSERT_EQ(table.count, 3);
-  const int32_t codes[] = {0x79, 0x7A, 0x72};
-  for (int32_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(table.items[i].id, 1000001 + i);
-    EXPECT_EQ(table.items[i].keyCode, codes[i]);
+  for (int32_t i = 0; i < table.count; ++i) {
+    bound.emplace_back(table.items[i].id, table.items[i].keyCode);
     EXPECT_NE(table.items[i].action, nullptr);
   }
+  EXPECT_EQ(bound, (std::vector<std::pair<int32_t, int32_t>>{{1000001, 0x79}, {1000002, 0x7A}, {1000003, 0x72}}));
 }
 
 TEST_F(ToggleTest, F10PlaysTheRowOnTheScreenLeftToRightOnItsWorkerAndStopsIt) {
