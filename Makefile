@@ -1,15 +1,15 @@
 # Velmora: the two commands of the README and a few extra targets.
 #   make demo   set up, build, run the helper against the practice game
 #   make test   set up, build everything, run all tests
-# Extra: make build, make release (the archives in dist/release), make fuzz
-# (bounded libFuzzer runs), make bench (benchmarks).
+# Extra: make build, make release (the archives in dist/release), make host32
+# (the 32-bit test host), make fuzz (bounded libFuzzer runs), make bench (benchmarks).
 
 BUILD := $(CURDIR)/build
 DIST := $(CURDIR)/dist
 JOBS ?= $(shell nproc)
 CMAKE_COMMON := -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_DIST=$(DIST)
 
-.PHONY: all setup build native cross release test demo fuzz bench clean
+.PHONY: all setup build native cross host32 release test demo fuzz bench clean
 
 all: build
 
@@ -28,14 +28,23 @@ cross: native
 	  cmake --build $(BUILD)/$$arch -j $(JOBS) || exit 1; \
 	done
 
+# The 32-bit Linux host that runs the i686 image's code and the portable
+# libraries' tests under qemu-i386 (tests/i686/host).
+host32: cross
+	cmake -S . -B $(BUILD)/i686-host $(CMAKE_COMMON) -DVELMORA_I686_HOST=ON \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/i686-host.cmake \
+	  -DVELMORA_TOOLS=$(BUILD)/native -DVELMORA_I686_MAP=$(BUILD)/i686/velmora.map
+	cmake --build $(BUILD)/i686-host -j $(JOBS)
+
 build: cross
-	@echo "Binaries: $(DIST)/i686 (release) and $(DIST)/x86_64"
+	@echo "Binaries: $(DIST)/x86_64 (64-bit Windows) and $(DIST)/i686 (32-bit Windows)"
 
 release: build
 	python3 scripts/release.py --dist $(DIST)
 
-test: build
-	ctest --test-dir $(BUILD)/native --output-on-failure -j $(JOBS) --repeat until-pass:2
+test: build host32
+	native=0; ctest --test-dir $(BUILD)/native --output-on-failure -j $(JOBS) --repeat until-pass:2 || native=1; \
+	ctest --test-dir $(BUILD)/i686-host --output-on-failure -j $(JOBS) && exit $$native
 
 demo: build
 	bash scripts/demo.sh

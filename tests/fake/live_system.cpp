@@ -114,7 +114,7 @@ intptr_t LiveSystem::StartThread(uintptr_t routine, uintptr_t argument) {
   Thread* self = record.get();
   threads_[handle] = std::move(record);
   self->thread = std::thread([this, self, routine, argument] {
-    reinterpret_cast<uint32_t (*)(void*)>(routine)(reinterpret_cast<void*>(argument));
+    reinterpret_cast<uint32_t(VELMORA_CALLBACK*)(void*)>(routine)(reinterpret_cast<void*>(argument));
     std::lock_guard done(mutex_);
     self->ended = true;
     ended_.notify_all();

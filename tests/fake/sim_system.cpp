@@ -326,7 +326,7 @@ uint32_t System::ThreadOf(const Window& window) const {
 }
 
 intptr_t System::EnumWindows(intptr_t callback, intptr_t argument) {
-  using Callback = int32_t (*)(intptr_t, intptr_t);
+  using Callback = int32_t(VELMORA_CALLBACK*)(intptr_t, intptr_t);
   const std::vector<int32_t> order = ZOrder();
   for (int32_t window : order) {
     if (beforeEnumerate) beforeEnumerate(window);
