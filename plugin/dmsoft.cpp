@@ -6,7 +6,6 @@
 
 #include "plugin/dispatch_args.h"
 #include "plugin/dm_identity.h"
-#include "plugin/key_press.h"
 #include "plugin/module.h"
 #include "plugin/picture_search.h"
 
@@ -157,7 +156,7 @@ std::wstring Dmsoft::FindPictures(const DISPPARAMS& params) {
 
 void Dmsoft::PressKey(const DISPPARAMS& params) {
   long virtualKey = 0;
-  if (ArgumentAsLong(params, 0, virtualKey)) plugin::PressKey(virtualKey);
+  if (ArgumentAsLong(params, 0, virtualKey)) keys_.Press(virtualKey);
 }
 
 }  // namespace velmora::plugin

@@ -101,9 +101,10 @@ void System::Install(fake::Runtime& runtime) {
   on(kDllGetWindowRect, [this](auto a) -> intptr_t {
     std::lock_guard lock(mutex_);
     const Window* window = Live(static_cast<int32_t>(a[0]));
-    if (!window) return 0;
+    const intptr_t garbage = fail.dirtyUpperHalf ? static_cast<intptr_t>(0xA5A5A5A5ull << 32) : 0;
+    if (!window) return garbage;
     *As<win32::Rect>(a[1]) = window->rect;
-    return 1;
+    return garbage | 1;
   });
   on(kDllClientToScreen, [this](auto a) -> intptr_t {
     std::lock_guard lock(mutex_);

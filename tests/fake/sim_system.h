@@ -75,6 +75,9 @@ struct Failures {
   bool createTimer = false;      // CreateWaitableTimerA -> 0
   bool setTimer = false;         // SetWaitableTimer -> FALSE
   bool wait = false;             // MsgWaitForMultipleObjects -> WAIT_FAILED
+  // GetWindowRect's 32-bit BOOL comes back with garbage in the upper half of
+  // the word, as a 64-bit register may hold it.
+  bool dirtyUpperHalf = false;
 };
 
 class System {
