@@ -1,14 +1,15 @@
 # Velmora: the two commands of the README and a few extra targets.
 #   make demo   set up, build, run the helper against the practice game
 #   make test   set up, build everything, run all tests
-# Extra: make build, make fuzz (bounded libFuzzer runs), make bench (benchmarks).
+# Extra: make build, make fuzz (bounded libFuzzer runs), make bench (benchmarks),
+#        make bench-play (the helper playing the practice game: latency, key gaps, CPU).
 
 BUILD := $(CURDIR)/build
 DIST := $(CURDIR)/dist
 JOBS ?= $(shell nproc)
 CMAKE_COMMON := -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_DIST=$(DIST)
 
-.PHONY: all setup build native cross test demo fuzz bench clean
+.PHONY: all setup build native cross test demo fuzz bench bench-play clean
 
 all: build
 
@@ -41,6 +42,9 @@ fuzz: setup
 
 bench: setup
 	bash scripts/bench.sh
+
+bench-play: build
+	python3 tests/bench/bench_play.py --dist $(DIST)/x86_64
 
 clean:
 	rm -rf $(BUILD) $(DIST)
