@@ -12,6 +12,10 @@ namespace {
 constexpr int32_t kDarkestBright = 150;  // red 150 or less is dark
 constexpr int32_t kSpace = 0x20;
 constexpr double kDelayUnitMs = 10.0;
+// The plug-in's press returns with the key down and lets it up 20 ms later.
+// The next probe waits for that key-up, as when the press itself held the
+// key: a beat still dark while the game takes the key is not pressed twice.
+constexpr int32_t kKeyHoldMs = 20;
 
 int32_t DelayMs(int32_t number) {
   const double ms = number * kDelayUnitMs;
@@ -36,6 +40,7 @@ void BeatKeyLoop(const ModeWindow& window) {
     if (place.numberIsDelay && !PreciseWaitWhileOn(DelayMs(ReadDelayNumber(window)), window, toggle)) break;
     if (!SwitchOn(window, toggle)) break;
     PressKey(window.state, kSpace);
+    if (!PreciseWaitWhileOn(kKeyHoldMs, window, toggle)) break;
   }
 }
 
