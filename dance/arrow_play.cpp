@@ -39,6 +39,14 @@ bool StillOn(const ModeWindow& window) { return SwitchOn(window, window.ids.arro
 bool WaitUntilWhileOn(const ModeWindow& window, uint32_t due) {
   return PreciseWaitUntilWhileOn(due, window, window.ids.arrowPlayToggle);
 }
+// The wait before a look does not watch the switch: it is one look interval
+// at most, so play still stops within 20 ms, and watching would wake the
+// thread every few milliseconds, fifty times a second.
+bool WaitForLook(const ModeWindow& window, uint32_t due) {
+  const auto left = static_cast<int32_t>(due - TickCount());
+  if (left > 0) PreciseWait(left);
+  return StillOn(window);
+}
 
 // The first slot of a grid that starts at `start` with `spacing`, after
 // `slot`, whose time has not passed yet: a step that ran late goes at the
@@ -91,7 +99,7 @@ const char* ConfirmRow(const ModeWindow& window, Looks& looks) {
   for (int32_t& slot : looks.slots) slot = -1;
   const uint32_t start = TickCount();
   for (int32_t slot = 0;; slot = NextFreeSlot(start, kLookIntervalMs, slot)) {
-    if (!WaitUntilWhileOn(window, start + static_cast<uint32_t>(slot * kLookIntervalMs))) return nullptr;
+    if (!WaitForLook(window, start + static_cast<uint32_t>(slot * kLookIntervalMs))) return nullptr;
     const char* result = Look(window.state, looks, slot);
     if (Agrees(looks, slot)) return result ? result : "";
   }

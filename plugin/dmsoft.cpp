@@ -151,7 +151,7 @@ std::wstring Dmsoft::FindPictures(const DISPPARAMS& params) {
                      ArgumentAsDouble(params, 6, search.similarity) &&
                      ArgumentAsLong(params, 7, search.direction);
   if (!valid) return {};
-  return plugin::FindPictures(PictureFolder(), search, pictures_);
+  return plugin::FindPictures(PictureFolder(), search, pictures_, lastSearch_);
 }
 
 void Dmsoft::PressKey(const DISPPARAMS& params) {

@@ -111,6 +111,7 @@ def row_figures(log) -> dict:
 
 def play(wine, work, edition, seed) -> dict:
     out = {}
+    work.mkdir(parents=True, exist_ok=True)
     with DanceSession(wine, work, edition) as dance:
         dance.start_game("pause 2000\n", "warmup", seconds=3)
         dance.start_helper()
