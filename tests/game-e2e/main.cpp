@@ -72,13 +72,13 @@ int FocusKeys() {
   std::printf("before foreground_is_own=%d game_topmost=%d rect=%s\n", GetForegroundWindow() == own, Topmost(game),
               RectText(game).c_str());
 
-  SetTopmost(found, true);
-  std::printf("topmost game_topmost=%d rect=%s\n", Topmost(game), RectText(game).c_str());
-
   // Our own window in front: the user works in it, the game stays behind.
   const bool keptWhileOwn = KeepGameInFront(found);
   PreciseWait(100);
   std::printf("own-in-front called=%d foreground_is_own=%d\n", keptWhileOwn, GetForegroundWindow() == own);
+
+  SetTopmost(found, true);
+  std::printf("topmost game_topmost=%d rect=%s\n", Topmost(game), RectText(game).c_str());
 
   const bool result = ForceForeground(found);
   PreciseWait(200);
