@@ -7,6 +7,7 @@ prompts the game keeps showing meanwhile are still answered with F5."""
 import argparse
 import pathlib
 import sys
+import time
 
 from dance_session import DanceSession
 from velmora_wine import WineSession, require_dist, wait_until
@@ -40,8 +41,9 @@ def main():
                  "tools/velmora-input.exe", "tools/velmora-inspect.exe")
     args.work.mkdir(parents=True, exist_ok=True)
     with WineSession(dist=args.dist, work=args.work) as wine, DanceSession(wine, args.work, "home") as dance:
-        # Ready prompts one after another for the whole test, each waiting long for its F5.
-        log = dance.start_game("pause 3000\n" + "ready within 60000\npause 1500\n" * 40, "clicks", seconds=150)
+        # Ready prompts one after another for the whole test, each waiting long for its F5, with
+        # 5 s between them: after its 1 s pause the loop searches without rest until the next one.
+        log = dance.start_game("pause 3000\n" + "ready within 60000\npause 5000\n" * 20, "clicks", seconds=150)
         mode = dance.start_helper()
         target = f"hwnd:{mode.hwnd}"
         controls = wine.controls(target)
@@ -56,6 +58,8 @@ def main():
         def next_prompt_answered(what):
             seen = answered()
             wait_until(lambda: answered() > seen, 20, f"a ready prompt answered with F5 {what}")
+            # Past the loop's 1 s pause after F5: the next click lands while it keeps searching.
+            time.sleep(1.5)
 
         def pictures():
             return [p.name for p in dance.picture_files()]
