@@ -2,14 +2,16 @@
 #   make demo   set up, build, run the helper against the practice game
 #   make test   set up, build everything, run all tests
 # Extra: make build, make fuzz (bounded libFuzzer runs), make bench (benchmarks),
-#        make bench-play (the helper playing the practice game: latency, key gaps, CPU).
+#        make bench-play (the helper playing the practice game: latency, key gaps, CPU),
+#        make soak (500 seeded toggle cycles under Wine; SOAK_SEED picks the order).
 
 BUILD := $(CURDIR)/build
 DIST := $(CURDIR)/dist
 JOBS ?= $(shell nproc)
+SOAK_SEED ?= 1
 CMAKE_COMMON := -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_DIST=$(DIST)
 
-.PHONY: all setup build native cross test demo fuzz bench bench-play clean
+.PHONY: all setup build native cross test demo fuzz bench bench-play soak clean
 
 all: build
 
@@ -32,7 +34,10 @@ build: cross
 	@echo "Binaries: $(DIST)/i686 (release) and $(DIST)/x86_64"
 
 test: build
-	ctest --test-dir $(BUILD)/native --output-on-failure -j $(JOBS) --repeat until-pass:2
+	ctest --test-dir $(BUILD)/native --output-on-failure -j $(JOBS)
+
+soak: build
+	python3 tests/soak-e2e/soak.py --cycles 500 --seed $(SOAK_SEED) --dist $(DIST)/x86_64 --work $(BUILD)/soak
 
 demo: build
 	bash scripts/demo.sh

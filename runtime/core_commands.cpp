@@ -10,6 +10,7 @@
 #include "runtime/core_folders.h"
 #include "runtime/core_text.h"
 #include "runtime/files.h"
+#include "runtime/foreground.h"
 #include "runtime/heap.h"
 #include "runtime/messages.h"
 #include "runtime/shutdown.h"
@@ -53,6 +54,8 @@ int64_t RunCoreCommand(int32_t command, const ArgList& args) {
     case kCorePause: WaitPumping(nullptr, Milliseconds(args.Int(0))); return 0;
     case kCoreProgramFolder: return Address(NewText(ProgramFolder(), AllocateZeroed));
     case kCorePictureFolder: return Address(NewText(PictureFolder(), AllocateZeroed));
+    case kCoreForegroundWindow: return ForegroundWindow();
+    case kCoreIsOwnWindow: return Truth(IsOwnWindow(args.Int(0)));
     default: ReportRuntimeError(kErrorUnknownCommand);
   }
 }

@@ -7,6 +7,9 @@
 // F10 and F11 are two ways of playing, so at most one of them is on per
 // window: switching one on while the other is on switches the other off
 // first. modeFlag is 1 while either is on. F3 is independent of both.
+//
+// A toggle that goes on while a worker of an earlier round has still not
+// left (its stop timed out) refuses the start: its switch stays off.
 #pragma once
 
 #include "app/mode_window.h"
@@ -21,7 +24,9 @@ void ToggleAutoStart(const ModeWindow& window);   // F3: hold watcher and automa
 // when it is off (the second half of ToggleKeyRepeat).
 void SwitchKeyWorkers(const ModeWindow& window);
 
-// Stops every worker of the window and waits for them to leave (program end).
-void StopAllWorkers(const ModeWindow& window);
+// Program end: under the toggle lock, marks the program as ending (every
+// later toggle action does nothing), then stops every worker of both
+// windows and waits (bounded) for them to leave. True when all have ended.
+bool EndAllWorkers();
 
 }  // namespace velmora

@@ -1,7 +1,10 @@
 // velmora-inspect.exe: looks at windows and the screen from inside Wine:
 // finds windows, lists their controls, reads pixels, captures a part of the
-// screen to a BMP file, and dismisses message boxes.
+// screen to a BMP file, dismisses message boxes, and reads what a soak
+// checks: whether a window answers, a process's threads and private memory,
+// and which keys are down.
 #include <windows.h>
+#include <psapi.h>
 #include <tlhelp32.h>
 
 #include <algorithm>
@@ -30,6 +33,9 @@ constexpr char kUsage[] =
     "                                    press the default (or named) button of a message box, print its text\n"
     "  close TARGET                      ask the first match to close (WM_CLOSE)\n"
     "  foreground                        describe the foreground window\n"
+    "  answers TARGET MS                 send WM_NULL to the first match, print how long it took to answer\n"
+    "  memory TARGET                     private bytes of the process owning the first match\n"
+    "  keys VK [VK ...]                  print the keys (hex codes) that are down\n"
     "  TARGET: hwnd:0x..., title:TEXT, process:NAME\n";
 
 struct ScreenDc {
@@ -256,6 +262,52 @@ std::string Threads(const std::vector<std::string>& words, std::string& out) {
   return {};
 }
 
+// Whether the window's thread answers a message within `ms`, and how fast.
+std::string Answers(const std::vector<std::string>& words, std::string& out) {
+  long long ms = 0;
+  if (words.size() != 3 || !ParseInt(words[2], ms) || ms <= 0) return "answers needs one target and milliseconds";
+  std::string error;
+  HWND window = FirstWindow(words[1], error);
+  if (window == nullptr) return error;
+  const ULONGLONG start = GetTickCount64();
+  DWORD_PTR result = 0;
+  if (SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, static_cast<UINT>(ms), &result) == 0) {
+    return "no answer within " + std::to_string(ms) + " ms";
+  }
+  out += "answered ms=" + std::to_string(GetTickCount64() - start) + "\n";
+  return {};
+}
+
+std::string Memory(const std::vector<std::string>& words, std::string& out) {
+  if (words.size() != 2) return "memory needs one target";
+  std::string error;
+  HWND window = FirstWindow(words[1], error);
+  if (window == nullptr) return error;
+  DWORD processId = 0;
+  GetWindowThreadProcessId(window, &processId);
+  HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId);
+  if (process == nullptr) return "cannot open process " + std::to_string(processId);
+  PROCESS_MEMORY_COUNTERS_EX counters{};
+  counters.cb = sizeof counters;
+  const BOOL read = GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
+  CloseHandle(process);
+  if (!read) return "no memory counters";
+  out += "memory pid=" + std::to_string(processId) + " private=" + std::to_string(counters.PrivateUsage) + "\n";
+  return {};
+}
+
+std::string KeysDown(const std::vector<std::string>& words, std::string& out) {
+  if (words.size() < 2) return "keys needs key codes";
+  std::string down;
+  for (size_t i = 1; i < words.size(); ++i) {
+    long long vk = 0;
+    if (!ParseInt(words[i], vk) || vk < 1 || vk > 255) return "bad key code " + words[i];
+    if (GetAsyncKeyState(static_cast<int>(vk)) < 0) down += (down.empty() ? "" : ",") + Hex(static_cast<uintptr_t>(vk));
+  }
+  out += "keys down=" + Quote(down) + "\n";
+  return {};
+}
+
 std::string Handle(const std::vector<std::string>& words, std::string& out) {
   const std::string& command = words[0];
   if (command == "find") return Find(words, out);
@@ -264,6 +316,9 @@ std::string Handle(const std::vector<std::string>& words, std::string& out) {
   if (command == "capture") return Capture(words, out);
   if (command == "dismiss") return Dismiss(words, out);
   if (command == "threads") return Threads(words, out);
+  if (command == "answers") return Answers(words, out);
+  if (command == "memory") return Memory(words, out);
+  if (command == "keys") return KeysDown(words, out);
   if (command == "close") {
     std::string error;
     HWND window = words.size() == 2 ? FirstWindow(words[1], error) : nullptr;
