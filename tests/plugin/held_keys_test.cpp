@@ -100,26 +100,31 @@ TEST(HeldKeysTest, ARowOnAGridIsNeverTwoKeysDownWhateverTheReleaseThreadDoes) {
   }
 }
 
-TEST(HeldKeysTest, TheSameKeyAgainWithinItsHoldWaitsForItsKeyUpFirst) {
-  HeldKeys keys;
-  SimPort port;
-  ASSERT_TRUE(keys.Press(port, kSpace));
-  port.now += 5;
-  ASSERT_TRUE(keys.Press(port, kSpace));
-  EXPECT_EQ(port.events, (std::vector<Event>{{1000, kSpace, true},
-                                             {1000 + kKeyHoldMs, kSpace, false},
-                                             {1000 + kKeyHoldMs, kSpace, true}}));
-  EXPECT_EQ(keys.EarliestDue(), 1000 + 2 * kKeyHoldMs);
-}
-
-TEST(HeldKeysTest, OtherKeysKeepTheirHoldWhenAKeyIsPressed) {
-  HeldKeys keys;
-  SimPort port;
-  ASSERT_TRUE(keys.Press(port, kSpace));
-  port.now += 10;
-  ASSERT_TRUE(keys.Press(port, kLeft));
-  EXPECT_TRUE(keys.Held(kSpace)) << "a beat key's hold is not cut short by an arrow";
-  EXPECT_EQ(keys.EarliestDue(), 1000 + kKeyHoldMs);
+// A second press within the first's hold: the same key waits for its own
+// key-up first, so both presses are seen; another key goes down at once and
+// leaves the first key's hold alone (a beat key is not cut short by an arrow).
+TEST(HeldKeysTest, ASecondPressWithinAHoldWaitsOnlyForTheSameKey) {
+  struct Case {
+    int second;
+    std::vector<Event> events;
+    int64_t earliestDue;
+  };
+  const Case cases[] = {
+      {kSpace, {{1000, kSpace, true}, {1000 + kKeyHoldMs, kSpace, false}, {1000 + kKeyHoldMs, kSpace, true}},
+       1000 + 2 * kKeyHoldMs},
+      {kLeft, {{1000, kSpace, true}, {1005, kLeft, true}}, 1000 + kKeyHoldMs},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.second);
+    HeldKeys keys;
+    SimPort port;
+    ASSERT_TRUE(keys.Press(port, kSpace));
+    port.now += 5;
+    ASSERT_TRUE(keys.Press(port, c.second));
+    EXPECT_EQ(port.events, c.events);
+    EXPECT_TRUE(keys.Held(kSpace));
+    EXPECT_EQ(keys.EarliestDue(), c.earliestDue);
+  }
 }
 
 TEST(HeldKeysTest, ARefusedKeyDownHoldsNothing) {
