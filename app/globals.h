@@ -28,7 +28,6 @@ struct HotkeyRecord {
   int32_t modifiers;
   int32_t secondKey;
   int32_t fired;
-  uint32_t pressSeenMs;  // tick count when the press being handled was first seen down
 };
 
 // The automation object's two-word holder; the runtime keeps the object's

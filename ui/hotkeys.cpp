@@ -17,9 +17,6 @@ constexpr int32_t kFirstHotkeyId = 1000001;
 constexpr int32_t kPollTimerEvent = 6661;
 constexpr int32_t kDefaultPeriodMs = 10;
 constexpr int32_t kKeyCount = 256;  // snapshot entries 1 to 255; entry 0 unused
-// The keyboard repeats a held key no sooner than this after its press (the
-// shortest repeat delay Windows offers is 250 ms).
-constexpr uint32_t kRepeatDelayMs = 200;
 
 constexpr int32_t kVkShift = 0x10;
 constexpr int32_t kVkControl = 0x11;
@@ -63,7 +60,7 @@ bool ModifiersAndSecondKeyHeld(const HotkeyRecord& record, const int16_t* snapsh
 // neither waits for it nor keeps its handle.
 void Fire(const HotkeyRecord& record) { RunOnOwnThread(record.action, record.id); }
 
-void Poll(HotkeyRecord& record, const int16_t* snapshot, uint32_t nowMs) {
+void Poll(HotkeyRecord& record, const int16_t* snapshot) {
   const int16_t state = snapshot[KeyIndex(record.keyCode)];
   const bool firesOnDown = record.keyCode > 0;
   if (firesOnDown && state > 0) {
@@ -80,16 +77,10 @@ void Poll(HotkeyRecord& record, const int16_t* snapshot, uint32_t nowMs) {
     record.fired = 0;
     return;
   }
-  if (record.fired != 0) {
-    // Seen down at the previous poll too. The pressed bit this soon after
-    // the press was first seen means the key went up and down again between
-    // the two polls: a new press. Later the bit comes from the keyboard's
-    // repeat of a held key, which does not fire.
-    const bool pressedAgain = firesOnDown && (state & 1) != 0 && nowMs - record.pressSeenMs < kRepeatDelayMs;
-    if (!pressedAgain) return;
-  } else {
-    record.pressSeenMs = nowMs;
-  }
+  // Seen down at the previous poll too: the same press. (The pressed bit of
+  // a key that stays down also comes from the keyboard repeating it, so a
+  // release and a new press both between two polls count as one press.)
+  if (record.fired != 0) return;
   record.fired = 1;  // this press is handled, whether it fires or not
   if (ModifiersAndSecondKeyHeld(record, snapshot, false)) Fire(record);
 }
@@ -124,7 +115,7 @@ int32_t RegisterHotkey(rt::ThreadRoutine action, int32_t keyCode, int32_t modifi
     }
   }
   const int32_t id = kFirstHotkeyId + table.count;
-  Append(table, HotkeyRecord{id, action, keyCode, modifiers, secondKey, 0, 0});
+  Append(table, HotkeyRecord{id, action, keyCode, modifiers, secondKey, 0});
   if (id == kFirstHotkeyId) {
     // The one polling timer, for the rest of the program's life.
     rt::Dll(kDllSetTimer, 0, kPollTimerEvent, period > 0 ? period : kDefaultPeriodMs, &PollHotkeys);
@@ -147,6 +138,5 @@ extern "C" void VELMORA_CALLBACK PollHotkeys(void*, uint32_t, uintptr_t, uint32_
     // GetAsyncKeyState returns a SHORT: only the low 16 bits of the word count.
     if (wanted[key]) snapshot[key] = static_cast<int16_t>(rt::Dll(kDllGetAsyncKeyState, key));
   }
-  const auto nowMs = static_cast<uint32_t>(rt::Core(kCoreTickCount));
-  for (int32_t i = 0; i < table->count; ++i) Poll(table->items[i], snapshot, nowMs);
+  for (int32_t i = 0; i < table->count; ++i) Poll(table->items[i], snapshot);
 }

@@ -86,7 +86,7 @@ TEST_F(GlobalsTest, ReleaseFreesTheTextsOfFilledLists) {
   };
   Append(*globals.windowScratch, WindowEntry{1, 2, 3, text("Class"), text("Title")});
   Append(*globals.windowScratch, WindowEntry{4, 5, 6, text("Other"), text("")});
-  Append(*globals.hotkeyTable, HotkeyRecord{1000001, nullptr, 0x79, 0, 0, 0, 0});
+  Append(*globals.hotkeyTable, HotkeyRecord{1000001, nullptr, 0x79, 0, 0, 0});
   Append(*globals.home.arrowKeys, 3001);
   Append(*globals.cafe.arrowKeys, 2500);
 
