@@ -77,6 +77,9 @@ void Poll(HotkeyRecord& record, const int16_t* snapshot) {
     record.fired = 0;
     return;
   }
+  // Seen down at the previous poll too: the same press. (The pressed bit of
+  // a key that stays down also comes from the keyboard repeating it, so a
+  // release and a new press both between two polls count as one press.)
   if (record.fired != 0) return;
   record.fired = 1;  // this press is handled, whether it fires or not
   if (ModifiersAndSecondKeyHeld(record, snapshot, false)) Fire(record);

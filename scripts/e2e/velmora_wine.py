@@ -359,15 +359,13 @@ class WineSession:
             out.append(fields)
         return out
 
+    def move_window(self, target: str, x: int, y: int):
+        """Moves the target's top-left corner to a screen point (keeps its size and z-order)."""
+        self.inspect("move", target, str(x), str(y))
+
     def answer_ms(self, target: str, within_ms: int = 1000) -> int:
         """How long the target's thread took to answer WM_NULL; HarnessError when it did not within the time."""
         return int(parse_fields(self.inspect("answers", target, str(within_ms))[0])["ms"])
-
-    def thread_count(self, target: str) -> int:
-        return int(parse_fields(self.inspect("threads", target)[0])["count"])
-
-    def private_bytes(self, target: str) -> int:
-        return int(parse_fields(self.inspect("memory", target)[0])["private"])
 
     def keys_down(self, codes: Iterable[int]) -> list[int]:
         """Which of these virtual keys are down, as the system's key state says."""

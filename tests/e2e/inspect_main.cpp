@@ -1,10 +1,8 @@
 // velmora-inspect.exe: looks at windows and the screen from inside Wine:
 // finds windows, lists their controls, reads pixels, captures a part of the
-// screen to a BMP file, dismisses message boxes, and reads what a soak
-// checks: whether a window answers, a process's threads and private memory,
-// and which keys are down.
+// screen to a BMP file, dismisses message boxes, moves windows, and reads
+// what a soak checks: whether a window answers and which keys are down.
 #include <windows.h>
-#include <psapi.h>
 #include <tlhelp32.h>
 
 #include <algorithm>
@@ -34,8 +32,9 @@ constexpr char kUsage[] =
     "  close TARGET                      ask the first match to close (WM_CLOSE)\n"
     "  foreground                        describe the foreground window\n"
     "  answers TARGET MS                 send WM_NULL to the first match, print how long it took to answer\n"
-    "  memory TARGET                     private bytes of the process owning the first match\n"
-    "  keys VK [VK ...]                  print the keys (hex codes) that are down\n"
+    "  keys VK [VK ...]                  print the keys (hex codes) that are down, and those pressed since\n"
+    "                                    the last query\n"
+    "  move TARGET X Y                   move the first match's top-left corner to a screen point\n"
     "  TARGET: hwnd:0x..., title:TEXT, process:NAME\n";
 
 struct ScreenDc {
@@ -278,33 +277,18 @@ std::string Answers(const std::vector<std::string>& words, std::string& out) {
   return {};
 }
 
-std::string Memory(const std::vector<std::string>& words, std::string& out) {
-  if (words.size() != 2) return "memory needs one target";
-  std::string error;
-  HWND window = FirstWindow(words[1], error);
-  if (window == nullptr) return error;
-  DWORD processId = 0;
-  GetWindowThreadProcessId(window, &processId);
-  HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId);
-  if (process == nullptr) return "cannot open process " + std::to_string(processId);
-  PROCESS_MEMORY_COUNTERS_EX counters{};
-  counters.cb = sizeof counters;
-  const BOOL read = GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
-  CloseHandle(process);
-  if (!read) return "no memory counters";
-  out += "memory pid=" + std::to_string(processId) + " private=" + std::to_string(counters.PrivateUsage) + "\n";
-  return {};
-}
-
 std::string KeysDown(const std::vector<std::string>& words, std::string& out) {
   if (words.size() < 2) return "keys needs key codes";
-  std::string down;
+  std::string down, pressed;
   for (size_t i = 1; i < words.size(); ++i) {
     long long vk = 0;
     if (!ParseInt(words[i], vk) || vk < 1 || vk > 255) return "bad key code " + words[i];
-    if (GetAsyncKeyState(static_cast<int>(vk)) < 0) down += (down.empty() ? "" : ",") + Hex(static_cast<uintptr_t>(vk));
+    const SHORT state = GetAsyncKeyState(static_cast<int>(vk));
+    const std::string code = Hex(static_cast<uintptr_t>(vk));
+    if (state < 0) down += (down.empty() ? "" : ",") + code;
+    if (state & 1) pressed += (pressed.empty() ? "" : ",") + code;
   }
-  out += "keys down=" + Quote(down) + "\n";
+  out += "keys down=" + Quote(down) + " pressed=" + Quote(pressed) + "\n";
   return {};
 }
 
@@ -317,8 +301,20 @@ std::string Handle(const std::vector<std::string>& words, std::string& out) {
   if (command == "dismiss") return Dismiss(words, out);
   if (command == "threads") return Threads(words, out);
   if (command == "answers") return Answers(words, out);
-  if (command == "memory") return Memory(words, out);
   if (command == "keys") return KeysDown(words, out);
+  if (command == "move") {
+    long long x = 0, y = 0;
+    if (words.size() != 4 || !ParseInt(words[2], x) || !ParseInt(words[3], y)) return "move needs a target, X and Y";
+    std::string error;
+    HWND window = FirstWindow(words[1], error);
+    if (window == nullptr) return error;
+    if (!SetWindowPos(window, nullptr, static_cast<int>(x), static_cast<int>(y), 0, 0,
+                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE)) {
+      return "cannot move " + words[1];
+    }
+    out += "moved " + Hex(reinterpret_cast<uintptr_t>(window)) + "\n";
+    return {};
+  }
   if (command == "close") {
     std::string error;
     HWND window = words.size() == 2 ? FirstWindow(words[1], error) : nullptr;

@@ -9,6 +9,7 @@ is left down and no picture is left in the private folder. The figures are
 printed."""
 
 import argparse
+import os
 import pathlib
 import random
 import sys
@@ -23,6 +24,9 @@ GAME_AT = (480, 424)  # bottom right of the screen, clear of the helper's window
 WATCHED_KEYS = {0x25: "left", 0x26: "up", 0x27: "right", 0x28: "down", 0x20: "space", 0x0D: "enter", 0x74: "F5"}
 MEMORY_SLACK = 2 * 1024 * 1024
 CHECK_EVERY = 50
+# Hotkeys are polled: a key released and pressed again before the next poll reads as one press, as
+# it does for a key held down. A quick human double press leaves this much between release and press.
+SAME_KEY_GAP = 0.1
 
 
 def size(control):
@@ -32,6 +36,41 @@ def size(control):
 
 def centre(rect):
     return (rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2
+
+
+def linux_pid(name: str, prefix: pathlib.Path) -> int:
+    """The Linux process running the Windows program `name` in this Wine prefix (other Wine
+    sessions may run the same program). Wine's launcher process carries the name too; the program's
+    own process is the one with the most threads."""
+    found = []
+    for entry in pathlib.Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        try:
+            if name.encode() not in (entry / "cmdline").read_bytes():
+                continue
+            if f"WINEPREFIX={prefix}".encode() not in (entry / "environ").read_bytes().split(b"\0"):
+                continue
+            found.append((thread_count(int(entry.name)), int(entry.name)))
+        except OSError:
+            pass
+    if not found:
+        raise AssertionError(f"no process runs {name} in {prefix}")
+    return max(found)[1]
+
+
+def thread_count(pid: int) -> int:
+    return len(os.listdir(f"/proc/{pid}/task"))
+
+
+def private_bytes(pid: int) -> int:
+    """Private (not shared) resident memory of the process, as the kernel counts it."""
+    fields = {}
+    for line in pathlib.Path(f"/proc/{pid}/smaps_rollup").read_text().splitlines():
+        name, _, value = line.partition(":")
+        if value.strip().endswith("kB"):
+            fields[name] = int(value.split()[0]) * 1024
+    return fields.get("Private_Clean", 0) + fields.get("Private_Dirty", 0)
 
 
 class ModeWindow:
@@ -93,12 +132,18 @@ def main():
         helper = wine.start(args.dist / "Velmora.exe")
         start = wine.find_window("title:" + START_TITLE, timeout=30)
         home_hwnd = open_edition(wine, "home", {start.hwnd})
+        # Both mode windows open where the start window is: the home window moves below it, so the
+        # café window's button stays free and the two windows never cover each other.
+        wine.move_window(f"hwnd:{home_hwnd}", 50, 620)
+        wine.answer_ms(f"hwnd:{home_hwnd}", 5000)
         cafe_hwnd = open_edition(wine, "cafe", {start.hwnd, home_hwnd})
         windows = [ModeWindow(wine, home_hwnd), ModeWindow(wine, cafe_hwnd)]
         time.sleep(1)  # the windows' start-up (registration, hotkeys) settles
-        helper_target = f"hwnd:{start.hwnd}"
-        threads_before = wine.thread_count(helper_target)
+        pid = linux_pid("Velmora.exe", wine.prefix)
+        threads_before = thread_count(pid)
         print(f"helper: {threads_before} threads before the first toggle, seed {args.seed}", flush=True)
+
+        released = {}
 
         def act(toggle):
             """Switches `toggle` by its hotkey (acting on the café window, opened last) or, for F10 and F11,
@@ -106,7 +151,9 @@ def main():
             if toggle != "f3" and rng.random() < 0.4:
                 wine.click(*centre(windows[1].toggles[toggle]), to=windows[1].target)
             else:
+                time.sleep(max(0.0, released.get(toggle, 0.0) + SAME_KEY_GAP - time.monotonic()))
                 wine.send_keys([toggle], hold_ms=rng.choice((15, 40, 80)), gap_ms=5)
+                released[toggle] = time.monotonic()
 
         memory_reference = None
         answers = []
@@ -127,22 +174,27 @@ def main():
             if cycle % CHECK_EVERY == 0:
                 slowest = max(wine.answer_ms(w.target, 1000) for w in windows)
                 answers.append(slowest)
-                memory = wine.private_bytes(helper_target)
+                # Each cycle switched its toggles on and off again: once the last switch-off is
+                # through, no picture is left.
+                try:
+                    wait_until(lambda: not pictures(), 10, "the pictures of the last cycles to go")
+                except TimeoutError:
+                    check(False, f"cycle {cycle}: a toggle left on (pictures {pictures()})")
+                memory = private_bytes(pid)
                 if memory_reference is None:
                     memory_reference = memory
                 print(f"cycle {cycle}: mode windows answered within {slowest} ms, "
-                      f"{wine.thread_count(helper_target)} threads, private memory {memory / 1048576:.2f} MB",
-                      flush=True)
+                      f"{thread_count(pid)} threads, private memory {memory / 1048576:.2f} MB", flush=True)
         elapsed = time.monotonic() - started
 
         # Every cycle switched its toggle twice; a press left unseen would show as a toggle left on.
         try:
-            wait_until(lambda: wine.thread_count(helper_target) <= threads_before and not pictures(), 20,
+            wait_until(lambda: thread_count(pid) <= threads_before and not pictures(), 20,
                        "the workers to end and the pictures to go")
         except TimeoutError:
             pass
-        threads_after = wine.thread_count(helper_target)
-        memory_after = wine.private_bytes(helper_target)
+        threads_after = thread_count(pid)
+        memory_after = private_bytes(pid)
         keys_down = wine.keys_down(WATCHED_KEYS)
         left = pictures()
         print(f"soak figures: {args.cycles} cycles in {elapsed:.0f} s, seed {args.seed}")
