@@ -36,6 +36,8 @@ enum CoreCommand : int32_t {
   kCorePause = 16,           // (int32 ms) -> nothing; keeps messages flowing on the user-interface thread
   kCoreProgramFolder = 17,   // () -> new text: the running executable's folder, with a trailing backslash
   kCorePictureFolder = 18,   // () -> new text: the private picture folder, created when missing, no trailing backslash
+  kCoreForegroundWindow = 19,  // () -> int32 handle of the window in the foreground, 0 when none
+  kCoreIsOwnWindow = 20,       // (int32 window) -> truth: the window belongs to this process
 };
 
 // Support libraries (entry 2, the library number).

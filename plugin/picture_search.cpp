@@ -48,8 +48,8 @@ std::wstring ResolvePicturePath(const std::wstring& folder, const std::wstring& 
   return folder + L'\\' + name;
 }
 
-std::wstring FindPictures(const std::wstring& folder, const PictureSearch& search,
-                          PictureCache& cache) {
+std::wstring FindPictures(const std::wstring& folder, const PictureSearch& search, PictureCache& cache,
+                          SearchMemo& memo) {
   if (search.right <= search.left || search.bottom <= search.top) return {};
 
   // Load first: without any picture there is nothing to capture for.
@@ -72,20 +72,22 @@ std::wstring FindPictures(const std::wstring& folder, const PictureSearch& searc
   if (!capture.Capture(search.left, search.top, search.right, search.bottom)) return {};
   const vision::Region region = capture.Pixels();
 
-  const vision::Tolerance tolerance = vision::ParseTolerance(Narrow(search.tolerance));
-  const int direction =
-      search.direction >= 0 && search.direction <= 3 ? static_cast<int>(search.direction) : 0;
+  SearchInput input{std::move(pictures), vision::ParseTolerance(Narrow(search.tolerance)), search.similarity,
+                    search.direction >= 0 && search.direction <= 3 ? static_cast<int>(search.direction) : 0};
+  if (std::optional<std::wstring> kept = memo.Recall(input, region)) return *kept;
   std::vector<vision::Match> matches;
-  for (size_t index = 0; index < pictures.size(); ++index) {
-    if (!pictures[index]) continue;  // missing or unreadable: that picture finds nothing
+  for (size_t index = 0; index < input.pictures.size(); ++index) {
+    if (!input.pictures[index]) continue;  // missing or unreadable: that picture finds nothing
     // One picture at a time keeps each match's index its position in the list.
-    for (vision::Match match : vision::Find(region, std::span(pictures[index].get(), 1),
-                                            tolerance, search.similarity, direction)) {
+    for (vision::Match match : vision::Find(region, std::span(input.pictures[index].get(), 1), input.tolerance,
+                                            input.similarity, input.direction)) {
       match.index = static_cast<int>(index);
       matches.push_back(match);
     }
   }
-  return Widen(vision::FormatMatches(matches));
+  std::wstring found = Widen(vision::FormatMatches(matches));
+  memo.Keep(std::move(input), region, found);
+  return found;
 }
 
 }  // namespace velmora::plugin

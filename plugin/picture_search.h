@@ -1,11 +1,13 @@
 // FindPictures of the automation object: resolves the "|"-separated picture
 // names against the picture folder, captures the rectangle once and searches
-// it for every picture that could be loaded.
+// it for every picture that could be loaded; a search the memo has seen over
+// the same pixels is answered from it.
 #pragma once
 
 #include <string>
 
 #include "plugin/picture_cache.h"
+#include "plugin/search_memo.h"
 
 namespace velmora::plugin {
 
@@ -23,7 +25,7 @@ std::wstring ResolvePicturePath(const std::wstring& folder, const std::wstring& 
 
 // "index,x,y" records joined by "|"; empty when nothing is found, the
 // rectangle is empty or no picture could be loaded.
-std::wstring FindPictures(const std::wstring& folder, const PictureSearch& search,
-                          PictureCache& cache);
+std::wstring FindPictures(const std::wstring& folder, const PictureSearch& search, PictureCache& cache,
+                          SearchMemo& memo);
 
 }  // namespace velmora::plugin

@@ -251,7 +251,7 @@ TEST(SymbolMap, PlacesRoutinesAndGlobalsWhereTheLinkDid) {
       EXPECT_EQ(symbol->segment, "var");
       if (std::string(arch) == "x86_64") EXPECT_GE(symbol->offset, 13u * 8) << "the entry table comes first";
     }
-    for (const MappedSymbol& symbol : symbols) EXPECT_NE(symbol.name, "velmora_entry_6") << "entries are not defined";
+    for (const MappedSymbol& symbol : symbols) EXPECT_NE(symbol.name, "velmora_entry_alloc") << "entries are not defined";
 
     const auto read = ParseSymbolMap(FormatSymbolMap(symbols), error);
     ASSERT_TRUE(read) << error;

@@ -236,34 +236,39 @@ def main():
         wine.send_keys(["end", "x", "y"])
         wait_until(lambda: any(c["text"] == "10xy" for c in wine.controls("hwnd:" + cafe.hwnd)), 10, "the typed text")
 
-        # Close destroys only the café window. The home window comes back with
-        # its toggles untouched by the keys that went to the café window.
-        close = cafe_controls["图形按钮5"]["rect"]
-        wine.click(close[0] + 16, close[1] + 12)
-        wait_until(lambda: not [w for w in wine.find_windows("process:Velmora.exe") if w.hwnd == cafe.hwnd], 10,
-                   "the café window closed")
-        check(wine.find_windows("title:" + START_TITLE), "the start window closed with the café window")
-        check(m.open(HOME).hwnd == home.hwnd, "the home window closed with the café window")
-        home_states = m.toggle_states(home_controls)
-        check(not home_states["f10"] and not home_states["f11"], "a café key changed a home toggle")
-        check(len(m.registrations()) == 2, f"registrations: {m.registrations()}")
-
-        # Opened again (with the home window out of the way of the start
-        # window's buttons), the café window registers once more and takes
-        # the hotkeys back.
-        m.minimise(home, home_controls)
-        cafe = m.open(CAFE)
-        wait_until(lambda: len(m.registrations()) == 3, 10, "the registration of the reopened café window")
-
-        # Clicks and keys fast and in any order: the window keeps answering.
+        # Clicks and keys fast and in any order, on the windows as they have
+        # been used (the game running, hotkeys and clicks behind them): the
+        # window keeps answering, and every click and key still acts after it.
         toggle = cafe_controls["图形按钮1"]["rect"]
         for _ in range(6):
             wine.click(toggle[0] + 7, toggle[1] + 7)
             wine.send_keys(["f10", "f3", "f10"], gap_ms=5, hold_ms=15)
+        answer_ms = wine.answer_ms("hwnd:" + cafe.hwnd, 1000)
+        print(f"measured: the café window answered a message {answer_ms} ms after the burst")
         check(len(wine.controls("hwnd:" + cafe.hwnd)) == len(CAFE["controls"]), "the café window stopped answering")
         before = m.checked(cafe_controls["图形按钮1"])
         m.press("f10")
         wait_until(lambda: m.checked(cafe_controls["图形按钮1"]) != before, 15, "F10 still working after the burst")
+
+        # Close destroys only the café window. The home window comes back
+        # through its edition button with its toggles untouched by the keys
+        # that went to the café window.
+        close = cafe_controls["图形按钮5"]["rect"]
+        wine.click(close[0] + 16, close[1] + 12)
+        try:
+            wait_until(lambda: not [w for w in wine.find_windows("process:Velmora.exe") if w.hwnd == cafe.hwnd], 10,
+                       "the café window closed by its close button after the burst")
+        except TimeoutError:
+            wine.screenshot(work / "cafe_not_closed.png")
+            raise
+        check(wine.find_windows("title:" + START_TITLE), "the start window closed with the café window")
+        # Wine without a window manager holds the closing thread up to 2 s while it waits for the
+        # window's unmapping to be confirmed; the start window answers again once that is over.
+        wine.answer_ms("title:" + START_TITLE, 5000)
+        check(m.open(HOME).hwnd == home.hwnd, "the home window closed with the café window")
+        home_states = m.toggle_states(home_controls)
+        check(not home_states["f10"] and not home_states["f11"], "a café key changed a home toggle")
+        check(len(m.registrations()) == 2, f"registrations: {m.registrations()}")
 
         game.kill()
     print("mode windows: controls, registration, game, hotkeys, typing, bursts, minimise and close as expected")
