@@ -11,6 +11,7 @@
 #include "runtime/files.h"
 #include "runtime/heap.h"
 #include "runtime/messages.h"
+#include "runtime/plugin_registration.h"
 #include "runtime/shutdown.h"
 #include "runtime/windows/windows.h"
 
@@ -47,7 +48,7 @@ int64_t RunCoreCommand(int32_t command, const ArgList& args) {
     case kCoreTickCount: return static_cast<int32_t>(GetTickCount());
     case kCorePumpMessages: PumpMessages(); return 0;
     case kCorePause: WaitPumping(nullptr, Milliseconds(args.Int(0))); return 0;
-    case kCoreProgramFolder: return Address(NewText(ProgramFolder(), AllocateZeroed));
+    case kCoreRegisterPlugin: return Truth(StartPluginRegistration());
     case kCorePictureFolder: return Address(NewText(PictureFolder(), AllocateZeroed));
     default: ReportRuntimeError(kErrorUnknownCommand);
   }
