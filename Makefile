@@ -1,14 +1,15 @@
 # Velmora: the two commands of the README and a few extra targets.
 #   make demo   set up, build, run the helper against the practice game
 #   make test   set up, build everything, run all tests
-# Extra: make build, make fuzz (bounded libFuzzer runs), make bench (benchmarks).
+# Extra: make build, make release (the archives in dist/release), make fuzz
+# (bounded libFuzzer runs), make bench (benchmarks).
 
 BUILD := $(CURDIR)/build
 DIST := $(CURDIR)/dist
 JOBS ?= $(shell nproc)
 CMAKE_COMMON := -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_DIST=$(DIST)
 
-.PHONY: all setup build native cross test demo fuzz bench clean
+.PHONY: all setup build native cross release test demo fuzz bench clean
 
 all: build
 
@@ -29,6 +30,9 @@ cross: native
 
 build: cross
 	@echo "Binaries: $(DIST)/i686 (release) and $(DIST)/x86_64"
+
+release: build
+	python3 scripts/release.py --dist $(DIST)
 
 test: build
 	ctest --test-dir $(BUILD)/native --output-on-failure -j $(JOBS) --repeat until-pass:2

@@ -1,15 +1,15 @@
 // The application's entry: the runtime calls it once, on the main thread,
 // after laying out the image.
-#include "app/globals.h"
+#include "app/lifetime.h"
 #include "platform/runtime.h"
-#include "ui/ids.h"
+#include "state/ids.h"
 
 extern "C" void VelmoraMain() {
   using namespace velmora;
   InitGlobals();
   // Registered before any window exists, so every way of ending releases the state.
   rt::RegisterEndRoutine(&ReleaseGlobals);
-  velmora_entry_11(ids::kStartWindow);
-  velmora_entry_10(0);
-  velmora_entry_9();
+  velmora_entry_start_window(ids::kStart.window);
+  velmora_entry_message_loop(0);
+  velmora_entry_end();
 }

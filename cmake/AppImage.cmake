@@ -2,7 +2,7 @@
 # freestanding objects -> one relocatable object (ld -r, with libgcc) ->
 # the image builder -> velmora.img, which the loader carries in its .data.
 
-set(VELMORA_APP_DIRS app ui game input dance workers platform)
+set(VELMORA_APP_DIRS app state ui game input dance workers platform)
 set(VELMORA_APP_SOURCES "")
 foreach(dir ${VELMORA_APP_DIRS})
   file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
@@ -24,14 +24,15 @@ set(VELMORA_EMBEDDED_PICTURES ${CMAKE_BINARY_DIR}/generated/embedded_pictures.h)
 add_custom_command(
   OUTPUT ${VELMORA_EMBEDDED_PICTURES}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
-  COMMAND ${VELMORA_TOOLS}/picgen/velmora-picgen --header ${VELMORA_EMBEDDED_PICTURES}
-  DEPENDS ${VELMORA_TOOLS}/picgen/velmora-picgen
+  COMMAND ${VELMORA_TOOLS}/pictures/velmora-picgen --header ${VELMORA_EMBEDDED_PICTURES}
+  DEPENDS ${VELMORA_TOOLS}/pictures/velmora-picgen
   COMMENT "Embedding the reference pictures")
 
 add_library(velmora_app OBJECT ${VELMORA_APP_SOURCES} ${VELMORA_EMBEDDED_PICTURES})
 target_compile_options(velmora_app PRIVATE ${VELMORA_FREESTANDING_FLAGS})
 target_compile_definitions(velmora_app PRIVATE VELMORA_IMAGE=1)
 target_include_directories(velmora_app PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+add_dependencies(velmora_app velmora_form_ids)
 
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-libgcc-file-name
   OUTPUT_VARIABLE VELMORA_LIBGCC OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -55,9 +56,9 @@ set(VELMORA_ASSET_FILES
 add_custom_command(
   OUTPUT ${VELMORA_ASSET_FILES}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${VELMORA_ASSETS}
-  COMMAND ${VELMORA_TOOLS}/uipics/velmora-uipics ${VELMORA_ASSETS}
+  COMMAND ${VELMORA_TOOLS}/pictures/velmora-uipics ${VELMORA_ASSETS}
   COMMAND ${VELMORA_TOOLS}/icon/velmora-icon ${VELMORA_ASSETS}/window.ico
-  DEPENDS ${VELMORA_TOOLS}/uipics/velmora-uipics ${VELMORA_TOOLS}/icon/velmora-icon
+  DEPENDS ${VELMORA_TOOLS}/pictures/velmora-uipics ${VELMORA_TOOLS}/icon/velmora-icon
   COMMENT "Writing the windows' pictures")
 
 file(GLOB VELMORA_FORMS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ui/forms/*.form)

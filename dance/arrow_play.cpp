@@ -4,9 +4,11 @@
 
 #include "dance/arrow_keys.h"
 #include "dance/automation.h"
+#include "game/process_name.h"
 #include "game/text_match.h"
 #include "game/window_lookup.h"
 #include "input/wait.h"
+#include "platform/key_codes.h"
 #include "platform/runtime.h"
 #include "platform/win32_types.h"
 
@@ -16,7 +18,6 @@ namespace {
 // The list order makes a picture's position + 37 its arrow's virtual key:
 // left, up, right, down.
 constexpr char kArrowPictures[] = "3.bmp|1.bmp|4.bmp|2.bmp";
-constexpr int32_t kFirstArrowKey = 37;  // VK_LEFT
 constexpr int32_t kLookSpacingMs = 80;
 constexpr int32_t kKeySpacingMs = 50;
 constexpr int kLooks = 3;
@@ -29,7 +30,7 @@ bool WaitWhileOn(const ModeWindow& window, int32_t ms) {
 // Looks the game window up again and reads its rectangle; a failed read (no
 // game) leaves the last rectangle seen.
 void RefreshGameWindow(ModeState& state) {
-  const int32_t game = FindProcessWindow("gameapp.exe", "", "");
+  const int32_t game = FindProcessWindow(kGameProcessName, "", "");
   state.gameWindow.store(game);
   win32::Rect rect{};
   if (rt::Dll(kDllGetWindowRect, game, &rect) != 0) StoreRect(*state.gameRect, rect.left, rect.top, rect.right, rect.bottom);
@@ -64,7 +65,7 @@ bool PlayRow(const ModeWindow& window, const char* row) {
   std::sort(keys.items, keys.items + keys.count);
   for (int32_t i = 0; i < keys.count; ++i) {
     if (!StillOn(window)) return false;
-    PressKey(window.state, kFirstArrowKey + PositionOfKey(keys.items[i]));
+    PressKey(window.state, vk::kLeft + PositionOfKey(keys.items[i]));
     if (!WaitWhileOn(window, kKeySpacingMs)) return false;
   }
   return true;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/globals.h"
+#include "state/globals.h"
 #include "dance/screen_coordinate.h"
 
 namespace velmora {

@@ -5,12 +5,12 @@
 #include "dance/pixel_probe.h"
 #include "dance/screen_coordinate.h"
 #include "input/wait.h"
+#include "platform/key_codes.h"
 
 namespace velmora {
 namespace {
 
 constexpr int32_t kDarkestBright = 150;  // red 150 or less is dark
-constexpr int32_t kSpace = 0x20;
 constexpr double kDelayUnitMs = 10.0;
 
 int32_t DelayMs(int32_t number) {
@@ -35,7 +35,7 @@ void BeatKeyLoop(const ModeWindow& window) {
     if (red > kDarkestBright) continue;
     if (place.numberIsDelay && !PreciseWaitWhileOn(DelayMs(ReadDelayNumber(window)), window, toggle)) break;
     if (!SwitchOn(window, toggle)) break;
-    PressKey(window.state, kSpace);
+    PressKey(window.state, vk::kSpace);
   }
 }
 

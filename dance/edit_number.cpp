@@ -19,7 +19,7 @@ int32_t LeadingInteger(const char* text) {
 }
 
 int32_t ReadDelayNumber(const ModeWindow& window) {
-  char* text = rt::ReadTextProperty(window.ids.window, window.ids.delayEdit, ids::kPropertyText);
+  char* text = rt::ReadTextProperty(window.ids.window, window.ids.delayEdit, kPropertyText);
   const int32_t number = LeadingInteger(text);
   rt::Free(text);
   return number;

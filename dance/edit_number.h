@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "app/mode_window.h"
+#include "state/mode_window.h"
 
 namespace velmora {
 

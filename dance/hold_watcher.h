@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/mode_window.h"
+#include "state/mode_window.h"
 #include "platform/entries.h"
 
 namespace velmora {

@@ -65,7 +65,7 @@ void FreeWindowList(List<WindowEntry>*& list) {
 }
 
 int32_t FindProcessWindow(const char* processName, const char* className, const char* titlePattern) {
-  if (IsEmptyText(processName) && IsEmptyText(className) && IsEmptyText(titlePattern)) return 0;
+  if (IsEmptyText(processName) && IsEmptyText(className) && IsEmptyText(titlePattern)) return kNoFilter;
   // The process snapshot is taken before the windows are enumerated; without
   // a process filter none is needed.
   List<ProcessEntry>* processes = NewList<ProcessEntry>();
@@ -73,8 +73,8 @@ int32_t FindProcessWindow(const char* processName, const char* className, const 
   List<WindowEntry>* windows = nullptr;
   ListVisibleWindows(windows);
 
-  int32_t found = -1;
-  for (int32_t i = 0; i < windows->count && found == -1; ++i) {
+  int32_t found = kNoWindow;
+  for (int32_t i = 0; i < windows->count && found == kNoWindow; ++i) {
     if (Passes(windows->items[i], *processes, processName, className, titlePattern)) found = windows->items[i].window;
   }
   FreeWindowList(windows);

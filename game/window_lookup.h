@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "app/globals.h"
+#include "state/globals.h"
 
 namespace velmora {
 
@@ -13,11 +13,18 @@ namespace velmora {
 int32_t ListVisibleWindows(List<WindowEntry>*& list);
 void FreeWindowList(List<WindowEntry>*& list);
 
-// 0 when all three texts are empty (nothing is enumerated); the first visible
-// top-level window of a process with that executable name (letter case
-// ignored), exact class name and title containing the pattern (the title is
-// wrapped in single quotes first); -1 when none passes. An empty or null
-// text switches its filter off.
+// What FindProcessWindow gives instead of a window.
+inline constexpr int32_t kNoFilter = 0;   // all three texts empty: nothing was looked at
+inline constexpr int32_t kNoWindow = -1;  // no window passed the filters
+
+// A window handle, neither kNoFilter nor kNoWindow.
+inline bool IsWindowFound(int32_t lookup) { return lookup != kNoFilter && lookup != kNoWindow; }
+
+// kNoFilter when all three texts are empty (nothing is enumerated); the first
+// visible top-level window of a process with that executable name (letter
+// case ignored), exact class name and title containing the pattern (the title
+// is wrapped in single quotes first); kNoWindow when none passes. An empty or
+// null text switches its filter off.
 int32_t FindProcessWindow(const char* processName, const char* className, const char* titlePattern);
 
 }  // namespace velmora

@@ -50,6 +50,13 @@ class ByteCursor {
   uint64_t Offset() const { return base_ + pos_; }
   bool AtEnd() const { return pos_ == bytes_.size(); }
 
+  bool U16(uint16_t& value) {
+    if (Remaining() < 2) return false;
+    value = static_cast<uint16_t>(bytes_[pos_] | bytes_[pos_ + 1] << 8);
+    pos_ += 2;
+    return true;
+  }
+
   bool U32(uint32_t& value) {
     if (Remaining() < 4) return false;
     value = LoadU32(bytes_.data() + pos_);

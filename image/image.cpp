@@ -21,12 +21,9 @@ constexpr uint32_t kDllCountField = 0x38;
 constexpr uint32_t kEntryField = 0x3C;
 constexpr uint32_t kHeaderOffsetsField = 0x40;
 constexpr size_t kNameFieldSize = 24;
-constexpr size_t kCodeIndex = 3;
-constexpr size_t kDllNameBaseIndex = 5;
-// Names the segments at header offsets 0x40..0x50 must carry; the sixth (the
-// DLL-name base) may be any segment of the chain.
-constexpr const char* kHeaderSegmentNames[5] = {"const", "form", "help", "code", "var"};
-constexpr const char* kHeaderSegmentRoles[6] = {"constant", "form", "help", "code", "variable", "DLL-name base"};
+// The segments at header offsets 0x40..0x50 must carry the chain's names
+// (kChainNames); the sixth (the DLL-name base) may be any segment of the chain.
+constexpr const char* kHeaderSegmentRoles[kHeaderRoleCount] = {"constant", "form", "help", "code", "variable", "DLL-name base"};
 
 // Segment header fields, relative to the header.
 enum : uint32_t {
@@ -233,15 +230,15 @@ Result<Walked> ReadWalked(std::span<const uint8_t> bytes) {
                      field);
     }
     const size_t index = found - walked.placements.begin();
-    if (role < std::size(kHeaderSegmentNames) && image.segments[index].name != kHeaderSegmentNames[role]) {
+    if (role < kDllNameBaseRole && image.segments[index].name != kChainNames[role]) {
       return R::Fail(std::string("header offset of the ") + kHeaderSegmentRoles[role] +
-                         " segment names a segment not called \"" + kHeaderSegmentNames[role] + "\"",
+                         " segment names a segment not called \"" + kChainNames[role] + "\"",
                      field);
     }
     image.headerSegments[role] = static_cast<uint32_t>(index);
   }
 
-  const size_t code = image.headerSegments[kCodeIndex];
+  const size_t code = image.headerSegments[kCodeRole];
   const uint64_t codeData = walked.placements[code].data;
   if (codeData == kNothingStored || image.entryOffset < codeData ||
       image.entryOffset >= codeData + image.segments[code].data.size()) {
@@ -345,7 +342,7 @@ Result<std::vector<DllCommand>> DllCommands(const Image& image) {
   using R = Result<std::vector<DllCommand>>;
   const size_t count = image.dllLibraryOffsets.size();
   if (image.dllFunctionOffsets.size() != count) return R::Fail("DLL-command tables differ in length", kDllCountField);
-  const uint32_t base = image.headerSegments[kDllNameBaseIndex];
+  const uint32_t base = image.headerSegments[kDllNameBaseRole];
   if (base >= image.segments.size()) return R::Fail("DLL-name base is not a segment of the image", kHeaderOffsetsField + 20);
   const std::vector<uint8_t>& names = image.segments[base].data;
   std::vector<DllCommand> commands(count);
@@ -374,7 +371,7 @@ Result<RelocGroupList> RelocGroups(std::span<const uint8_t> imageBytes) {
   auto groups = RelocGroups(imageBytes.subspan(placement.data), reloc->memorySize);
   if (!groups) return R::Fail(groups.error.what, placement.data + groups.error.where);
 
-  const uint64_t codeSize = segments[walked->image.headerSegments[kCodeIndex]].data.size();
+  const uint64_t codeSize = segments[walked->image.headerSegments[kCodeRole]].data.size();
   uint64_t at = placement.data;
   for (const std::vector<uint32_t>& group : *groups) {
     at += 4;

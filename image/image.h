@@ -55,6 +55,25 @@ enum class FixupKind : uint8_t {
   Code = 3,        // "code" segment data
 };
 
+// The segment chain the image builder writes, in chain order: the index of
+// each segment in `Image::segments`.
+enum ChainSegment : uint32_t {
+  kConstSegment,
+  kFormSegment,
+  kHelpSegment,
+  kCodeSegment,
+  kVarSegment,
+  kRelocSegment,
+  kChainLength,
+};
+inline constexpr const char* kChainNames[kChainLength] = {"const", "form", "help", "code", "var", "@reloc1"};
+
+// The six segment offsets of the header (0x40..0x54) by role; the first five
+// roles name segments called like the chain's first five.
+enum HeaderRole : size_t { kConstRole, kFormRole, kHelpRole, kCodeRole, kVarRole, kDllNameBaseRole, kHeaderRoleCount };
+inline constexpr std::array<uint32_t, kHeaderRoleCount> kChainHeaderSegments{
+    kConstSegment, kFormSegment, kHelpSegment, kCodeSegment, kVarSegment, kConstSegment};
+
 struct Fixup {
   uint32_t offset = 0;  // byte offset of a 32-bit field in the code segment's data
   FixupKind kind = FixupKind::EntryTable;
@@ -118,9 +137,8 @@ struct Image {
   // Read(Write(x)) == x holds for both forms. The writer ignores a value that
   // would fall inside the list.
   uint32_t chainStart = 0;
-  // Header offsets 0x40..0x54, as segment indices into `segments`.
-  // Order: const, form, help, code, var, DLL-name base.
-  std::array<uint32_t, 6> headerSegments{0, 1, 2, 3, 4, 0};
+  // Header offsets 0x40..0x54, as segment indices into `segments`, by HeaderRole.
+  std::array<uint32_t, kHeaderRoleCount> headerSegments = kChainHeaderSegments;
 
   bool operator==(const Image&) const = default;
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/mode_window.h"
+#include "state/mode_window.h"
 
 namespace velmora {
 

@@ -45,34 +45,48 @@ struct ArgListHeader {
 
 inline constexpr int kEntryCount = 13;
 
+// The entries in slot order: X(slot, name) for the routine velmora_entry_<name>.
+// The builder resolves these symbols to the thunks of their slots; the runtime
+// fills its table in the same order.
+#define VELMORA_ENTRIES(X)                                                                         \
+  X(0, error) X(1, dll_call) X(2, library_command) X(3, core_command) X(4, read_property)         \
+  X(5, write_property) X(6, alloc) X(7, realloc) X(8, free) X(9, end) X(10, message_loop)          \
+  X(11, start_window) X(12, service)
+
+// Services of entry 12.
+enum Service : int32_t {
+  kServiceCopyTextFields = 2,      // copy fixed text fields back (nothing in the application passes any)
+  kServiceRegisterEndRoutine = 3,  // argument: the end-of-program routine
+};
+
 }  // namespace velmora
 
 extern "C" {
 // 0: reports run-time error `code` and ends the program.
-[[noreturn]] void velmora_entry_0(int32_t code);
+[[noreturn]] void velmora_entry_error(int32_t code);
 // 1: calls DLL command `command` with `argc` pointer-sized integer arguments
 // (in the function's own order) and returns its result; error 6 when the
 // callee did not leave the stack balanced.
-intptr_t velmora_entry_1(int32_t command, int32_t argc, const intptr_t* args);
+intptr_t velmora_entry_dll_call(int32_t command, int32_t argc, const intptr_t* args);
 // 2: runs command `commandTimes4 / 4` of support library `library`.
-int64_t velmora_entry_2(int32_t library, int32_t commandTimes4, const velmora::ArgListHeader* args);
+int64_t velmora_entry_library_command(int32_t library, int32_t commandTimes4, const velmora::ArgListHeader* args);
 // 3: runs core command `commandTimes4 / 4`.
-int64_t velmora_entry_3(int32_t commandTimes4, const velmora::ArgListHeader* args);
+int64_t velmora_entry_core_command(int32_t commandTimes4, const velmora::ArgListHeader* args);
 // 4: reads a property of (window, unit); unknown window or unit: 0. A text
 // property comes back as a new heap block the caller frees with entry 8.
-intptr_t velmora_entry_4(uint32_t window, uint32_t unit, int32_t property, int32_t minusOne);
+intptr_t velmora_entry_read_property(uint32_t window, uint32_t unit, int32_t property, int32_t minusOne);
 // 5: writes a property of (window, unit).
-void velmora_entry_5(uint32_t window, uint32_t unit, int32_t property, int32_t value, int32_t high);
+void velmora_entry_write_property(uint32_t window, uint32_t unit, int32_t property, int32_t value, int32_t high);
 // 6, 7, 8: heap blocks.
-void* velmora_entry_6(int32_t size);
-void* velmora_entry_7(void* block, int32_t size);
-void velmora_entry_8(void* block);
+void* velmora_entry_alloc(int32_t size);
+void* velmora_entry_realloc(void* block, int32_t size);
+void velmora_entry_free(void* block);
 // 9: ends the program with exit code 0.
-[[noreturn]] void velmora_entry_9();
+[[noreturn]] void velmora_entry_end();
 // 10: runs the message loop (argument 0); returns when it ends.
-int32_t velmora_entry_10(int32_t zero);
+int32_t velmora_entry_message_loop(int32_t zero);
 // 11: creates and shows the start window.
-void velmora_entry_11(uint32_t window);
+void velmora_entry_start_window(uint32_t window);
 // 12: services: 2 copy fixed text fields back, 3 register the end-of-program routine.
-intptr_t velmora_entry_12(int32_t service, intptr_t argument);
+intptr_t velmora_entry_service(int32_t service, intptr_t argument);
 }

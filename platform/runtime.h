@@ -13,11 +13,6 @@
 
 namespace velmora::rt {
 
-enum Service : int32_t {
-  kServiceCopyTextFields = 2,
-  kServiceRegisterEndRoutine = 3,
-};
-
 using Routine = void (*)();
 using ThreadRoutine = uint32_t(VELMORA_CALLBACK*)(void*);
 
@@ -52,17 +47,17 @@ ArgList<sizeof...(A)> MakeArgs(A... args) {
 
 inline int64_t Core(CoreCommand command) {
   const ArgListHeader none{0};
-  return velmora_entry_3(command * 4, &none);
+  return velmora_entry_core_command(command * 4, &none);
 }
 template <class... A>
 int64_t Core(CoreCommand command, A... args) {
   const auto list = MakeArgs(args...);
-  return velmora_entry_3(command * 4, &list.header);
+  return velmora_entry_core_command(command * 4, &list.header);
 }
 template <class... A>
 int64_t Library(SupportLibraryNumber library, int32_t command, A... args) {
   const auto list = MakeArgs(args...);
-  return velmora_entry_2(library, command * 4, &list.header);
+  return velmora_entry_library_command(library, command * 4, &list.header);
 }
 
 // Operating-system functions by DLL-command number; each argument travels as
@@ -78,30 +73,30 @@ intptr_t Word(T value) {
 template <class... A>
 intptr_t Dll(DllCommand command, A... args) {
   const intptr_t values[sizeof...(A) + 1] = {Word(args)..., 0};
-  return velmora_entry_1(command, static_cast<int32_t>(sizeof...(A)), values);
+  return velmora_entry_dll_call(command, static_cast<int32_t>(sizeof...(A)), values);
 }
 
 // Heap blocks.
-inline void* Alloc(int32_t size) { return velmora_entry_6(size); }
-inline void* Resize(void* block, int32_t size) { return velmora_entry_7(block, size); }
+inline void* Alloc(int32_t size) { return velmora_entry_alloc(size); }
+inline void* Resize(void* block, int32_t size) { return velmora_entry_realloc(block, size); }
 inline void Free(void* block) {
-  if (block) velmora_entry_8(block);
+  if (block) velmora_entry_free(block);
 }
 
 // Properties.
 inline int32_t ReadProperty(uint32_t window, uint32_t unit, int32_t property) {
-  return static_cast<int32_t>(velmora_entry_4(window, unit, property, -1));
+  return static_cast<int32_t>(velmora_entry_read_property(window, unit, property, -1));
 }
 // A text property: a new heap text the caller frees with Free.
 inline char* ReadTextProperty(uint32_t window, uint32_t unit, int32_t property) {
-  return reinterpret_cast<char*>(velmora_entry_4(window, unit, property, -1));
+  return reinterpret_cast<char*>(velmora_entry_read_property(window, unit, property, -1));
 }
 inline void WriteProperty(uint32_t window, uint32_t unit, int32_t property, int32_t value) {
-  velmora_entry_5(window, unit, property, value, 0);
+  velmora_entry_write_property(window, unit, property, value, 0);
 }
 
 inline void RegisterEndRoutine(Routine routine) {
-  velmora_entry_12(kServiceRegisterEndRoutine, reinterpret_cast<intptr_t>(routine));
+  velmora_entry_service(kServiceRegisterEndRoutine, reinterpret_cast<intptr_t>(routine));
 }
 
 }  // namespace velmora::rt

@@ -11,11 +11,10 @@
 #include "runtime/windows/windows.h"
 
 using namespace velmora::runtime;
+using velmora::kServiceCopyTextFields;
+using velmora::kServiceRegisterEndRoutine;
 
 namespace {
-
-constexpr int32_t kServiceCopyTextFields = 2;
-constexpr int32_t kServiceRegisterEndRoutine = 3;
 
 int32_t CommandNumber(int32_t commandTimes4) {
   if (commandTimes4 < 0 || commandTimes4 % 4 != 0) ReportRuntimeError(kErrorUnknownCommand);
@@ -36,41 +35,41 @@ intptr_t PropertyValue(int32_t value, int32_t high) {
 
 extern "C" {
 
-void velmora_entry_0(int32_t code) { ReportRuntimeError(code); }
+void velmora_entry_error(int32_t code) { ReportRuntimeError(code); }
 
-intptr_t velmora_entry_1(int32_t command, int32_t argc, const intptr_t* args) {
+intptr_t velmora_entry_dll_call(int32_t command, int32_t argc, const intptr_t* args) {
   return CallDllCommand(command, argc, args);
 }
 
-int64_t velmora_entry_2(int32_t library, int32_t commandTimes4, const velmora::ArgListHeader* args) {
+int64_t velmora_entry_library_command(int32_t library, int32_t commandTimes4, const velmora::ArgListHeader* args) {
   return RunLibraryCommand(library, CommandNumber(commandTimes4), ArgList(args));
 }
 
-int64_t velmora_entry_3(int32_t commandTimes4, const velmora::ArgListHeader* args) {
+int64_t velmora_entry_core_command(int32_t commandTimes4, const velmora::ArgListHeader* args) {
   return RunCoreCommand(CommandNumber(commandTimes4), ArgList(args));
 }
 
-intptr_t velmora_entry_4(uint32_t window, uint32_t unit, int32_t property, int32_t) {
+intptr_t velmora_entry_read_property(uint32_t window, uint32_t unit, int32_t property, int32_t) {
   return ReadProperty(window, unit, property);
 }
 
-void velmora_entry_5(uint32_t window, uint32_t unit, int32_t property, int32_t value, int32_t high) {
+void velmora_entry_write_property(uint32_t window, uint32_t unit, int32_t property, int32_t value, int32_t high) {
   WriteProperty(window, unit, property, PropertyValue(value, high));
 }
 
-void* velmora_entry_6(int32_t size) { return AllocateZeroed(BlockSize(size)); }
+void* velmora_entry_alloc(int32_t size) { return AllocateZeroed(BlockSize(size)); }
 
-void* velmora_entry_7(void* block, int32_t size) { return ResizeBlock(block, BlockSize(size)); }
+void* velmora_entry_realloc(void* block, int32_t size) { return ResizeBlock(block, BlockSize(size)); }
 
-void velmora_entry_8(void* block) { FreeBlock(block); }
+void velmora_entry_free(void* block) { FreeBlock(block); }
 
-void velmora_entry_9() { EndProgram(0); }
+void velmora_entry_end() { EndProgram(0); }
 
-int32_t velmora_entry_10(int32_t) { return RunMessageLoop(); }
+int32_t velmora_entry_message_loop(int32_t) { return RunMessageLoop(); }
 
-void velmora_entry_11(uint32_t window) { CreateAndShowWindow(window, false); }
+void velmora_entry_start_window(uint32_t window) { CreateAndShowWindow(window, false); }
 
-intptr_t velmora_entry_12(int32_t service, intptr_t argument) {
+intptr_t velmora_entry_service(int32_t service, intptr_t argument) {
   switch (service) {
     case kServiceRegisterEndRoutine: {
       const auto routine = static_cast<uintptr_t>(argument);

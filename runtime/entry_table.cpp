@@ -4,14 +4,10 @@
 
 namespace velmora::runtime {
 
-const EntryAddress kEntryTable[13] = {
-    reinterpret_cast<EntryAddress>(&velmora_entry_0),  reinterpret_cast<EntryAddress>(&velmora_entry_1),
-    reinterpret_cast<EntryAddress>(&velmora_entry_2),  reinterpret_cast<EntryAddress>(&velmora_entry_3),
-    reinterpret_cast<EntryAddress>(&velmora_entry_4),  reinterpret_cast<EntryAddress>(&velmora_entry_5),
-    reinterpret_cast<EntryAddress>(&velmora_entry_6),  reinterpret_cast<EntryAddress>(&velmora_entry_7),
-    reinterpret_cast<EntryAddress>(&velmora_entry_8),  reinterpret_cast<EntryAddress>(&velmora_entry_9),
-    reinterpret_cast<EntryAddress>(&velmora_entry_10), reinterpret_cast<EntryAddress>(&velmora_entry_11),
-    reinterpret_cast<EntryAddress>(&velmora_entry_12),
+const EntryAddress kEntryTable[kEntryCount] = {
+#define VELMORA_ENTRY_ADDRESS(slot, name) reinterpret_cast<EntryAddress>(&velmora_entry_##name),
+    VELMORA_ENTRIES(VELMORA_ENTRY_ADDRESS)
+#undef VELMORA_ENTRY_ADDRESS
 };
 
 }  // namespace velmora::runtime

@@ -3,9 +3,11 @@
 // own slots.
 #pragma once
 
+#include "platform/entries.h"
+
 namespace velmora::runtime {
 
 using EntryAddress = void (*)();
-extern const EntryAddress kEntryTable[13];
+extern const EntryAddress kEntryTable[kEntryCount];
 
 }  // namespace velmora::runtime

@@ -31,10 +31,10 @@ image::Result<ImagePlan> PlanImage(std::span<const uint8_t> bytes, Arch arch) {
   for (uint32_t index : plan.image.headerSegments) {
     if (index >= segments.size()) return Fail::Fail("header names a missing segment", 0x40);
   }
-  plan.constants = plan.image.headerSegments[0];
-  plan.forms = plan.image.headerSegments[1];
-  plan.code = plan.image.headerSegments[3];
-  plan.variables = plan.image.headerSegments[4];
+  plan.constants = plan.image.headerSegments[image::kConstRole];
+  plan.forms = plan.image.headerSegments[image::kFormRole];
+  plan.code = plan.image.headerSegments[image::kCodeRole];
+  plan.variables = plan.image.headerSegments[image::kVarRole];
   const image::Segment& code = segments[plan.code];
   if (code.data.size() != code.memorySize || code.data.empty()) return Fail::Fail("code not stored", kCodeHeaderField);
 

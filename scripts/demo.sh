@@ -9,4 +9,4 @@ if [[ -e dist/x86_64/Velmora.exe && -e dist/x86_64/dm.dll ]]; then
   exec python3 tests/dance-e2e/demo_helper.py "$@"
 fi
 echo "demo: dist/x86_64/Velmora.exe is not built yet; the scripted player plays instead"
-exec python3 scripts/e2e/demo.py "$@"
+exec python3 scripts/demo.py "$@"

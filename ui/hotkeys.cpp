@@ -2,10 +2,11 @@
 // user-interface thread that snapshots every key's state, and one short-lived
 // thread per firing. Keys are not registered with the system, so they act
 // whichever window has the focus.
-#include "app/globals.h"
+#include "ui/hotkeys.h"
+
+#include "platform/key_codes.h"
 #include "platform/list.h"
-#include "platform/runtime.h"
-#include "ui/mode_window.h"
+#include "state/globals.h"
 
 namespace velmora {
 namespace {
@@ -14,11 +15,6 @@ constexpr int32_t kFirstHotkeyId = 1000001;
 constexpr int32_t kPollTimerEvent = 6661;
 constexpr int32_t kDefaultPeriodMs = 10;
 constexpr int32_t kKeyCount = 256;  // snapshot entries 1 to 255; entry 0 unused
-
-constexpr int32_t kVkShift = 0x10;
-constexpr int32_t kVkControl = 0x11;
-constexpr int32_t kVkMenu = 0x12;
-constexpr int32_t kVkLeftWindows = 0x5B;
 
 constexpr int32_t kModifierAlt = 1;
 constexpr int32_t kModifierControl = 2;
@@ -38,8 +34,8 @@ int32_t KeyIndex(int32_t keyCode) {
 bool Down(const int16_t* snapshot, int32_t key) { return snapshot[key] < 0; }
 
 int32_t HeldModifiers(const int16_t* snapshot) {
-  return (Down(snapshot, kVkMenu) ? kModifierAlt : 0) | (Down(snapshot, kVkControl) ? kModifierControl : 0) |
-         (Down(snapshot, kVkShift) ? kModifierShift : 0) | (Down(snapshot, kVkLeftWindows) ? kModifierWindows : 0);
+  return (Down(snapshot, vk::kMenu) ? kModifierAlt : 0) | (Down(snapshot, vk::kControl) ? kModifierControl : 0) |
+         (Down(snapshot, vk::kShift) ? kModifierShift : 0) | (Down(snapshot, vk::kLeftWindows) ? kModifierWindows : 0);
 }
 
 // Runs the action on a thread of its own with the record's id; the poll

@@ -1,6 +1,6 @@
 // The event routines the mode windows' descriptions name (ui/forms/home.form,
 // ui/forms/cafe.form): each runs the shared routine for its own window.
-#include "ui/mode_window.h"
+#include "ui/mode_window_actions.h"
 
 using velmora::Mode;
 using velmora::WindowOf;

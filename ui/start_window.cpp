@@ -1,7 +1,6 @@
 // Handlers of StartWindow: the two edition buttons and the window's end.
-#include "app/site.h"
 #include "platform/runtime.h"
-#include "ui/ids.h"
+#include "state/ids.h"
 
 namespace {
 
@@ -21,6 +20,6 @@ extern "C" void OpenCafeWindow() { OpenModeWindow(velmora::ids::kCafe); }
 extern "C" void StartWindowDestroyed() {
   using namespace velmora;
   constexpr int kShowNormal = 1;
-  rt::Dll(kDllShellExecuteA, 0, "open", "iexplore.exe", kSiteAddress, "", kShowNormal);
-  velmora_entry_9();
+  rt::Dll(kDllShellExecuteA, 0, "open", "iexplore.exe", ids::kSiteAddress, "", kShowNormal);
+  velmora_entry_end();
 }

@@ -10,6 +10,8 @@
 #include <array>
 #include <cstring>
 
+#include "vision/threshold.h"
+
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #define VELMORA_SSE2 1
@@ -98,7 +100,7 @@ ColourBound PrepareColourBound(const Picture& picture, Tolerance tolerance) {
   std::vector<uint16_t> pixelCells;
   for (int i = 0; i < w * h; ++i) {
     const uint8_t* p = &picture.bgr[size_t(i) * 3];
-    if (!(p[0] == 255 && p[1] == 0 && p[2] == 255)) pixelCells.push_back(uint16_t(CellOf(p[0], p[1], p[2])));
+    if (!IsTransparent(p)) pixelCells.push_back(uint16_t(CellOf(p[0], p[1], p[2])));
   }
   const int compared = int(pixelCells.size());
   std::sort(pixelCells.begin(), pixelCells.end());
@@ -148,7 +150,7 @@ ColourBound PrepareColourBound(const Picture& picture, Tolerance tolerance) {
       for (int y = bound.tileY[ty]; y < bound.tileY[ty + 1]; ++y)
         for (int x = bound.tileX[tx]; x < bound.tileX[tx + 1]; ++x) {
           const uint8_t* p = &picture.bgr[(size_t(y) * w + x) * 3];
-          if (!(p[0] == 255 && p[1] == 0 && p[2] == 255)) AddTo(bound.tilePixels[ty][tx], groupOf(p), 1);
+          if (!IsTransparent(p)) AddTo(bound.tilePixels[ty][tx], groupOf(p), 1);
         }
   bound.usable = true;
   return bound;

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "vision/threshold.h"
+
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #define VELMORA_SSE2 1
@@ -12,8 +14,6 @@
 
 namespace velmora::vision {
 namespace {
-
-bool IsTransparent(const uint8_t* bgr) { return bgr[0] == 255 && bgr[1] == 0 && bgr[2] == 255; }
 
 bool PixelWithin(const uint8_t* screen, const uint8_t* colour, Tolerance t) {
   return std::abs(int(screen[0]) - colour[0]) <= t.b && std::abs(int(screen[1]) - colour[1]) <= t.g &&

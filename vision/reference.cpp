@@ -23,8 +23,6 @@ int64_t ScanRank(int x, int y, int columns, int rows, int direction) {
   return row * columns + column;
 }
 
-bool IsTransparent(const uint8_t* bgr) { return bgr[0] == 255 && bgr[1] == 0 && bgr[2] == 255; }
-
 bool Within(uint8_t a, uint8_t b, uint8_t tolerance) { return std::abs(int(a) - int(b)) <= tolerance; }
 
 }  // namespace

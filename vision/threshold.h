@@ -1,11 +1,15 @@
-// The integer form of "at least similarity x compared pixels match", shared by
-// the fast search and the reference so both decide every placement alike.
+// The rules the fast search and the reference share so both decide every
+// placement alike: which picture pixels are compared, and the integer form of
+// "at least similarity x compared pixels match".
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 
 namespace velmora::vision {
+
+// Pure magenta (255, 0, 255) picture pixels are transparent: never compared.
+inline bool IsTransparent(const uint8_t* bgr) { return bgr[0] == 255 && bgr[1] == 0 && bgr[2] == 255; }
 
 inline constexpr int64_t kSimilarityScale = 1000000;
 

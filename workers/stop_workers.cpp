@@ -1,7 +1,8 @@
 // Program end: every worker of a window stopped before the global state is
 // released (a file of its own, so the end routine does not bring the
 // toggles' event routines along).
-#include "app/mode_window.h"
+#include "workers/stop_workers.h"
+
 #include "workers/pictures.h"
 #include "workers/toggle_lock.h"
 #include "workers/toggles.h"
@@ -13,7 +14,7 @@ namespace {
 bool IsOn(const ModeWindow& window, uint32_t toggle) { return SwitchOn(window, toggle); }
 
 void SwitchOff(const ModeWindow& window, uint32_t toggle) {
-  rt::WriteProperty(window.ids.window, toggle, ids::kPropertyOnOff, 0);
+  rt::WriteProperty(window.ids.window, toggle, kPropertyOnOff, 0);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "app/globals.h"
+#include "state/globals.h"
 #include "platform/runtime.h"
 
 namespace velmora {

@@ -5,8 +5,10 @@
 #include "dance/beat_key.h"
 #include "dance/hold_watcher.h"
 #include "game/focus.h"
+#include "game/process_name.h"
 #include "game/window_lookup.h"
 #include "input/keys.h"
+#include "platform/key_codes.h"
 #include "workers/pictures.h"
 #include "workers/toggle_lock.h"
 #include "workers/worker_threads.h"
@@ -17,11 +19,11 @@ namespace {
 // The key-repeat workers' keys, in the order of the keyWorkers slots.
 int32_t RepeatKeyOf(int32_t slot) {
   switch (slot) {
-    case 0: return 0x26;  // VK_UP
-    case 1: return 0x28;  // VK_DOWN
-    case 2: return 0x25;  // VK_LEFT
-    case 3: return 0x27;  // VK_RIGHT
-    default: return 0x20;  // VK_SPACE
+    case 0: return vk::kUp;
+    case 1: return vk::kDown;
+    case 2: return vk::kLeft;
+    case 3: return vk::kRight;
+    default: return vk::kSpace;
   }
 }
 
@@ -39,7 +41,7 @@ bool KeyRepeatIsOn(const ModeWindow& window) { return SwitchOn(window, window.id
 bool AutoStartIsOn(const ModeWindow& window) { return SwitchOn(window, window.ids.autoStartToggle); }
 
 void SetSwitch(const ModeWindow& window, uint32_t toggle, bool on) {
-  rt::WriteProperty(window.ids.window, toggle, ids::kPropertyOnOff, on ? 1 : 0);
+  rt::WriteProperty(window.ids.window, toggle, kPropertyOnOff, on ? 1 : 0);
 }
 
 ModeWindow OtherWindow(const ModeWindow& window) {
@@ -47,7 +49,7 @@ ModeWindow OtherWindow(const ModeWindow& window) {
 }
 
 bool AutoBeatSelected(const ModeWindow& window) {
-  return rt::ReadProperty(window.ids.window, window.ids.autoBeatRadio, ids::kPropertySelected) != 0;
+  return rt::ReadProperty(window.ids.window, window.ids.autoBeatRadio, kPropertySelected) != 0;
 }
 
 void ArrowPlayOn(const ModeWindow& window) {
@@ -72,9 +74,9 @@ void ArrowPlayOff(const ModeWindow& window) {
 
 void KeyRepeatOn(const ModeWindow& window) {
   SetSwitch(window, window.ids.keyRepeatToggle, true);
-  const int32_t game = FindProcessWindow("GameApp.exe", "", "");
+  const int32_t game = FindProcessWindow(kGameProcessName, "", "");
   window.state.gameWindow.store(game);
-  if (game != -1 && game != 0) SetTopmost(game, true);
+  if (IsWindowFound(game)) SetTopmost(game, true);
   SwitchKeyWorkers(window);
 }
 

@@ -9,7 +9,7 @@
 // first. modeFlag is 1 while either is on. F3 is independent of both.
 #pragma once
 
-#include "app/mode_window.h"
+#include "state/mode_window.h"
 
 namespace velmora {
 
@@ -20,8 +20,5 @@ void ToggleAutoStart(const ModeWindow& window);   // F3: hold watcher and automa
 // Starts the five key-repeat workers when the F11 toggle is on, stops them
 // when it is off (the second half of ToggleKeyRepeat).
 void SwitchKeyWorkers(const ModeWindow& window);
-
-// Stops every worker of the window and waits for them to leave (program end).
-void StopAllWorkers(const ModeWindow& window);
 
 }  // namespace velmora

@@ -43,17 +43,17 @@ int memcmp(const void* a, const void* b, size_t size) {
 
 }  // extern "C"
 
-void* operator new(size_t size) { return velmora_entry_6(static_cast<int32_t>(size)); }
-void* operator new[](size_t size) { return velmora_entry_6(static_cast<int32_t>(size)); }
+void* operator new(size_t size) { return velmora_entry_alloc(static_cast<int32_t>(size)); }
+void* operator new[](size_t size) { return velmora_entry_alloc(static_cast<int32_t>(size)); }
 void operator delete(void* block) noexcept {
-  if (block) velmora_entry_8(block);
+  if (block) velmora_entry_free(block);
 }
 void operator delete[](void* block) noexcept {
-  if (block) velmora_entry_8(block);
+  if (block) velmora_entry_free(block);
 }
 void operator delete(void* block, size_t) noexcept {
-  if (block) velmora_entry_8(block);
+  if (block) velmora_entry_free(block);
 }
 void operator delete[](void* block, size_t) noexcept {
-  if (block) velmora_entry_8(block);
+  if (block) velmora_entry_free(block);
 }

@@ -40,7 +40,9 @@ void PaintTransparentLabel(HWND hwnd, HDC dc) {
   if (label == nullptr || label->text.empty()) return;
   RECT client;
   GetClientRect(hwnd, &client);
-  Selected font(dc, TheState().font);
+  const OpenWindow* window = OpenWindowOf(hwnd);
+  if (window == nullptr) return;
+  Selected font(dc, window->font.get());
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, label->colour);
   DrawTextW(dc, label->text.c_str(), static_cast<int>(label->text.size()), &client,
@@ -70,6 +72,11 @@ LRESULT CALLBACK SelfPaintedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
       return 0;
     case WM_NCHITTEST:
       return HTTRANSPARENT;
+    case WM_GETFONT: {
+      // The font it paints with, so the label's text can be measured.
+      const OpenWindow* window = OpenWindowOf(hwnd);
+      return window ? reinterpret_cast<LRESULT>(window->font.get()) : 0;
+    }
     default:
       if (kHoldsControls && HandleControlMessage(hwnd, message, wParam, lParam, result)) return result;
   }

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "runtime/windows/control_classes.h"
+#include "runtime/windows/dpi.h"
 #include "runtime/common/gbk_text.h"
 
 namespace velmora::runtime::win {
@@ -17,7 +18,8 @@ struct Look {
 
 // Reads the unit's typed properties into the control and says which window
 // class and styles it needs. A property block too short for its fields takes
-// the library's defaults.
+// the library's defaults. Pictures are decoded here and scaled to the
+// window's DPI by the caller.
 Look Prepare(Control& control, const PropertyStore& store, uint32_t windowId) {
   const form::Unit& unit = *control.unit;
   switch (unit.type) {
@@ -83,6 +85,11 @@ Look Prepare(Control& control, const PropertyStore& store, uint32_t windowId) {
   }
 }
 
+void ScalePictures(Control& control, UINT dpi) {
+  ScalePicture(control.picture, dpi);
+  for (Picture& look : control.looks) ScalePicture(look, dpi);
+}
+
 class Creator {
  public:
   explicit Creator(OpenWindow& window) : window_(window), state_(window.controls.size()) {}
@@ -118,6 +125,7 @@ class Creator {
     const form::Unit& unit = *control.unit;
     HWND parent = ParentWindow(index);
     Look look = Prepare(control, state.store, window_.description->id);
+    ScalePictures(control, window_.dpi);
 
     if (unit.type == form::kTimer) {
       auto timer = form::ReadTimer(unit.properties);
@@ -126,14 +134,15 @@ class Creator {
       DWORD style = WS_CHILD | WS_CLIPSIBLINGS | look.style;
       if (unit.flags & form::kVisible) style |= WS_VISIBLE;
       if (unit.flags & form::kTabStop) style |= WS_TABSTOP;
-      control.hwnd = CreateWindowExW(look.extendedStyle, look.className, look.text.c_str(), style, unit.left, unit.top,
-                                     unit.width, unit.height, parent,
+      const ScaledRect rect = ScaledRectOf(unit, window_.dpi);
+      control.hwnd = CreateWindowExW(look.extendedStyle, look.className, look.text.c_str(), style, rect.left, rect.top,
+                                     rect.width, rect.height, parent,
                                      reinterpret_cast<HMENU>(static_cast<intptr_t>(kFirstControlId + index)),
                                      state.instance, &control);
       if (control.hwnd != nullptr) {
         // Later units lie over earlier ones (the strip over the frame's group box).
         SetWindowPos(control.hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        SendMessageW(control.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(state.font), FALSE);
+        SendMessageW(control.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(window_.font.get()), FALSE);
         if (unit.type == form::kGroupBox) MakeContainer(control.hwnd);
         if (unit.type == form::kPictureButton) TrackPictureButtonHover(control);
         if (unit.type == form::kRadioBox) ShowStoredValue(window_, index, kSelectedOrWindowState, 0);
@@ -149,6 +158,18 @@ class Creator {
 }  // namespace
 
 void CreateControls(OpenWindow& window) { Creator(window).CreateAll(); }
+
+void RescaleControls(OpenWindow& window) {
+  for (size_t i = 1; i < window.controls.size(); ++i) {
+    Control& control = window.controls[i];
+    ScalePictures(control, window.dpi);
+    if (!control.hwnd) continue;
+    const ScaledRect rect = ScaledRectOf(*control.unit, window.dpi);
+    SetWindowPos(control.hwnd, nullptr, rect.left, rect.top, rect.width, rect.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    SendMessageW(control.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(window.font.get()), FALSE);
+  }
+}
 
 void ShowStoredValue(OpenWindow& window, size_t unitIndex, int32_t property, intptr_t value) {
   if (unitIndex >= window.controls.size()) return;

@@ -2,13 +2,15 @@
 
 #include <cwchar>
 
+#include "runtime/windows/dpi_scale.h"
+
 namespace velmora::runtime::win {
 namespace {
 
 constexpr const wchar_t* kFaces[] = {
     L"Microsoft YaHei UI", L"SimSun", L"WenQuanYi Micro Hei", L"WenQuanYi Zen Hei", L"Noto Sans CJK SC",
 };
-constexpr int kHeight = -12;  // 9 points at 96 DPI
+constexpr int kHeightAt96Dpi = -12;  // 9 points
 
 int CALLBACK NoteFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
   *reinterpret_cast<bool*>(found) = true;
@@ -26,15 +28,22 @@ bool Installed(HDC dc, const wchar_t* face) {
 
 }  // namespace
 
-OwnedFont CreateUiFont() {
+std::wstring FindUiFace() {
   WindowDc screen(nullptr);
-  if (!screen.get()) return {};
-  for (const wchar_t* face : kFaces) {
-    if (!Installed(screen.get(), face)) continue;
-    return OwnedFont(CreateFontW(kHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                 CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face));
+  if (screen.get()) {
+    for (const wchar_t* face : kFaces) {
+      if (Installed(screen.get(), face)) return face;
+    }
   }
-  return {};
+  LOGFONTW fallback{};
+  GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(fallback), &fallback);
+  return fallback.lfFaceName;
+}
+
+OwnedFont CreateUiFont(const std::wstring& face, UINT dpi) {
+  return OwnedFont(CreateFontW(ScaleToDpi(kHeightAt96Dpi, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                               DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                               DEFAULT_PITCH | FF_DONTCARE, face.c_str()));
 }
 
 }  // namespace velmora::runtime::win

@@ -15,16 +15,17 @@
 #include <vector>
 
 #include "image/form.h"
+#include "platform/properties.h"
 
 namespace velmora::runtime::win {
 
-enum PropertyNumber : int32_t {
-  kEditText = 8,                // edit box: text (GBK)
-  kToggleOn = 9,                // picture button: on/off, 0 or 1
-  kSelectedOrWindowState = 18,  // radio box: selected, 0 or 1; window: WindowState
-};
-
-enum WindowState : int32_t { kNormal = 0, kMaximised = 1, kMinimised = 2 };
+// The numbers the application uses (platform/properties.h), by the runtime's names.
+inline constexpr int32_t kEditText = kPropertyText;
+inline constexpr int32_t kToggleOn = kPropertyOnOff;
+inline constexpr int32_t kSelectedOrWindowState = kPropertySelected;
+inline constexpr int32_t kNormal = kWindowNormal;
+inline constexpr int32_t kMaximised = kWindowMaximised;
+inline constexpr int32_t kMinimised = kWindowMinimised;
 
 enum class PropertyKind { kNone, kNumber, kText };
 

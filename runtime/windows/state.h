@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "image/form.h"
+#include "runtime/windows/dpi_scale.h"
 #include "runtime/windows/handles.h"
 #include "runtime/windows/picture.h"
 #include "runtime/windows/property_store.h"
@@ -43,6 +44,8 @@ struct OpenWindow : std::enable_shared_from_this<OpenWindow> {
   OwnedWindow hwnd;               // released at WM_NCDESTROY
   std::vector<Control> controls;  // one per unit in unit order; [0] is the window's own unit
   OwnedIcon bigIcon, smallIcon;
+  UINT dpi = kBaseDpi;            // the DPI the window and its controls are laid out for
+  OwnedFont font;                 // the controls' font at that DPI
   bool framed = true;
   int runningEvents = 0;          // event routines of this window now on the stack
   bool destroyRequested = false;  // destroy once they have returned
@@ -67,8 +70,7 @@ struct State {
   PropertyStore store;
   std::atomic<DWORD> uiThread{0};
   HINSTANCE instance = nullptr;
-  OwnedFont ownFont;
-  HFONT font = nullptr;  // ownFont, or the stock DEFAULT_GUI_FONT
+  std::wstring fontFace;  // of every window's font
   OwnedWindow workWindow;  // message-only window that runs pending work
   std::vector<std::shared_ptr<OpenWindow>> open;
   std::mutex pendingMutex;

@@ -1,8 +1,12 @@
 #include "runtime/windows/top_window.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "runtime/windows/controls.h"
+#include "runtime/windows/dpi.h"
+#include "runtime/windows/dpi_scale.h"
+#include "runtime/windows/font.h"
 #include "runtime/windows/events.h"
 #include "runtime/common/gbk_text.h"
 #include "runtime/windows/icon.h"
@@ -17,6 +21,24 @@ int32_t StateOfSize(WPARAM kind) {
   if (kind == SIZE_MINIMIZED) return kMinimised;
   if (kind == SIZE_MAXIMIZED) return kMaximised;
   return kNormal;
+}
+
+// Moves the window's top-left corner to `topLeft` (screen) and gives it its
+// described size at its DPI.
+void PlaceTopWindow(const OpenWindow& window, POINT topLeft) {
+  const form::Unit& own = window.description->units[0];
+  SetWindowPos(window.hwnd.get(), nullptr, topLeft.x, topLeft.y, ScaleToDpi(own.width, window.dpi),
+               ScaleToDpi(own.height, window.dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The window moved to a monitor of another DPI: everything is laid out again
+// for it, the window's top-left corner where the system suggests.
+void ApplyDpi(OpenWindow& window, UINT dpi, POINT topLeft) {
+  window.dpi = dpi;
+  OwnedFont previous = std::exchange(window.font, CreateUiFont(TheState().fontFace, dpi));
+  RescaleControls(window);  // the controls leave the previous font, freed on return
+  PlaceTopWindow(window, topLeft);
+  RedrawWindow(window.hwnd.get(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 LRESULT CALLBACK TopWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -38,6 +60,14 @@ LRESULT CALLBACK TopWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     case WM_CLOSE:
       DestroyOpenWindow(*window);
       return 0;
+    case WM_DPICHANGED: {
+      const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+      const UINT dpi = LOWORD(wParam);
+      if (suggested != nullptr && dpi != 0 && dpi != window->dpi) {
+        ApplyDpi(*window, dpi, {suggested->left, suggested->top});
+      }
+      return 0;
+    }
     case WM_SIZE:
       state.store.SetNumber(window->description->id, window->description->units[0].id, kSelectedOrWindowState,
                             StateOfSize(wParam));
@@ -162,6 +192,11 @@ void OpenWindowById(uint32_t windowId, bool modal) {
     return;
   }
   window->hwnd.reset(hwnd);
+  // Created at its described rectangle, the window now knows the DPI of the
+  // monitor it is on; it and its controls are laid out for that DPI.
+  window->dpi = DpiOfWindow(hwnd);
+  window->font = CreateUiFont(state.fontFace, window->dpi);
+  PlaceTopWindow(*window, {ScaleToDpi(own.left, window->dpi), ScaleToDpi(own.top, window->dpi)});
   SetIcons(*window, properties.icon);
   CreateControls(*window);
   ShowWindow(hwnd, SW_SHOW);

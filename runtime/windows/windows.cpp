@@ -24,8 +24,7 @@ void InitWindows(const WindowHost& host) {
                      reinterpret_cast<LPCWSTR>(&InitWindows), &module);
   state.instance = module;
   state.store.Init(host.form);
-  state.ownFont = CreateUiFont();
-  state.font = state.ownFont ? state.ownFont.get() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  state.fontFace = FindUiFace();
   RegisterControlClasses(state.instance);
   RegisterTopWindowClass(state.instance);
   CreateWorkWindow(state.instance);

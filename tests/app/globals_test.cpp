@@ -6,7 +6,8 @@
 #include <new>
 #include <string>
 
-#include "app/globals.h"
+#include "app/lifetime.h"
+#include "state/globals.h"
 #include "tests/fake/fake_runtime.h"
 
 namespace velmora {

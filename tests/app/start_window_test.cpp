@@ -3,10 +3,10 @@
 
 #include <new>
 
-#include "app/globals.h"
-#include "app/site.h"
+#include "app/lifetime.h"
+#include "state/globals.h"
 #include "tests/fake/fake_runtime.h"
-#include "ui/ids.h"
+#include "state/ids.h"
 
 extern "C" void VelmoraMain();
 extern "C" void StartWindowDestroyed();
@@ -30,7 +30,7 @@ TEST_F(StartWindowTest, EntryRegistersReleaseBeforeShowingTheStartWindowThenLoop
     if (line.rfind("free", 0) != 0) steps.push_back(line);
   }
   EXPECT_EQ(steps, (std::vector<std::string>{"service 3", "start window", "message loop"}));
-  EXPECT_EQ(runtime.CreatedWindows(), std::vector<uint32_t>{ids::kStartWindow});
+  EXPECT_EQ(runtime.CreatedWindows(), std::vector<uint32_t>{ids::kStart.window});
   ASSERT_NE(globals.home.automation, nullptr);
   ReleaseGlobals();
   EXPECT_EQ(runtime.LiveBlocks(), 0u);
@@ -45,7 +45,7 @@ TEST_F(StartWindowTest, DestroyingTheStartWindowOpensTheSiteAndEnds) {
   EXPECT_EQ(a[0], 0);
   EXPECT_STREQ(reinterpret_cast<const char*>(a[1]), "open");
   EXPECT_STREQ(reinterpret_cast<const char*>(a[2]), "iexplore.exe");
-  EXPECT_STREQ(reinterpret_cast<const char*>(a[3]), "www.velmora.example");
+  EXPECT_STREQ(reinterpret_cast<const char*>(a[3]), "velmora.example");
   EXPECT_STREQ(reinterpret_cast<const char*>(a[4]), "");
   EXPECT_EQ(a[5], 1);
 }

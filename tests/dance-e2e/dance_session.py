@@ -16,7 +16,7 @@ from __future__ import annotations
 import pathlib
 import sys
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "scripts" / "e2e"))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "e2e"))
 
 from game_log import GameLog  # noqa: E402
 from velmora_wine import HarnessError, WineSession, parse_fields, wait_until  # noqa: E402

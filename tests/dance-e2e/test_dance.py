@@ -159,5 +159,5 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "scripts" / "e2e"))
+    sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "e2e"))
     sys.exit(main())

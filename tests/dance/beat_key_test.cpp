@@ -51,7 +51,7 @@ class BeatKeyTest : public DanceTest, public ::testing::WithParamInterface<BeatC
     editBlock = static_cast<char*>(runtime.Allocate(editText.size() + 1));
     std::copy(editText.c_str(), editText.c_str() + editText.size() + 1, editBlock);
     freedBefore = runtime.FreedInOrder().size();
-    runtime.WriteProperty(editWindow, editUnit, ids::kPropertyText, reinterpret_cast<intptr_t>(editBlock));
+    runtime.WriteProperty(editWindow, editUnit, kPropertyText, reinterpret_cast<intptr_t>(editBlock));
   }
   bool Freed(const void* block) const {
     const auto& freed = runtime.FreedInOrder();

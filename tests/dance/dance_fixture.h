@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
-#include "app/mode_window.h"
+#include "app/lifetime.h"
+#include "state/globals.h"
+#include "state/mode_window.h"
 #include "tests/fake/fake_automation.h"
 #include "tests/fake/fake_runtime.h"
 #include "tests/fake/sim_system.h"
@@ -35,7 +36,7 @@ class DanceTest : public ::testing::Test {
   }
 
   void SetSwitch(const ModeWindow& window, uint32_t toggle, bool on) {
-    runtime.WriteProperty(window.ids.window, toggle, ids::kPropertyOnOff, on ? 1 : 0);
+    runtime.WriteProperty(window.ids.window, toggle, kPropertyOnOff, on ? 1 : 0);
   }
   void SwitchOffAt(int64_t ms, const ModeWindow& window, uint32_t toggle) {
     system.At(ms, [this, window, toggle] { SetSwitch(window, toggle, false); });

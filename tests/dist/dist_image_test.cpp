@@ -9,7 +9,7 @@
 
 #include "image/form.h"
 #include "image/image.h"
-#include "tools/imagedump/pe_section.h"
+#include "image/pe_file.h"
 
 namespace velmora {
 namespace {
@@ -24,10 +24,12 @@ class ShippedImage : public ::testing::TestWithParam<const char*> {
   void SetUp() override {
     exe_ = ReadFile(std::string(VELMORA_DIST_DIR) + "/" + GetParam() + "/Velmora.exe");
     if (exe_.empty()) GTEST_SKIP() << GetParam() << " build not found";
-    ASSERT_TRUE(tools::FindPeSection(exe_, ".data", section_));
+    const auto found = image::FindPeSection(exe_, ".data");
+    ASSERT_TRUE(found);
+    section_ = *found;
   }
   std::vector<uint8_t> exe_;
-  tools::PeSection section_;
+  image::PeSection section_;
 };
 
 TEST_P(ShippedImage, DataSectionHoldsAValidImage) {

@@ -1,5 +1,7 @@
 #include "command_loop.h"
 
+#include <windows.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -54,6 +56,9 @@ bool ParseInt(const std::string& text, long long& value) {
 }
 
 int RunCommands(int argc, char** argv, const char* usage, const CommandHandler& handler) {
+  // Rectangles, points and pixels in physical pixels at any DPI, like the
+  // program under test, which is DPI aware.
+  SetProcessDPIAware();
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty() || args[0] == "--help") {
     std::fputs(usage, args.empty() ? stderr : stdout);

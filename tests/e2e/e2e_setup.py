@@ -1,5 +1,5 @@
 """Command line shared by the end-to-end test scripts: --dist, --work,
---pictures-tool. Puts scripts/e2e on the import path and skips (exit 77) when
+--pictures-tool. Puts the harness (this folder) on the import path and skips (exit 77) when
 the x86_64 build is missing."""
 
 import argparse
@@ -7,7 +7,7 @@ import pathlib
 import sys
 
 REPO = pathlib.Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(REPO / "scripts" / "e2e"))
+sys.path.insert(0, str(REPO / "tests" / "e2e"))
 
 import velmora_wine  # noqa: E402
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "command_loop.h"
+#include "runtime/windows/font.h"
 #include "windows_found.h"
 
 namespace {
@@ -29,6 +30,9 @@ constexpr char kUsage[] =
     "  dismiss [--timeout MS] [--process NAME] [--button TEXT]\n"
     "                                    press the default (or named) button of a message box, print its text\n"
     "  close TARGET                      ask the first match to close (WM_CLOSE)\n"
+    "  show TARGET 0|1                   hide or show the first match (without activating it)\n"
+    "  textfit TARGET DPI                per child with a text: its box and the text's extent in the\n"
+    "                                    controls' font at DPI, lines as the text breaks them\n"
     "  foreground                        describe the foreground window\n"
     "  TARGET: hwnd:0x..., title:TEXT, process:NAME\n";
 
@@ -256,6 +260,66 @@ std::string Threads(const std::vector<std::string>& words, std::string& out) {
   return {};
 }
 
+std::string Show(const std::vector<std::string>& words, std::string& out) {
+  if (words.size() != 3 || (words[2] != "0" && words[2] != "1")) return "show needs a target and 0 or 1";
+  std::string error;
+  HWND window = FirstWindow(words[1], error);
+  if (window == nullptr) return error;
+  ShowWindow(window, words[2] == "1" ? SW_SHOWNA : SW_HIDE);
+  out += "shown " + Hex(reinterpret_cast<uintptr_t>(window)) + " " + words[2] + "\n";
+  return {};
+}
+
+// The extent of each line of `text` (lines end at CR LF or LF) in the DC's
+// font: the widest line and the lines' total height.
+SIZE TextExtent(HDC dc, const std::wstring& text) {
+  SIZE extent{0, 0};
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(L'\n', start);
+    if (end == std::wstring::npos) end = text.size();
+    std::wstring line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == L'\r') line.pop_back();
+    SIZE size{0, 0};
+    if (!line.empty()) GetTextExtentPoint32W(dc, line.c_str(), static_cast<int>(line.size()), &size);
+    extent.cx = std::max(extent.cx, size.cx);
+    extent.cy += metrics.tmHeight;
+    start = end + 1;
+  }
+  return extent;
+}
+
+std::string TextFit(const std::vector<std::string>& words, std::string& out) {
+  long long dpi = 0;
+  if (words.size() != 3 || !ParseInt(words[2], dpi) || dpi <= 0 || dpi > 1000) return "textfit needs a target and a DPI";
+  std::string error;
+  HWND window = FirstWindow(words[1], error);
+  if (window == nullptr) return error;
+  velmora::runtime::win::OwnedFont font =
+      velmora::runtime::win::CreateUiFont(velmora::runtime::win::FindUiFace(), static_cast<UINT>(dpi));
+  ScreenDc screen;
+  std::unique_ptr<std::remove_pointer_t<HDC>, MemoryDcDeleter> dc(CreateCompatibleDC(screen.dc));
+  if (!font || !dc) return "cannot make the font";
+  HGDIOBJ old = SelectObject(dc.get(), font.get());
+  std::vector<HWND> children;
+  EnumChildWindows(window, CollectChild, reinterpret_cast<LPARAM>(&children));
+  for (HWND child : children) {
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(child)) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(child, text.data(), static_cast<int>(text.size()))));
+    if (text.empty()) continue;
+    RECT box{};
+    GetClientRect(child, &box);
+    const SIZE extent = TextExtent(dc.get(), text);
+    out += "text hwnd=" + Hex(reinterpret_cast<uintptr_t>(child)) + " class=" + Quote(WindowClass(child)) +
+           " text=" + Quote(Utf8(text)) + " box=" + std::to_string(box.right) + "," + std::to_string(box.bottom) +
+           " extent=" + std::to_string(extent.cx) + "," + std::to_string(extent.cy) + "\n";
+  }
+  SelectObject(dc.get(), old);
+  return {};
+}
+
 std::string Handle(const std::vector<std::string>& words, std::string& out) {
   const std::string& command = words[0];
   if (command == "find") return Find(words, out);
@@ -264,6 +328,8 @@ std::string Handle(const std::vector<std::string>& words, std::string& out) {
   if (command == "capture") return Capture(words, out);
   if (command == "dismiss") return Dismiss(words, out);
   if (command == "threads") return Threads(words, out);
+  if (command == "show") return Show(words, out);
+  if (command == "textfit") return TextFit(words, out);
   if (command == "close") {
     std::string error;
     HWND window = words.size() == 2 ? FirstWindow(words[1], error) : nullptr;

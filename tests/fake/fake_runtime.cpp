@@ -190,48 +190,48 @@ using velmora::fake::Runtime;
 
 extern "C" {
 
-void velmora_entry_0(int32_t code) { throw velmora::fake::ProgramEnded{code}; }
+void velmora_entry_error(int32_t code) { throw velmora::fake::ProgramEnded{code}; }
 
-intptr_t velmora_entry_1(int32_t command, int32_t argc, const intptr_t* args) {
+intptr_t velmora_entry_dll_call(int32_t command, int32_t argc, const intptr_t* args) {
   return Runtime::Current().CallDll(command, {args, static_cast<size_t>(argc)});
 }
 
-int64_t velmora_entry_2(int32_t library, int32_t commandTimes4, const velmora::ArgListHeader* args) {
+int64_t velmora_entry_library_command(int32_t library, int32_t commandTimes4, const velmora::ArgListHeader* args) {
   return Runtime::Current().CallLibrary(library, commandTimes4 / 4, velmora::fake::ArgsOf(args));
 }
 
-int64_t velmora_entry_3(int32_t commandTimes4, const velmora::ArgListHeader* args) {
+int64_t velmora_entry_core_command(int32_t commandTimes4, const velmora::ArgListHeader* args) {
   return Runtime::Current().CallCore(commandTimes4 / 4, velmora::fake::ArgsOf(args));
 }
 
-intptr_t velmora_entry_4(uint32_t window, uint32_t unit, int32_t property, int32_t) {
+intptr_t velmora_entry_read_property(uint32_t window, uint32_t unit, int32_t property, int32_t) {
   return Runtime::Current().ReadProperty(window, unit, property);
 }
 
-void velmora_entry_5(uint32_t window, uint32_t unit, int32_t property, int32_t value, int32_t) {
+void velmora_entry_write_property(uint32_t window, uint32_t unit, int32_t property, int32_t value, int32_t) {
   Runtime::Current().WriteProperty(window, unit, property, value);
 }
 
-void* velmora_entry_6(int32_t size) { return Runtime::Current().Allocate(static_cast<size_t>(size)); }
+void* velmora_entry_alloc(int32_t size) { return Runtime::Current().Allocate(static_cast<size_t>(size)); }
 
-void* velmora_entry_7(void* block, int32_t size) { return Runtime::Current().Resize(block, static_cast<size_t>(size)); }
+void* velmora_entry_realloc(void* block, int32_t size) { return Runtime::Current().Resize(block, static_cast<size_t>(size)); }
 
-void velmora_entry_8(void* block) { Runtime::Current().Free(block); }
+void velmora_entry_free(void* block) { Runtime::Current().Free(block); }
 
-void velmora_entry_9() { throw velmora::fake::ProgramEnded{0}; }
+void velmora_entry_end() { throw velmora::fake::ProgramEnded{0}; }
 
-int32_t velmora_entry_10(int32_t) {
+int32_t velmora_entry_message_loop(int32_t) {
   Runtime::Current().Record("message loop");
   return 0;
 }
 
-void velmora_entry_11(uint32_t window) {
+void velmora_entry_start_window(uint32_t window) {
   Runtime::Current().Record("start window");
   Runtime::Current().CreateWindow(window);
 }
 
-intptr_t velmora_entry_12(int32_t service, intptr_t argument) {
-  if (service == 3) Runtime::Current().SetEndRoutine(reinterpret_cast<void (*)()>(argument));
+intptr_t velmora_entry_service(int32_t service, intptr_t argument) {
+  if (service == velmora::kServiceRegisterEndRoutine) Runtime::Current().SetEndRoutine(reinterpret_cast<void (*)()>(argument));
   Runtime::Current().Record("service " + std::to_string(service));
   return 0;
 }

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/mode_window.h"
+#include "state/mode_window.h"
 #include "game/focus.h"
 #include "game/window_lookup.h"
 #include "input/keys.h"
@@ -87,10 +87,10 @@ int FocusKeys() {
   // The key-repeat loop for a while, then its switch off.
   ModeState state{};
   const ModeWindow window{Mode::Home, ids::kHome, state};
-  SetTestProperty(ids::kHome.window, ids::kHome.keyRepeatToggle, ids::kPropertyOnOff, 1);
+  SetTestProperty(ids::kHome.window, ids::kHome.keyRepeatToggle, kPropertyOnOff, 1);
   std::thread repeat([&] { KeyRepeatLoop(window, 'A'); });
   PreciseWait(330);
-  SetTestProperty(ids::kHome.window, ids::kHome.keyRepeatToggle, ids::kPropertyOnOff, 0);
+  SetTestProperty(ids::kHome.window, ids::kHome.keyRepeatToggle, kPropertyOnOff, 0);
   const ULONGLONG stopAsked = GetTickCount64();
   repeat.join();
   std::printf("repeat stopped_ms=%llu\n", GetTickCount64() - stopAsked);

@@ -11,7 +11,7 @@ import pathlib
 import sys
 
 REPO = pathlib.Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(REPO / "scripts" / "e2e"))
+sys.path.insert(0, str(REPO / "tests" / "e2e"))
 
 from game_log import GameLog  # noqa: E402
 from velmora_wine import WineSession, parse_fields, require_dist, wait_until  # noqa: E402

@@ -68,9 +68,9 @@ void SetTestProperty(uint32_t window, uint32_t unit, int32_t property, intptr_t 
 
 extern "C" {
 
-void velmora_entry_0(int32_t code) { ExitProcess(100 + static_cast<UINT>(code)); }
+void velmora_entry_error(int32_t code) { ExitProcess(100 + static_cast<UINT>(code)); }
 
-intptr_t velmora_entry_1(int32_t command, int32_t argc, const intptr_t* a) {
+intptr_t velmora_entry_dll_call(int32_t command, int32_t argc, const intptr_t* a) {
   const FARPROC function = Function(command);
   if (!function) ExitProcess(106);
   using A = intptr_t;
@@ -88,9 +88,9 @@ intptr_t velmora_entry_1(int32_t command, int32_t argc, const intptr_t* a) {
   }
 }
 
-int64_t velmora_entry_2(int32_t, int32_t, const velmora::ArgListHeader*) { return 0; }
+int64_t velmora_entry_library_command(int32_t, int32_t, const velmora::ArgListHeader*) { return 0; }
 
-int64_t velmora_entry_3(int32_t commandTimes4, const velmora::ArgListHeader* args) {
+int64_t velmora_entry_core_command(int32_t commandTimes4, const velmora::ArgListHeader* args) {
   const auto* arg = reinterpret_cast<const velmora::Arg*>(args + 1);
   switch (commandTimes4 / 4) {
     case velmora::kCoreTickCount: return static_cast<int32_t>(GetTickCount());
@@ -100,30 +100,30 @@ int64_t velmora_entry_3(int32_t commandTimes4, const velmora::ArgListHeader* arg
   }
 }
 
-intptr_t velmora_entry_4(uint32_t window, uint32_t unit, int32_t property, int32_t) {
+intptr_t velmora_entry_read_property(uint32_t window, uint32_t unit, int32_t property, int32_t) {
   std::lock_guard lock(propertiesMutex);
   const auto found = properties.find({window, unit, property});
   return found == properties.end() ? 0 : found->second;
 }
 
-void velmora_entry_5(uint32_t window, uint32_t unit, int32_t property, int32_t value, int32_t) {
+void velmora_entry_write_property(uint32_t window, uint32_t unit, int32_t property, int32_t value, int32_t) {
   SetTestProperty(window, unit, property, value);
 }
 
-void* velmora_entry_6(int32_t size) { return HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, size > 0 ? size : 1); }
+void* velmora_entry_alloc(int32_t size) { return HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, size > 0 ? size : 1); }
 
-void* velmora_entry_7(void* block, int32_t size) {
+void* velmora_entry_realloc(void* block, int32_t size) {
   return HeapReAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, block, size > 0 ? size : 1);
 }
 
-void velmora_entry_8(void* block) { HeapFree(GetProcessHeap(), 0, block); }
+void velmora_entry_free(void* block) { HeapFree(GetProcessHeap(), 0, block); }
 
-void velmora_entry_9() { ExitProcess(0); }
+void velmora_entry_end() { ExitProcess(0); }
 
-int32_t velmora_entry_10(int32_t) { return 0; }
+int32_t velmora_entry_message_loop(int32_t) { return 0; }
 
-void velmora_entry_11(uint32_t) {}
+void velmora_entry_start_window(uint32_t) {}
 
-intptr_t velmora_entry_12(int32_t, intptr_t) { return 0; }
+intptr_t velmora_entry_service(int32_t, intptr_t) { return 0; }
 
 }  // extern "C"

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "app/lifetime.h"
+#include "state/globals.h"
 #include "game/window_lookup.h"
 #include "tests/game/sim_fixture.h"
 

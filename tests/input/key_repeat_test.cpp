@@ -10,7 +10,7 @@ namespace {
 class KeyRepeatTest : public SimTest {
  protected:
   void SetSwitch(const ModeWindow& window, int32_t on) {
-    runtime.WriteProperty(window.ids.window, window.ids.keyRepeatToggle, ids::kPropertyOnOff, on);
+    runtime.WriteProperty(window.ids.window, window.ids.keyRepeatToggle, kPropertyOnOff, on);
   }
   ModeWindow home = WindowOf(Mode::Home);
   ModeWindow cafe = WindowOf(Mode::Cafe);

@@ -125,7 +125,7 @@ TEST_F(WaitTest, FallbackCountsTheTimeAlreadyWaited) {
 class WaitWhileOnTest : public SimTest {
  protected:
   void SetSwitch(int32_t on) {
-    runtime.WriteProperty(window.ids.window, window.ids.keyRepeatToggle, ids::kPropertyOnOff, on);
+    runtime.WriteProperty(window.ids.window, window.ids.keyRepeatToggle, kPropertyOnOff, on);
   }
   ModeWindow window = WindowOf(Mode::Cafe);
 };

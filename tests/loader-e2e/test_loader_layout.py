@@ -74,7 +74,12 @@ def main():
     fixed = versions[0].find(struct.pack("<I", 0xFEEF04BD))
     check(fixed > 0, "no fixed version info")
     file_ms, file_ls, product_ms, product_ls = struct.unpack_from("<IIII", versions[0], fixed + 8)
-    check((file_ms, file_ls, product_ms, product_ls) == (0x10000, 0, 0x10000, 0), "version is not 1.0.0.0")
+    # The version of the VERSION file at the top of the tree, as major.minor.patch.0.
+    version = pathlib.Path(__file__).resolve().parents[2].joinpath("VERSION").read_text().split()[0]
+    major, minor, patch = (int(v) for v in version.split("."))
+    expected = (major << 16 | minor, patch << 16)
+    check((file_ms, file_ls) == expected and (product_ms, product_ls) == expected,
+          f"version block {file_ms:#x} {file_ls:#x} {product_ms:#x} {product_ls:#x}, VERSION says {version}")
     check("Translation".encode("utf-16-le") in versions[0] and struct.pack("<HH", 0x0804, 0x04B0) in versions[0],
           "translation is not 0x0804 / 0x04B0")
     manifests = [v for k, v in resources.items() if k[0] == RT_MANIFEST and k[1] == 1]
@@ -82,6 +87,7 @@ def main():
     manifest = manifests[0].decode()
     for needed in ("PerMonitorV2", "true/pm", "Microsoft.Windows.Common-Controls", 'version="6.0.0.0"'):
         check(needed in manifest, f"manifest lacks {needed}")
+    check(f'name="Velmora" version="{version}.0"' in manifest, f"the manifest's version is not {version}.0")
     print("ok")
 
 

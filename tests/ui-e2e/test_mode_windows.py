@@ -13,12 +13,13 @@ import shutil
 import sys
 
 REPO = pathlib.Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(REPO / "scripts" / "e2e"))
+sys.path.insert(0, str(REPO / "tests" / "e2e"))
 import velmora_wine  # noqa: E402
 from velmora_wine import WineSession, wait_until  # noqa: E402
+from app_folder import prepare_app_folder  # noqa: E402
 
 START_TITLE = "qqVelmora舞蹈全P"
-SITE = "www.velmora.example"
+SITE = "velmora.example"
 GROUP, PICTURE, LABEL, EDIT = "Button", "VelmoraPictureBox", "VelmoraTransparentLabel", "Edit"
 BUTTON = "Button"
 
@@ -112,8 +113,9 @@ class ModeWindows:
                 if (w.outer[2] - w.outer[0], w.outer[3] - w.outer[1]) == size and w.outer[0] > -30000]
 
     def open(self, mode):
-        # The mode windows open where the start window is: bring it forward first.
-        self.wine.focus("title:" + START_TITLE)
+        # The mode windows open where the start window is; each step minimises or closes them before the
+        # next opening, so the edition button lies clear and the click itself activates the start window
+        # (a focus request from outside fails under Wine while a minimised window holds the foreground).
         start = self.wine.controls("title:" + START_TITLE)
         button = next(c for c in start if c["text"] == mode["button"])
         left, top, right, bottom = button["rect"]
@@ -185,19 +187,8 @@ def main():
     parser.add_argument("--work", type=pathlib.Path, default=REPO / "build" / "ui-e2e")
     parser.add_argument("--regsvr32", type=pathlib.Path, required=True, help="the tool to plant beside Velmora.exe")
     args = parser.parse_args()
-    velmora_wine.require_dist(args.dist, "Velmora.exe", "krnln.fnr", "dm.dll", "GameApp.exe",
-                              "tools/velmora-inspect.exe", "tools/velmora-input.exe")
-    if not args.regsvr32.exists():
-        print(f"SKIP: {args.regsvr32} not built")
-        raise SystemExit(velmora_wine.SKIP)
     work = args.work
-    app = work / "app"
-    shutil.rmtree(app, ignore_errors=True)
-    app.mkdir(parents=True)
-    for name in ("Velmora.exe", "krnln.fnr", "dm.dll"):
-        shutil.copy(args.dist / name, app / name)
-    # Planted where a search for "regsvr32" would look first: it must never run.
-    shutil.copy(args.regsvr32, app / "regsvr32.exe")
+    app = prepare_app_folder(args.dist, args.regsvr32, work)
 
     with WineSession(dist=args.dist, work=work) as wine:
         m = ModeWindows(wine, work, app)
@@ -238,8 +229,12 @@ def main():
         game_window = wine.find_window("process:GameApp.exe")
         cafe = m.open(CAFE)
         m.check_registered_by_the_system_tool(2)
-        wait_until(lambda: velmora_wine.Window.parse(wine.inspect("foreground")[0]).hwnd == game_window.hwnd, 10,
-                   "the game in the foreground")
+        def foreground():
+            try:  # while activation passes from one window to the next, no window is in the foreground
+                return velmora_wine.Window.parse(wine.inspect("foreground")[0]).hwnd
+            except velmora_wine.HarnessError:
+                return None
+        wait_until(lambda: foreground() == game_window.hwnd, 10, "the game in the foreground")
         cafe_controls = m.controls_by_name(cafe, CAFE)
 
         # F10, F11, F3 act on the café window, opened last; each press flips its toggle.

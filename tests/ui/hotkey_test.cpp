@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <new>
 
-#include "app/globals.h"
+#include "app/lifetime.h"
+#include "ui/hotkeys.h"
+#include "state/globals.h"
 #include "tests/fake/fake_runtime.h"
 #include "tests/ui/stand_ins.h"
-#include "ui/mode_window.h"
+#include "ui/mode_window_actions.h"
 
 namespace velmora {
 namespace {

@@ -7,11 +7,12 @@
 #include <new>
 #include <optional>
 
-#include "app/globals.h"
+#include "app/lifetime.h"
+#include "state/globals.h"
 #include "tests/fake/fake_runtime.h"
 #include "tests/fake/sim_system.h"
 #include "tests/ui/stand_ins.h"
-#include "ui/mode_window.h"
+#include "ui/mode_window_actions.h"
 
 extern "C" {
 void HomeWindowCreated();

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/mode_window.h"
+#include "state/mode_window.h"
 #include "tests/fake/fake_runtime.h"
 
 namespace velmora::test {

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """End to end: the runtime's windows under Wine. Runs velmora-windows-e2e.exe
-(runtime/windows/tests), which opens windows built from descriptions and checks
+(windows_e2e.cpp), which opens windows built from descriptions and checks
 them from inside; takes a screenshot of them on the way. Skips (exit 77) when
 the x86_64 build is missing."""
 
@@ -9,7 +9,7 @@ import pathlib
 import sys
 
 REPO = pathlib.Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(REPO / "scripts" / "e2e"))
+sys.path.insert(0, str(REPO / "tests" / "e2e"))
 
 from velmora_wine import WineSession, require_dist, wait_until  # noqa: E402
 

@@ -13,8 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/globals.h"
-#include "app/mode_window.h"
+#include "app/lifetime.h"
+#include "state/globals.h"
+#include "state/mode_window.h"
 #include "tests/fake/fake_automation.h"
 #include "tests/fake/fake_files.h"
 #include "tests/fake/fake_runtime.h"
@@ -45,11 +46,11 @@ class ToggleTest : public ::testing::Test {
   }
 
   void SelectAutoBeat(const ModeWindow& window, bool automatic) {
-    runtime.WriteProperty(window.ids.window, window.ids.autoBeatRadio, ids::kPropertySelected, automatic ? 1 : 0);
-    runtime.WriteProperty(window.ids.window, window.ids.manualBeatRadio, ids::kPropertySelected, automatic ? 0 : 1);
+    runtime.WriteProperty(window.ids.window, window.ids.autoBeatRadio, kPropertySelected, automatic ? 1 : 0);
+    runtime.WriteProperty(window.ids.window, window.ids.manualBeatRadio, kPropertySelected, automatic ? 0 : 1);
   }
   int Switch(const ModeWindow& window, uint32_t toggle) const {
-    return static_cast<int>(runtime.ReadProperty(window.ids.window, toggle, ids::kPropertyOnOff));
+    return static_cast<int>(runtime.ReadProperty(window.ids.window, toggle, kPropertyOnOff));
   }
   std::string Path(int number) const { return files.folder + "\\" + std::to_string(number) + ".bmp"; }
   std::vector<std::string> Paths(std::vector<int> numbers) const {

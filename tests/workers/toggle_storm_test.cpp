@@ -3,6 +3,7 @@
 #include <random>
 #include <thread>
 
+#include "workers/stop_workers.h"
 #include "tests/workers/toggle_fixture.h"
 
 namespace velmora {
@@ -10,7 +11,7 @@ namespace {
 
 // The workers a window's switches call for, with 自动打P selected.
 int ExpectedWorkers(fake::Runtime& runtime, const ModeWindow& window) {
-  auto on = [&](uint32_t toggle) { return runtime.ReadProperty(window.ids.window, toggle, ids::kPropertyOnOff) == 1; };
+  auto on = [&](uint32_t toggle) { return runtime.ReadProperty(window.ids.window, toggle, kPropertyOnOff) == 1; };
   return (on(window.ids.arrowPlayToggle) ? 2 : 0) + (on(window.ids.keyRepeatToggle) ? 5 : 0) +
          (on(window.ids.autoStartToggle) ? 2 : 0);
 }

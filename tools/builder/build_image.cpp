@@ -19,9 +19,9 @@ constexpr DllName kDllNames[] = {
 #undef VELMORA_DLL_NAME
 };
 
-image::Segment MakeSegment(const char* name, uint32_t flags, std::vector<uint8_t> data) {
+image::Segment MakeSegment(image::ChainSegment index, uint32_t flags, std::vector<uint8_t> data) {
   image::Segment s;
-  s.name = name;
+  s.name = image::kChainNames[index];
   s.flags = flags;
   s.memorySize = static_cast<uint32_t>(data.size());
   s.data = std::move(data);
@@ -54,22 +54,21 @@ bool BuildImage(const BuildInput& input, image::Image& out, std::string& error) 
   }
 
   result.libraries = image::StandardLibraries();
-  result.segments.push_back(MakeSegment("const", image::kReadOnlyData, program.constants));
-  result.segments.push_back(MakeSegment("form", image::kReadOnlyData, std::move(formData)));
-  result.segments.push_back(MakeSegment("help", image::kReadOnlyData, std::vector<uint8_t>(kHelpSize, 0)));
-  image::Segment code = MakeSegment("code", image::kCode, program.code);
+  // In chain order (image::ChainSegment).
+  result.segments.push_back(MakeSegment(image::kConstSegment, image::kReadOnlyData, program.constants));
+  result.segments.push_back(MakeSegment(image::kFormSegment, image::kReadOnlyData, std::move(formData)));
+  result.segments.push_back(MakeSegment(image::kHelpSegment, image::kReadOnlyData, std::vector<uint8_t>(kHelpSize, 0)));
+  image::Segment code = MakeSegment(image::kCodeSegment, image::kCode, program.code);
   code.fixups = program.fixups;
   result.segments.push_back(std::move(code));
-  image::Segment var;
-  var.name = "var";
-  var.flags = image::kZeroFilled;
+  image::Segment var = MakeSegment(image::kVarSegment, image::kZeroFilled, {});
   var.memorySize = program.variablesSize;
   result.segments.push_back(std::move(var));
-  result.segments.push_back(MakeSegment("@reloc1", image::kReadOnlyData,
+  result.segments.push_back(MakeSegment(image::kRelocSegment, image::kReadOnlyData,
                                         image::EncodeRelocGroups(std::vector<std::vector<uint32_t>>(kRelocGroupCount))));
-  result.headerSegments = {0, 1, 2, 3, 4, 0};
+  result.headerSegments = image::kChainHeaderSegments;
   const std::vector<image::Placement> placement = image::Layout(result);
-  result.entryOffset = placement[3].data + *entry;
+  result.entryOffset = placement[image::kCodeSegment].data + *entry;
   out = std::move(result);
   return true;
 }

@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -45,7 +46,15 @@ struct PendingUnit {
 struct PendingWindow {
   form::Window window;
   std::vector<PendingUnit> units;
+  WindowSymbol symbol;  // constant empty: the code names no identifier of this window
 };
+
+bool IsIdentifier(const std::string& word) {
+  if (word.empty() || std::isdigit(static_cast<unsigned char>(word[0]))) return false;
+  return std::all_of(word.begin(), word.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+}
+
+std::string Where(const std::string& path, int line) { return path + ":" + std::to_string(line); }
 
 // Splits a line into words; a double-quoted text is one word (kept quoted).
 bool SplitWords(const std::string& line, std::vector<std::string>& words) {
@@ -68,7 +77,32 @@ bool SplitWords(const std::string& line, std::vector<std::string>& words) {
 
 class Parser {
  public:
-  Parser(const std::vector<std::string>& folders, const RoutineLookup& routines) : folders_(folders), routines_(routines) {}
+  Parser(const std::vector<std::string>& folders, const RoutineLookup& routines, bool readFiles)
+      : folders_(folders), routines_(routines), readFiles_(readFiles) {}
+
+  // First pass: the `set` values, which every source may use.
+  bool CollectValues(const FormSource& source, std::string& error) {
+    std::istringstream in(source.text);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      std::vector<std::string> words;
+      if (!SplitWords(line, words) || words.empty() || words[0] != "set") continue;
+      if (words.size() != 3 || words[2].size() < 2 || words[2].front() != '"' || !IsIdentifier(words[1])) {
+        return Fail(source.path, number, "set NAME \"text\"", error);
+      }
+      const std::string value = words[2].substr(1, words[2].size() - 2);
+      const auto [known, added] = values_.emplace(words[1], value);
+      if (!added && known->second != value) {
+        return Fail(source.path, number, words[1] + " is set to another text at " + valueWhere_[words[1]], error);
+      }
+      if (added) {
+        valueWhere_[words[1]] = Where(source.path, number);
+        valueOrder_.push_back(words[1]);
+      }
+    }
+    return true;
+  }
 
   bool ParseSource(const FormSource& source, std::string& error) {
     std::istringstream in(source.text);
@@ -83,6 +117,22 @@ class Parser {
       std::string why;
       if (!Apply(words, number, why)) return Fail(source.path, number, why, error);
     }
+    return true;
+  }
+
+  bool Symbols(FormSymbols& out, std::string& error) const {
+    std::map<std::string, std::string> constants;  // constant -> where
+    for (const PendingWindow& pending : windows_) {
+      const WindowSymbol& symbol = pending.symbol;
+      if (symbol.constant.empty()) continue;
+      const auto [known, added] = constants.emplace(symbol.constant, symbol.where);
+      if (!added) {
+        error = symbol.where + ": " + symbol.constant + " is also the symbol of the window at " + known->second;
+        return false;
+      }
+      out.windows.push_back(symbol);
+    }
+    for (const std::string& name : valueOrder_) out.values.emplace_back(name, values_.at(name));
     return true;
   }
 
@@ -137,7 +187,7 @@ class Parser {
   }
 
   bool File(const std::string& name, std::vector<uint8_t>& bytes, std::string& why) {
-    if (name == "-") { bytes.clear(); return true; }
+    if (name == "-" || !readFiles_) { bytes.clear(); return true; }
     std::vector<std::string> candidates{sourceFolder_ + name};
     for (const std::string& folder : folders_) candidates.push_back(folder + "/" + name);
     for (const std::string& path : candidates) {
@@ -163,11 +213,7 @@ class Parser {
       why = "not a number: " + w[index];
       return false;
     };
-    if (key == "set") {
-      if (!need(2) || w[2].size() < 2) return false;
-      values_[w[1]] = w[2].substr(1, w[2].size() - 2);
-      return true;
-    }
+    if (key == "set") return true;  // read by CollectValues
     if (key == "window") {
       // window NAME ID unit UNITID module MODULEID
       int64_t id, unitId, moduleId;
@@ -205,6 +251,7 @@ class Parser {
     }
     PendingUnit& u = window.units.back();
     const uint32_t type = u.unit.type;
+    if (key == "symbol") return Symbol(window, u, w, line, why);
     int64_t a, b, c, d;
     if (key == "rect") {
       if (!need(4) || !number(1, a) || !number(2, b) || !number(3, c) || !number(4, d)) return false;
@@ -222,7 +269,7 @@ class Parser {
       if (w[1] == "created" || w[1] == "clicked") event = form::kCreatedOrClicked;
       else if (w[1] == "destroyed") event = form::kDestroyed;
       else if (!number(1, event)) return false;
-      const auto offset = routines_(w[2]);
+      const auto offset = readFiles_ ? routines_(w[2]) : std::optional<uint32_t>(0);
       if (!offset) { why = "no routine named " + w[2] + " in the application code"; return false; }
       u.unit.bindings.push_back({static_cast<int32_t>(event), static_cast<int32_t>(*offset)});
       return true;
@@ -262,6 +309,28 @@ class Parser {
     }
     why = "unknown attribute " + key;
     return false;
+  }
+
+  // `symbol CONSTANT TYPE` on a window, `symbol FIELD` on a control.
+  bool Symbol(PendingWindow& window, const PendingUnit& u, const std::vector<std::string>& w, int line,
+              std::string& why) {
+    WindowSymbol& symbol = window.symbol;
+    const std::string where = Where(path_, line);
+    if (u.unit.type == form::kWindow) {
+      if (w.size() != 3 || !IsIdentifier(w[1]) || !IsIdentifier(w[2])) { why = "symbol CONSTANT TYPE"; return false; }
+      if (!symbol.constant.empty()) { why = "the window already has the symbol " + symbol.constant; return false; }
+      std::vector<SymbolField> controls = std::move(symbol.fields);
+      symbol = {w[1], w[2], where, {{"window", window.window.id, where}, {"windowUnit", u.unit.id, where}}};
+      symbol.fields.insert(symbol.fields.end(), controls.begin(), controls.end());
+      return true;
+    }
+    if (w.size() != 2 || !IsIdentifier(w[1])) { why = "symbol FIELD"; return false; }
+    if (symbol.constant.empty()) { why = "symbol " + w[1] + " on a control of a window without a symbol"; return false; }
+    for (const SymbolField& field : symbol.fields) {
+      if (field.name == w[1]) { why = "symbol " + w[1] + " is also given at " + field.where; return false; }
+    }
+    symbol.fields.push_back({w[1], u.unit.id, where});
+    return true;
   }
 
   static std::vector<uint8_t> Properties(const PendingUnit& u) {
@@ -309,9 +378,12 @@ class Parser {
 
   const std::vector<std::string>& folders_;
   const RoutineLookup& routines_;
+  const bool readFiles_;
   std::string sourceFolder_;
   std::string path_;
   std::map<std::string, std::string> values_;
+  std::map<std::string, std::string> valueWhere_;
+  std::vector<std::string> valueOrder_;
   std::vector<PendingWindow> windows_;
 };
 
@@ -334,13 +406,32 @@ bool Utf8ToGbk(const std::string& utf8, std::string& gbk) {
   return true;
 }
 
-bool ParseForms(const std::vector<FormSource>& sources, const std::vector<std::string>& searchFolders,
-                const RoutineLookup& routines, form::Form& out, std::string& error) {
-  Parser parser(searchFolders, routines);
+namespace {
+
+// Every source's `set` values first, then every source's lines.
+bool ReadSources(Parser& parser, const std::vector<FormSource>& sources, std::string& error) {
+  for (const FormSource& source : sources) {
+    if (!parser.CollectValues(source, error)) return false;
+  }
   for (const FormSource& source : sources) {
     if (!parser.ParseSource(source, error)) return false;
   }
-  return parser.Finish(out, error);
+  return true;
+}
+
+}  // namespace
+
+bool ParseForms(const std::vector<FormSource>& sources, const std::vector<std::string>& searchFolders,
+                const RoutineLookup& routines, form::Form& out, std::string& error) {
+  Parser parser(searchFolders, routines, true);
+  return ReadSources(parser, sources, error) && parser.Finish(out, error);
+}
+
+bool ReadFormSymbols(const std::vector<FormSource>& sources, FormSymbols& out, std::string& error) {
+  const std::vector<std::string> noFolders;
+  const RoutineLookup noRoutines = [](const std::string&) { return std::optional<uint32_t>(0); };
+  Parser parser(noFolders, noRoutines, false);
+  return ReadSources(parser, sources, error) && parser.Symbols(out, error);
 }
 
 }  // namespace velmora::builder

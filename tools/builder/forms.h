@@ -4,14 +4,16 @@
 // double quotes in UTF-8 (escapes \r \n \" \\ and ${NAME} for a value set with
 // `set NAME "text"`) and stored in GBK.
 //
-//   set SITE "www.example"
+//   set SiteAddress "www.example"
 //   window StartWindow 0x5203468C unit 0x0603468D module 0x190346C8
+//     symbol kStart StartWindowIds
 //     rect 50 50 283 257
 //     frame 1
 //     icon window.ico
 //     caption "..."
 //     on destroyed StartWindowDestroyed
 //   control 按钮2 button 0x1603E9C3
+//     symbol homeButton
 //     parent 分组框2            (a unit name or identifier; default: the window)
 //     rect 8 16 115 40
 //     caption "..."
@@ -26,6 +28,13 @@
 // for none); caption target (hyperlink); address (webview); interval (timer).
 // Picture and icon files are looked up in the source's folder, then in the
 // assets folder.
+//
+// `set` values are shared by all sources, whichever sets them. The identifiers
+// the application code uses come from the sources too (WriteIdsHeader): a
+// window's `symbol CONSTANT TYPE` names a constant of struct TYPE holding the
+// window's identifiers (fields `window` and `windowUnit`) and those of its
+// controls that carry `symbol FIELD`. Windows of one TYPE must name the same
+// fields; each `set NAME` value becomes the text constant kNAME.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +57,24 @@ using RoutineLookup = std::function<std::optional<uint32_t>(const std::string&)>
 
 bool ParseForms(const std::vector<FormSource>& sources, const std::vector<std::string>& searchFolders,
                 const RoutineLookup& routines, form::Form& out, std::string& error);
+
+// The identifiers the sources name for the application code.
+struct SymbolField {
+  std::string name;
+  uint32_t id = 0;
+  std::string where;  // path:line
+};
+struct WindowSymbol {
+  std::string constant, type, where;
+  std::vector<SymbolField> fields;  // window and windowUnit first, then the controls in source order
+};
+struct FormSymbols {
+  std::vector<WindowSymbol> windows;                        // in source order
+  std::vector<std::pair<std::string, std::string>> values;  // `set` NAME, UTF-8 text
+};
+
+// Reads the sources for their symbols and values only (no pictures, no routines).
+bool ReadFormSymbols(const std::vector<FormSource>& sources, FormSymbols& out, std::string& error);
 
 // UTF-8 to GBK; false when a character has no GBK form.
 bool Utf8ToGbk(const std::string& utf8, std::string& gbk);

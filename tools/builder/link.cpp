@@ -4,6 +4,9 @@
 #include <bit>
 #include <climits>
 #include <cstring>
+#include <iterator>
+
+#include "platform/entries.h"
 
 namespace velmora::builder {
 namespace {
@@ -55,7 +58,15 @@ bool AllZero(const std::vector<uint8_t>& data) {
 
 }  // namespace
 
-std::string EntrySymbol(int entry) { return "velmora_entry_" + std::to_string(entry); }
+std::string EntrySymbol(int entry) {
+  static const char* const kNames[] = {
+#define VELMORA_ENTRY_SYMBOL(slot, name) "velmora_entry_" #name,
+      VELMORA_ENTRIES(VELMORA_ENTRY_SYMBOL)
+#undef VELMORA_ENTRY_SYMBOL
+  };
+  static_assert(std::size(kNames) == kEntryCount && kEntryCount == image::kEntrySlotCount);
+  return kNames[entry];
+}
 
 Linker::Linker(const CoffObject& object) : object_(object) {
   program_.machine = object.machine;
@@ -231,9 +242,10 @@ bool Linker::ResolveSection(size_t section, const image::BlockLayout* block, std
   std::vector<uint8_t>& data = source == Placement::Code ? program_.code : program_.constants;
   const uint32_t base = sectionOffsets_[section];
 
-  // Segment index of each placement in the chain const, form, help, code, var.
   auto blockOffset = [&](Placement p) -> int64_t {
-    const size_t index = p == Placement::Constants ? 0 : p == Placement::Code ? 3 : 4;
+    const size_t index = p == Placement::Constants ? image::kConstSegment
+                         : p == Placement::Code    ? image::kCodeSegment
+                                                   : image::kVarSegment;
     return static_cast<int64_t>(block->segmentOffsets[index]);
   };
 
@@ -295,18 +307,18 @@ bool Linker::ResolveSection(size_t section, const image::BlockLayout* block, std
 bool Linker::Resolve(uint32_t formSize, uint32_t helpSize, std::string& error) {
   std::optional<image::BlockLayout> block;
   if (object_.machine == Machine::Amd64) {
-    std::vector<image::Segment> sizes(6);
-    sizes[0].memorySize = static_cast<uint32_t>(program_.constants.size());
-    sizes[1].memorySize = formSize;
-    sizes[2].memorySize = helpSize;
-    sizes[3].memorySize = static_cast<uint32_t>(program_.code.size());
-    sizes[4].memorySize = program_.variablesSize;
+    std::vector<image::Segment> sizes(image::kChainLength);
+    sizes[image::kConstSegment].memorySize = static_cast<uint32_t>(program_.constants.size());
+    sizes[image::kFormSegment].memorySize = formSize;
+    sizes[image::kHelpSegment].memorySize = helpSize;
+    sizes[image::kCodeSegment].memorySize = static_cast<uint32_t>(program_.code.size());
+    sizes[image::kVarSegment].memorySize = program_.variablesSize;
     block = image::LayOutBlock(sizes);
     // Entry thunks: jmp [rip + x] into the var segment's slot table.
     for (uint32_t entry = 0; entry < image::kEntrySlotCount; ++entry) {
       const uint32_t at = program_.thunkOffset + entry * kThunkSize + 2;
-      const int64_t slot = static_cast<int64_t>(block->segmentOffsets[4]) + entry * kPointerSlot64;
-      const int64_t place = static_cast<int64_t>(block->segmentOffsets[3]) + at + 4;
+      const int64_t slot = static_cast<int64_t>(block->segmentOffsets[image::kVarSegment]) + entry * kPointerSlot64;
+      const int64_t place = static_cast<int64_t>(block->segmentOffsets[image::kCodeSegment]) + at + 4;
       WriteField(program_.code, at, static_cast<uint32_t>(static_cast<int32_t>(slot - place)));
     }
   }

@@ -2,6 +2,8 @@
 // application image.
 //   velmora-imagebuild --arch i686|x86_64 --object app.o --forms DIR
 //                      [--assets DIR] [--entry ROUTINE] --out FILE
+// or writes the application's identifier header from the window descriptions:
+//   velmora-imagebuild --forms DIR --ids-header FILE
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "tools/builder/build_image.h"
+#include "tools/builder/ids_header.h"
 
 namespace {
 
@@ -20,18 +23,73 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
   return true;
 }
 
+bool WriteFile(const std::string& path, const void* data, size_t size) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+  return static_cast<bool>(out);
+}
+
 int Usage() {
   std::fprintf(stderr,
                "usage: velmora-imagebuild --arch i686|x86_64 --object FILE --forms DIR [--assets DIR] "
-               "[--entry ROUTINE] --out FILE\n");
+               "[--entry ROUTINE] --out FILE\n"
+               "       velmora-imagebuild --forms DIR --ids-header FILE\n");
   return 2;
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "velmora-imagebuild: %s\n", message.c_str());
+  return 1;
+}
+
+// Every .form file of `folder`, in name order.
+bool ReadForms(const std::string& folder, std::vector<velmora::builder::FormSource>& forms, std::string& error) {
+  std::vector<std::filesystem::path> paths;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->path().extension() == ".form") paths.push_back(it->path());
+  }
+  if (ec) {
+    error = "cannot read the forms folder " + folder + ": " + ec.message();
+    return false;
+  }
+  if (paths.empty()) {
+    error = "no .form files in " + folder;
+    return false;
+  }
+  std::sort(paths.begin(), paths.end());
+  for (const auto& path : paths) {
+    std::vector<uint8_t> text;
+    if (!ReadFile(path.string(), text)) {
+      error = "cannot read " + path.string();
+      return false;
+    }
+    forms.push_back({path.string(), std::string(text.begin(), text.end())});
+  }
+  return true;
+}
+
+int WriteIds(const std::string& formsDir, const std::string& headerPath) {
+  using namespace velmora::builder;
+  std::vector<FormSource> forms;
+  FormSymbols symbols;
+  std::string error, header;
+  if (!ReadForms(formsDir, forms, error) || !ReadFormSymbols(forms, symbols, error) ||
+      !WriteIdsHeader(symbols, header, error)) {
+    return Fail(error);
+  }
+  // Unchanged text keeps the file's time, so nothing that includes it rebuilds.
+  std::vector<uint8_t> old;
+  if (ReadFile(headerPath, old) && std::string(old.begin(), old.end()) == header) return 0;
+  if (!WriteFile(headerPath, header.data(), header.size())) return Fail("cannot write " + headerPath);
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace velmora::builder;
-  std::string arch, objectPath, formsDir, outPath;
+  std::string arch, objectPath, formsDir, outPath, idsHeaderPath;
   BuildInput input;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string key = argv[i], value = argv[i + 1];
@@ -41,49 +99,23 @@ int main(int argc, char** argv) {
     else if (key == "--assets") input.assetFolders.push_back(value);
     else if (key == "--entry") input.entryRoutine = value;
     else if (key == "--out") outPath = value;
+    else if (key == "--ids-header") idsHeaderPath = value;
     else return Usage();
   }
+  if (!idsHeaderPath.empty()) return formsDir.empty() ? Usage() : WriteIds(formsDir, idsHeaderPath);
   if ((arch != "i686" && arch != "x86_64") || objectPath.empty() || formsDir.empty() || outPath.empty()) return Usage();
 
   std::vector<uint8_t> objectBytes;
-  if (!ReadFile(objectPath, objectBytes)) {
-    std::fprintf(stderr, "velmora-imagebuild: cannot read %s\n", objectPath.c_str());
-    return 1;
-  }
+  if (!ReadFile(objectPath, objectBytes)) return Fail("cannot read " + objectPath);
   std::string error;
-  if (!ReadCoff(objectBytes, input.object, error)) {
-    std::fprintf(stderr, "velmora-imagebuild: %s: %s\n", objectPath.c_str(), error.c_str());
-    return 1;
-  }
+  if (!ReadCoff(objectBytes, input.object, error)) return Fail(objectPath + ": " + error);
   const Machine expected = arch == "i686" ? Machine::I386 : Machine::Amd64;
-  if (input.object.machine != expected) {
-    std::fprintf(stderr, "velmora-imagebuild: %s is not an %s object\n", objectPath.c_str(), arch.c_str());
-    return 1;
-  }
-
-  std::vector<std::filesystem::path> formFiles;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(formsDir, ec)) {
-    if (entry.path().extension() == ".form") formFiles.push_back(entry.path());
-  }
-  std::sort(formFiles.begin(), formFiles.end());
-  for (const auto& path : formFiles) {
-    std::vector<uint8_t> text;
-    ReadFile(path.string(), text);
-    input.forms.push_back({path.string(), std::string(text.begin(), text.end())});
-  }
+  if (input.object.machine != expected) return Fail(objectPath + " is not an " + arch + " object");
+  if (!ReadForms(formsDir, input.forms, error)) return Fail(error);
 
   velmora::image::Image image;
-  if (!BuildImage(input, image, error)) {
-    std::fprintf(stderr, "velmora-imagebuild: %s\n", error.c_str());
-    return 1;
-  }
+  if (!BuildImage(input, image, error)) return Fail(error);
   const std::vector<uint8_t> bytes = velmora::image::Write(image);
-  std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!out) {
-    std::fprintf(stderr, "velmora-imagebuild: cannot write %s\n", outPath.c_str());
-    return 1;
-  }
+  if (!WriteFile(outPath, bytes.data(), bytes.size())) return Fail("cannot write " + outPath);
   return 0;
 }

@@ -8,7 +8,7 @@
 
 #include "image/form.h"
 #include "image/image.h"
-#include "tools/imagedump/pe_section.h"
+#include "image/pe_file.h"
 
 int main(int argc, char** argv) {
   using namespace velmora;
@@ -19,11 +19,10 @@ int main(int argc, char** argv) {
   std::ifstream in(argv[1], std::ios::binary);
   const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::span<const uint8_t> bytes(file);
-  tools::PeSection section;
-  if (tools::FindPeSection(bytes, ".data", section)) {
-    std::printf("section .data #%d flags 0x%08X size 0x%zX\n", section.index, section.characteristics,
-                section.data.size());
-    bytes = section.data;
+  if (const auto section = image::FindPeSection(bytes, ".data")) {
+    std::printf("section .data #%d flags 0x%08X size 0x%zX\n", section->index, section->characteristics,
+                section->data.size());
+    bytes = section->data;
   }
   const auto image = image::Read(bytes);
   if (!image) {

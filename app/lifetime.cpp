@@ -1,0 +1,66 @@
+#include "app/lifetime.h"
+
+#include "state/globals.h"
+#include "state/mode_window.h"
+#include "workers/stop_workers.h"
+
+namespace velmora {
+namespace {
+
+void InitModeState(ModeState& state) {
+  state.automation = static_cast<AutomationHolder*>(rt::Alloc(sizeof(AutomationHolder)));
+  state.gameRect = static_cast<GameRect*>(rt::Alloc(sizeof(GameRect)));
+  StoreRect(*state.gameRect, 0, 0, 0, 0);
+  state.arrowKeys = NewList<int32_t>();
+}
+
+void ReleaseAutomation(AutomationHolder*& holder) {
+  if (!holder) return;
+  rt::Library(kLibraryAutomation, kAutomationRelease, rt::HolderArg(holder));
+  rt::Free(holder);
+  holder = nullptr;
+}
+
+template <class T>
+void ReleaseBlock(T*& block) {
+  rt::Free(block);
+  block = nullptr;
+}
+
+template <class T>
+void ReleaseList(List<T>*& list) {
+  FreeList(list);
+  list = nullptr;
+}
+
+}  // namespace
+
+void InitGlobals() {
+  globals.windowScratch = NewList<WindowEntry>();
+  globals.hotkeyTable = NewList<HotkeyRecord>();
+  InitModeState(globals.home);
+  InitModeState(globals.cafe);
+}
+
+}  // namespace velmora
+
+extern "C" void ReleaseGlobals() {
+  using namespace velmora;
+  // No worker may touch the state once it is released.
+  StopAllWorkers(WindowOf(Mode::Home));
+  StopAllWorkers(WindowOf(Mode::Cafe));
+  if (List<WindowEntry>* scratch = globals.windowScratch) {
+    for (int32_t i = 0; i < scratch->count; ++i) {
+      rt::Free(scratch->items[i].className);
+      rt::Free(scratch->items[i].title);
+    }
+    ReleaseList(globals.windowScratch);
+  }
+  ReleaseAutomation(globals.home.automation);
+  ReleaseBlock(globals.home.gameRect);
+  ReleaseList(globals.hotkeyTable);
+  ReleaseList(globals.home.arrowKeys);
+  ReleaseBlock(globals.cafe.gameRect);
+  ReleaseAutomation(globals.cafe.automation);
+  ReleaseList(globals.cafe.arrowKeys);
+}

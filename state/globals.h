@@ -1,0 +1,89 @@
+// The program's global state: a small process-wide layer and one complete
+// copy of the per-mode-window state for each of the two mode windows.
+// Values shared between threads are atomics; the game rectangle's left and
+// top are published and read together as one 64-bit value.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "platform/list.h"
+#include "platform/runtime.h"
+
+namespace velmora {
+
+// One visible top-level window as the window enumeration saw it.
+struct WindowEntry {
+  int32_t window;
+  int32_t processId;
+  int32_t threadId;
+  char* className;  // heap texts owned by the record
+  char* title;
+};
+
+struct HotkeyRecord {
+  int32_t id;
+  rt::ThreadRoutine action;
+  int32_t keyCode;
+  int32_t modifiers;
+  int32_t secondKey;
+  int32_t fired;
+};
+
+// The automation object's two-word holder; the runtime keeps the object's
+// pointer in it.
+struct alignas(8) AutomationHolder {
+  uint32_t words[2];
+};
+
+// The game window's outer rectangle in screen coordinates.
+struct GameRect {
+  std::atomic<uint64_t> leftTop;  // left in the low half, top in the high half
+  std::atomic<int32_t> right;
+  std::atomic<int32_t> bottom;
+};
+
+struct Point {
+  int32_t x;
+  int32_t y;
+};
+
+inline void StoreRect(GameRect& rect, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  rect.leftTop.store(static_cast<uint32_t>(left) | static_cast<uint64_t>(static_cast<uint32_t>(top)) << 32);
+  rect.right.store(right);
+  rect.bottom.store(bottom);
+}
+inline Point LoadLeftTop(const GameRect& rect) {
+  const uint64_t both = rect.leftTop.load();
+  return {static_cast<int32_t>(static_cast<uint32_t>(both)), static_cast<int32_t>(static_cast<uint32_t>(both >> 32))};
+}
+
+inline constexpr int kKeyWorkerCount = 5;
+
+struct ModeState {
+  std::atomic<int32_t> modeFlag;
+  std::atomic<int32_t> gameWindow;
+  std::atomic<int32_t> keyWorkers[kKeyWorkerCount];
+  AutomationHolder* automation;
+  GameRect* gameRect;
+  std::atomic<int32_t> arrowPlayThread;
+  std::atomic<int32_t> beatKeyThread;
+  List<int32_t>* arrowKeys;
+  std::atomic<int32_t> holdWatcherThread;
+  std::atomic<int32_t> autoStartThread;
+  std::atomic<int32_t> autoStartHold;
+};
+
+struct Globals {
+  List<WindowEntry>* windowScratch;
+  List<HotkeyRecord>* hotkeyTable;
+  std::atomic<uint32_t> toggleLockOwner;  // thread id running a toggle action; 0 when none
+  ModeState home;
+  ModeState cafe;
+};
+
+// The one instance (state/globals.cpp); zero at program start, filled by
+// InitGlobals (app/lifetime.h).
+extern Globals globals;
+
+}  // namespace velmora

@@ -1,0 +1,43 @@
+// A mode window's identity: its identifiers and its copy of the state. Every
+// routine that belongs to a mode window takes one of these, so one routine
+// serves both windows. Thread arguments carry the window's number.
+#pragma once
+
+#include <cstdint>
+
+#include "state/globals.h"
+#include "platform/properties.h"
+#include "state/ids.h"
+
+namespace velmora {
+
+enum class Mode : int32_t { Home = 0, Cafe = 1 };
+
+struct ModeWindow {
+  Mode mode;
+  const ids::ModeWindowIds& ids;
+  ModeState& state;
+};
+
+inline ModeWindow WindowOf(Mode mode) {
+  return mode == Mode::Cafe ? ModeWindow{mode, ids::kCafe, globals.cafe} : ModeWindow{mode, ids::kHome, globals.home};
+}
+
+// A thread argument: the window's number in the low 16 bits and a routine's
+// own 16-bit value (a virtual-key code for the key-repeat workers) above.
+inline uintptr_t PackThreadArgument(Mode mode, int32_t value = 0) {
+  return static_cast<uintptr_t>(static_cast<uint32_t>(value) << 16 | static_cast<uint32_t>(mode));
+}
+inline Mode ModeOfArgument(void* argument) {
+  return static_cast<Mode>(reinterpret_cast<uintptr_t>(argument) & 0xFFFF);
+}
+inline int32_t ValueOfArgument(void* argument) {
+  return static_cast<int32_t>((reinterpret_cast<uintptr_t>(argument) >> 16) & 0xFFFF);
+}
+
+// Reads a toggle's on/off property (its run switch).
+inline bool SwitchOn(const ModeWindow& window, uint32_t toggle) {
+  return rt::ReadProperty(window.ids.window, toggle, kPropertyOnOff) == 1;
+}
+
+}  // namespace velmora

@@ -1,0 +1,417 @@
+"""Run Windows programs under Wine for Velmora's end-to-end tests and demo.
+
+A WineSession owns, for its lifetime: an exclusive lock on the shared Wine
+prefix (build/wineprefix, created once), an Xvfb display when DISPLAY is not
+set, the programs it started and the helper programs velmora-input.exe and
+velmora-inspect.exe, which it keeps running and drives through a pipe.
+Standard library only.
+
+    with WineSession() as wine:
+        game = wine.start(wine.dist / "GameApp.exe", "--log", wine.windows_path(log))
+        window = wine.find_window("process:GameApp.exe")
+        wine.send_keys(["left", "up"], to="process:GameApp.exe")
+        print(wine.pixel(window.outer[0] + 30, window.outer[1] + 580))
+        wine.screenshot(png)
+"""
+
+from __future__ import annotations
+
+import dataclasses
+import fcntl
+import os
+import pathlib
+import re
+import shutil
+import struct
+import subprocess
+import tempfile
+import time
+from typing import Callable, Iterable, Sequence, TypeVar
+
+REPO = pathlib.Path(__file__).resolve().parents[2]
+WINE = "/usr/lib/wine/wine64"
+WINESERVER = "/usr/lib/wine/wineserver64"
+DLL_OVERRIDES = "mscoree=d;mshtml=d;winemenubuilder.exe=d"
+SKIP = 77  # the exit code CTest is told means "skipped"
+
+T = TypeVar("T")
+
+
+class HarnessError(RuntimeError):
+    pass
+
+
+def wait_until(condition: Callable[[], T], timeout: float, what: str, interval: float = 0.05) -> T:
+    """Polls `condition` until it returns something true; raises after `timeout` seconds."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            raise TimeoutError(f"timed out after {timeout:.1f} s waiting for {what}")
+        time.sleep(interval)
+
+
+def parse_fields(text: str) -> dict[str, str]:
+    """key=value pairs of a line; values may be double-quoted with backslash escapes."""
+    fields = {}
+    for match in re.finditer(r'(\w+)=("(?:[^"\\]|\\.)*"|\S*)', text):
+        value = match.group(2)
+        if value.startswith('"'):
+            value = re.sub(r"\\(.)", lambda m: {"n": "\n", "r": "\r"}.get(m.group(1), m.group(1)), value[1:-1])
+        fields[match.group(1)] = value
+    return fields
+
+
+def rect(text: str) -> tuple[int, int, int, int]:
+    left, top, right, bottom = (int(v) for v in text.split(","))
+    return left, top, right, bottom
+
+
+@dataclasses.dataclass
+class Window:
+    hwnd: str
+    pid: int
+    process: str
+    title: str
+    outer: tuple[int, int, int, int]   # GetWindowRect, screen coordinates
+    client: tuple[int, int, int, int]  # client area, screen coordinates
+
+    @staticmethod
+    def parse(line: str) -> "Window":
+        f = parse_fields(line)
+        return Window(f["hwnd"], int(f["pid"]), f["process"], f["title"], rect(f["outer"]), rect(f["client"]))
+
+
+@dataclasses.dataclass
+class Bitmap:
+    """A 24-bit BMP file read into rows of (r, g, b), top row first."""
+    width: int
+    height: int
+    rows: list[list[tuple[int, int, int]]]
+
+    def at(self, x: int, y: int) -> tuple[int, int, int]:
+        return self.rows[y][x]
+
+    @staticmethod
+    def read(path: pathlib.Path) -> "Bitmap":
+        data = pathlib.Path(path).read_bytes()
+        if len(data) < 54 or data[:2] != b"BM":
+            raise HarnessError(f"{path} is not a BMP file")
+        offset, = struct.unpack_from("<I", data, 10)
+        width, height, _, bits, compression = struct.unpack_from("<iiHHI", data, 18)
+        if bits != 24 or compression != 0 or width <= 0 or height == 0:
+            raise HarnessError(f"{path}: only uncompressed 24-bit BMP files are read")
+        stride = (width * 3 + 3) & ~3
+        if offset + stride * abs(height) > len(data):
+            raise HarnessError(f"{path} is cut short")
+        rows = []
+        for row in range(abs(height)):
+            start = offset + row * stride
+            rows.append([(data[start + 3 * x + 2], data[start + 3 * x + 1], data[start + 3 * x])
+                         for x in range(width)])
+        if height > 0:
+            rows.reverse()  # stored bottom-up
+        return Bitmap(width, abs(height), rows)
+
+
+class Helper:
+    """A long-lived helper program driven one command a line through its standard input."""
+
+    def __init__(self, session: "WineSession", exe: pathlib.Path):
+        self.exe = exe
+        self.process = subprocess.Popen([WINE, str(exe), "--stdin"], env=session.env, stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                                        encoding="utf-8", bufsize=1)
+
+    def call(self, *words: str) -> list[str]:
+        """Runs one command; its output lines, or HarnessError with the helper's reason."""
+        line = " ".join('"' + w.replace('"', "") + '"' if (" " in w or not w) else w for w in words)
+        if self.process.poll() is not None:
+            raise HarnessError(f"{self.exe.name} has ended")
+        self.process.stdin.write(line + "\n")
+        self.process.stdin.flush()
+        out = []
+        while True:
+            reply = self.process.stdout.readline()
+            if not reply:
+                raise HarnessError(f"{self.exe.name} ended during: {line}")
+            reply = reply.rstrip("\n")
+            if reply == "ok":
+                return out
+            if reply.startswith("error: "):
+                raise HarnessError(f"{self.exe.name} {line}: {reply[7:]}")
+            out.append(reply)
+
+    def close(self):
+        if self.process.poll() is None:
+            try:
+                self.process.stdin.write("quit\n")
+                self.process.stdin.close()
+                self.process.wait(timeout=5)
+            except (OSError, subprocess.TimeoutExpired):
+                self.process.kill()
+                self.process.wait()
+
+
+class Program:
+    """A Windows program started under Wine."""
+
+    def __init__(self, args: Sequence[str], env: dict, stdout, stderr):
+        self.args = list(args)
+        self.process = subprocess.Popen([WINE, *self.args], env=env, stdout=stdout, stderr=stderr,
+                                        stdin=subprocess.DEVNULL, start_new_session=True)
+
+    @property
+    def returncode(self):
+        return self.process.poll()
+
+    def wait(self, timeout: float) -> int:
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise TimeoutError(f"{self.args[0]} still running after {timeout:.1f} s") from None
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
+class WineSession:
+    def __init__(self, dist: pathlib.Path | None = None, prefix: pathlib.Path | None = None,
+                 work: pathlib.Path | None = None, dpi: int = 96):
+        self.dist = pathlib.Path(dist or os.environ.get("VELMORA_DIST_DIR", REPO / "dist" / "x86_64"))
+        self.prefix = pathlib.Path(prefix or os.environ.get("VELMORA_WINEPREFIX", REPO / "build" / "wineprefix"))
+        self.work = pathlib.Path(work or REPO / "build" / "e2e")
+        self.work.mkdir(parents=True, exist_ok=True)
+        self.env = dict(os.environ, WINEPREFIX=str(self.prefix), WINEDEBUG="-all",
+                        WINEDLLOVERRIDES=DLL_OVERRIDES, WINEARCH="win64")
+        self.dpi = dpi
+        self._lock = None
+        self._xvfb = None
+        self._programs: list[Program] = []
+        self._helpers: dict[str, Helper] = {}
+
+    # Life cycle -----------------------------------------------------------
+
+    def __enter__(self) -> "WineSession":
+        try:
+            self._lock_prefix()
+            if not self.env.get("DISPLAY"):
+                self._start_xvfb()
+            self._ensure_prefix()
+            self._set_dpi()
+            # A long-lived Windows process keeps one wineserver and one set of Wine's own
+            # services up for the whole session; without it each program start may meet a
+            # server that is shutting down.
+            if (self.dist / "tools" / "velmora-inspect.exe").exists():
+                self.helper("velmora-inspect").call("ping")
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def close(self):
+        for helper in self._helpers.values():
+            helper.close()
+        self._helpers.clear()
+        for program in self._programs:
+            program.kill()
+        self._programs.clear()
+        if self._lock is not None:
+            subprocess.run([WINESERVER, "-k"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                subprocess.run([WINESERVER, "-w"], env=self.env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL, timeout=30)
+            except subprocess.TimeoutExpired:
+                pass
+        if self._xvfb is not None:
+            self._xvfb.terminate()
+            try:
+                self._xvfb.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self._xvfb.kill()
+                self._xvfb.wait()
+            self._xvfb = None
+        if self._lock is not None:
+            self._lock.close()  # releases the flock
+            self._lock = None
+
+    def _lock_prefix(self):
+        self.prefix.parent.mkdir(parents=True, exist_ok=True)
+        self._lock = open(str(self.prefix) + ".lock", "w")
+        fcntl.flock(self._lock, fcntl.LOCK_EX)
+
+    def _start_xvfb(self):
+        read_end, write_end = os.pipe()
+        self._xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+                                       "-nolisten", "tcp"], pass_fds=(write_end,),
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as display_pipe:
+            number = display_pipe.readline().strip()  # Xvfb writes it once it accepts connections
+        if not number.isdigit():
+            raise HarnessError("Xvfb did not start")
+        self.env["DISPLAY"] = ":" + number
+
+    def _ensure_prefix(self):
+        ready = self.prefix / ".velmora-ready"
+        if ready.exists():
+            return
+        subprocess.run([WINE, "wineboot", "-i"], env=self.env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=300, check=True)
+        subprocess.run([WINESERVER, "-w"], env=self.env, timeout=120)
+        ready.write_text("created by tests/e2e/velmora_wine.py\n")
+
+    def _set_dpi(self):
+        """Gives the programs of this session the screen DPI `self.dpi` (Wine reads it at each program's
+        start). A marker in the prefix remembers a DPI other than 96, so the next session puts 96 back
+        even when the one that changed it did not end cleanly."""
+        marker = self.prefix / ".velmora-dpi"
+        current = int(marker.read_text()) if marker.exists() else 96
+        if current == self.dpi:
+            return
+        result = self.run("reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+                          "/d", str(self.dpi), "/f")
+        if result.returncode != 0:
+            raise HarnessError(f"cannot set the DPI to {self.dpi}: {result.stderr.strip()}")
+        if self.dpi == 96:
+            marker.unlink()
+        else:
+            marker.write_text(f"{self.dpi}\n")
+
+    # Programs -------------------------------------------------------------
+
+    @staticmethod
+    def windows_path(path: os.PathLike | str) -> str:
+        """The name Windows programs use for a Linux path (Wine maps / to drive Z:)."""
+        return "Z:" + str(pathlib.Path(path).resolve()).replace("/", "\\")
+
+    def start(self, exe: os.PathLike | str, *args: str, stdout=None, stderr=None) -> Program:
+        program = Program([str(exe), *args], self.env, stdout, stderr)
+        self._programs.append(program)
+        return program
+
+    def stop(self, program: Program, target: str, timeout: float = 10) -> int | None:
+        """Asks the program's window (`target`) to close and waits; kills it after `timeout`."""
+        if program.returncode is None:
+            try:
+                self.close_window(target)
+                return program.wait(timeout)
+            except (HarnessError, TimeoutError):
+                pass
+        program.kill()
+        return program.returncode
+
+    def run(self, exe: os.PathLike | str, *args: str, timeout: float = 60) -> subprocess.CompletedProcess:
+        """Runs a program to its end; its output is collected in files, not pipes, because Wine's
+        own background services inherit the output handles and would hold a pipe open."""
+        with tempfile.TemporaryFile("w+") as out, tempfile.TemporaryFile("w+") as err:
+            program = Program([str(exe), *args], self.env, out, err)
+            try:
+                code = program.wait(timeout)
+            finally:
+                program.kill()
+            out.seek(0)
+            err.seek(0)
+            return subprocess.CompletedProcess([str(exe), *args], code, out.read(), err.read())
+
+    def helper(self, name: str) -> Helper:
+        if name not in self._helpers:
+            exe = self.dist / "tools" / f"{name}.exe"
+            if not exe.exists():
+                raise HarnessError(f"{exe} is missing: build the x86_64 configuration")
+            self._helpers[name] = Helper(self, exe)
+        return self._helpers[name]
+
+    def inspect(self, *words: str) -> list[str]:
+        return self.helper("velmora-inspect").call(*words)
+
+    def input(self, *words: str) -> list[str]:
+        return self.helper("velmora-input").call(*words)
+
+    # Windows and the screen -----------------------------------------------
+
+    def find_windows(self, target: str) -> list[Window]:
+        try:
+            return [Window.parse(line) for line in self.inspect("find", target)]
+        except HarnessError:
+            return []
+
+    def find_window(self, target: str, timeout: float = 20) -> Window:
+        return wait_until(lambda: (self.find_windows(target) or [None])[0], timeout, f"a window for {target}")
+
+    def controls(self, target: str) -> list[dict]:
+        out = []
+        for line in self.inspect("controls", target):
+            fields = parse_fields(line)
+            fields["rect"] = rect(fields["rect"])
+            out.append(fields)
+        return out
+
+    def pixels(self, points: Iterable[tuple[int, int]]) -> list[tuple[int, int, int] | None]:
+        words = [str(v) for point in points for v in point]
+        out = []
+        for line in self.inspect("pixel", *words):
+            f = parse_fields(line)
+            out.append((int(f["r"]), int(f["g"]), int(f["b"])) if "r" in f else None)
+        return out
+
+    def pixel(self, x: int, y: int) -> tuple[int, int, int] | None:
+        return self.pixels([(x, y)])[0]
+
+    def capture(self, area: tuple[int, int, int, int], path: pathlib.Path) -> Bitmap:
+        """Captures a screen rectangle (left, top, right, bottom) from inside Wine."""
+        self.inspect("capture", *(str(v) for v in area), self.windows_path(path))
+        return Bitmap.read(path)
+
+    def screenshot(self, path: pathlib.Path) -> pathlib.Path:
+        subprocess.run(["import", "-window", "root", str(path)], env=self.env, check=True, timeout=30)
+        return path
+
+    def dismiss_message(self, timeout: float = 10, process: str | None = None, button: str | None = None) -> dict:
+        """Presses the default (or the named) button of a message box; returns its title, text and button."""
+        words = ["dismiss", "--timeout", str(int(timeout * 1000))]
+        if process:
+            words += ["--process", process]
+        if button:
+            words += ["--button", button]
+        return parse_fields(self.inspect(*words)[0])
+
+    def close_window(self, target: str):
+        self.inspect("close", target)
+
+    # Input ----------------------------------------------------------------
+
+    def send_keys(self, keys: Sequence[str], to: str | None = None, gap_ms: int = 30, hold_ms: int = 20):
+        words = ["keys", "--gap", str(gap_ms), "--hold", str(hold_ms)]
+        if to:
+            words += ["--to", to]
+        self.input(*words, *keys)
+
+    def click(self, x: int, y: int, to: str | None = None, right: bool = False):
+        words = ["click"] + (["--to", to] if to else []) + (["--right"] if right else []) + [str(x), str(y)]
+        self.input(*words)
+
+    def focus(self, target: str):
+        self.input("focus", target)
+
+
+def require_dist(dist: pathlib.Path, *names: str):
+    """Exits with the skip code when the Windows build is not there yet."""
+    missing = [n for n in names if not (dist / n).exists()]
+    if missing:
+        print(f"SKIP: {', '.join(missing)} not built in {dist} (run the x86_64 cross build first)")
+        raise SystemExit(SKIP)
+    for tool in ("Xvfb", "import"):
+        if shutil.which(tool) is None:
+            print(f"SKIP: {tool} is not installed")
+            raise SystemExit(SKIP)
+    if not os.path.exists(WINE):
+        print(f"SKIP: {WINE} is not installed")
+        raise SystemExit(SKIP)

@@ -1,0 +1,23 @@
+"""The program's folder for the mode-window tests: the three program files and
+a regsvr32.exe planted beside the executable, where a search for the bare name
+would look first; the program must never run it. Exits with the skip code when
+the x86_64 build or the planted tool is missing."""
+import pathlib
+import shutil
+
+import velmora_wine
+
+
+def prepare_app_folder(dist: pathlib.Path, regsvr32: pathlib.Path, work: pathlib.Path) -> pathlib.Path:
+    velmora_wine.require_dist(dist, "Velmora.exe", "krnln.fnr", "dm.dll", "GameApp.exe",
+                              "tools/velmora-inspect.exe", "tools/velmora-input.exe")
+    if not regsvr32.exists():
+        print(f"SKIP: {regsvr32} not built")
+        raise SystemExit(velmora_wine.SKIP)
+    app = work / "app"
+    shutil.rmtree(app, ignore_errors=True)
+    app.mkdir(parents=True)
+    for name in ("Velmora.exe", "krnln.fnr", "dm.dll"):
+        shutil.copy(dist / name, app / name)
+    shutil.copy(regsvr32, app / "regsvr32.exe")
+    return app

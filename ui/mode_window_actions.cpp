@@ -1,0 +1,102 @@
+// A mode window's start-up, minimise and close. One routine serves both
+// windows: the window's identifiers and state come with the ModeWindow.
+#include "ui/mode_window_actions.h"
+
+#include "game/focus.h"
+#include "game/process_name.h"
+#include "game/window_lookup.h"
+#include "platform/heap_text.h"
+#include "platform/key_codes.h"
+#include "platform/win32_types.h"
+#include "ui/hotkeys.h"
+#include "workers/toggles.h"
+
+namespace velmora {
+namespace {
+
+// Toggle actions for hotkeys and clicks: thread routines that ignore their
+// argument and run one toggle of one window.
+template <Mode M>
+uint32_t VELMORA_CALLBACK ArrowPlayHotkey(void*) {
+  ToggleArrowPlay(WindowOf(M));
+  return 0;
+}
+template <Mode M>
+uint32_t VELMORA_CALLBACK KeyRepeatHotkey(void*) {
+  ToggleKeyRepeat(WindowOf(M));
+  return 0;
+}
+template <Mode M>
+uint32_t VELMORA_CALLBACK AutoStartHotkey(void*) {
+  ToggleAutoStart(WindowOf(M));
+  return 0;
+}
+
+void RegisterToggleHotkeys(Mode mode) {
+  const bool cafe = mode == Mode::Cafe;
+  RegisterHotkey(cafe ? &ArrowPlayHotkey<Mode::Cafe> : &ArrowPlayHotkey<Mode::Home>, vk::kF10, 0, 0, 0);
+  RegisterHotkey(cafe ? &KeyRepeatHotkey<Mode::Cafe> : &KeyRepeatHotkey<Mode::Home>, vk::kF11, 0, 0, 0);
+  RegisterHotkey(cafe ? &AutoStartHotkey<Mode::Cafe> : &AutoStartHotkey<Mode::Home>, vk::kF3, 0, 0, 0);
+}
+
+}  // namespace
+
+void ClickArrowPlay(Mode mode) {
+  RunOnOwnThread(mode == Mode::Cafe ? &ArrowPlayHotkey<Mode::Cafe> : &ArrowPlayHotkey<Mode::Home>, 0);
+}
+void ClickKeyRepeat(Mode mode) {
+  RunOnOwnThread(mode == Mode::Cafe ? &KeyRepeatHotkey<Mode::Cafe> : &KeyRepeatHotkey<Mode::Home>, 0);
+}
+void ClickAutoStart(Mode mode) {
+  RunOnOwnThread(mode == Mode::Cafe ? &AutoStartHotkey<Mode::Cafe> : &AutoStartHotkey<Mode::Home>, 0);
+}
+
+namespace {
+
+char* CoreText(CoreCommand command) {
+  return reinterpret_cast<char*>(static_cast<intptr_t>(rt::Core(command)));
+}
+
+// The runtime starts the system's regsvr32 on the dm.dll beside the
+// executable, both by full path; without those folders nothing is started.
+void StartPluginRegistration() { rt::Core(kCoreRegisterPlugin); }
+
+// The folder the toggles write the pictures to; searches name them by file
+// name alone.
+void SetPictureFolder(const ModeWindow& window) {
+  char* folder = CoreText(kCorePictureFolder);
+  rt::Library(kLibraryAutomation, kAutomationSetPictureFolder, rt::HolderArg(window.state.automation),
+              rt::TextArg(folder));
+  rt::Free(folder);
+}
+
+void FindAndRaiseGame(const ModeWindow& window) {
+  const int32_t game = FindProcessWindow(kGameProcessName, "", "");
+  window.state.gameWindow.store(game);
+  // Without the game the lookup gives kNoWindow: the rectangle keeps its last value.
+  win32::Rect rect{};
+  if (static_cast<int32_t>(rt::Dll(kDllGetWindowRect, game, &rect)) != 0) {
+    StoreRect(*window.state.gameRect, rect.left, rect.top, rect.right, rect.bottom);
+  }
+  if (IsWindowFound(game)) ForceForeground(game);
+}
+
+}  // namespace
+
+void ModeWindowCreated(const ModeWindow& window) {
+  StartPluginRegistration();
+  SetPictureFolder(window);
+  RegisterToggleHotkeys(window.mode);
+  FindAndRaiseGame(window);
+}
+
+void MinimiseModeWindow(const ModeWindow& window) {
+  rt::WriteProperty(window.ids.window, window.ids.windowUnit, kPropertySelected, kWindowMinimised);
+}
+
+// Only the window goes: toggles that are on keep their workers running.
+void CloseModeWindow(const ModeWindow& window) {
+  rt::Core(kCoreDestroyWindow, rt::WindowArg(window.ids.window, window.ids.windowUnit));
+}
+
+}  // namespace velmora
