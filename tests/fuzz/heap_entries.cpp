@@ -4,8 +4,8 @@
 
 #include "platform/entries.h"
 
-extern "C" void* velmora_entry_6(int32_t size) { return std::calloc(1, size > 0 ? size_t(size) : 1); }
-extern "C" void* velmora_entry_7(void* block, int32_t size) {
+extern "C" void* velmora_entry_alloc(int32_t size) { return std::calloc(1, size > 0 ? size_t(size) : 1); }
+extern "C" void* velmora_entry_realloc(void* block, int32_t size) {
   return std::realloc(block, size > 0 ? size_t(size) : 1);
 }
-extern "C" void velmora_entry_8(void* block) { std::free(block); }
+extern "C" void velmora_entry_free(void* block) { std::free(block); }
