@@ -20,7 +20,7 @@ import sys
 import time
 
 REPO = pathlib.Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(REPO / "scripts" / "e2e"))
+sys.path.insert(0, str(REPO / "tests" / "e2e"))
 sys.path.insert(0, str(REPO / "tests" / "dance-e2e"))
 import velmora_wine  # noqa: E402
 from dance_session import DanceSession  # noqa: E402
