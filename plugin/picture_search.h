@@ -19,10 +19,6 @@ struct PictureSearch {
   long direction = 0;                             // 0..3; anything else counts as 0
 };
 
-// The path a picture name stands for: absolute names as they are, others
-// joined to the folder with a backslash.
-std::wstring ResolvePicturePath(const std::wstring& folder, const std::wstring& name);
-
 // "index,x,y" records joined by "|"; empty when nothing is found, the
 // rectangle is empty or no picture could be loaded.
 std::wstring FindPictures(const std::wstring& folder, const PictureSearch& search, PictureCache& cache,

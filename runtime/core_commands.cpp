@@ -1,7 +1,6 @@
 #include "runtime/core_commands.h"
 
 #include <windows.h>
-#include <mmsystem.h>
 
 #include <bit>
 
@@ -13,7 +12,9 @@
 #include "runtime/foreground.h"
 #include "runtime/heap.h"
 #include "runtime/messages.h"
+#include "runtime/plugin_registration.h"
 #include "runtime/shutdown.h"
+#include "runtime/timer_resolution.h"
 #include "runtime/windows/windows.h"
 
 namespace velmora::runtime {
@@ -49,10 +50,10 @@ int64_t RunCoreCommand(int32_t command, const ArgList& args) {
     // Milliseconds since Windows started, like GetTickCount, but exact to the
     // millisecond under the 1 ms timer resolution the runtime holds (the tick
     // count moves in 15.6 ms steps), so waits can aim at a grid of times.
-    case kCoreTickCount: return static_cast<int32_t>(timeGetTime());
+    case kCoreTickCount: return static_cast<int32_t>(MillisecondTicks());
     case kCorePumpMessages: PumpMessages(); return 0;
     case kCorePause: WaitPumping(nullptr, Milliseconds(args.Int(0))); return 0;
-    case kCoreProgramFolder: return Address(NewText(ProgramFolder(), AllocateZeroed));
+    case kCoreRegisterPlugin: return Truth(StartPluginRegistration());
     case kCorePictureFolder: return Address(NewText(PictureFolder(), AllocateZeroed));
     case kCoreForegroundWindow: return ForegroundWindow();
     case kCoreIsOwnWindow: return Truth(IsOwnWindow(args.Int(0)));

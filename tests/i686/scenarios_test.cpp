@@ -60,7 +60,7 @@ class ModeWindowStartUp : public DanceTest {
  protected:
   void SetUp() override {
     DanceTest::SetUp();
-    runtime.SetCore(kCoreProgramFolder, [this](auto) { return HeapText("D:\\My Games\\Velmora\\"); });
+    runtime.SetCore(kCoreRegisterPlugin, [this](auto) { return ++registrations, 1; });
     runtime.SetCore(kCorePictureFolder, [this](auto) { return HeapText("C:\\Users\\me\\Temp\\Velmora"); });
     runtime.SetCore(kCoreRunCommandLine, [this](std::span<const Arg> args) {
       commandLines.push_back(fake::TextOf(args[0]));
@@ -79,6 +79,7 @@ class ModeWindowStartUp : public DanceTest {
     return reinterpret_cast<intptr_t>(block);
   }
 
+  int registrations = 0;
   std::vector<std::string> commandLines;
   std::vector<std::string> pictureFolders;
 };
@@ -86,7 +87,8 @@ class ModeWindowStartUp : public DanceTest {
 TEST_F(ModeWindowStartUp, RegistersThePluginSetsTheFolderBindsF10F11F3AndRaisesTheGame) {
   HomeWindowCreated();
 
-  EXPECT_EQ(commandLines, std::vector<std::string>{"regsvr32 /s \"D:\\My Games\\Velmora\\dm.dll\""});
+  EXPECT_EQ(registrations, 1);
+  EXPECT_TRUE(commandLines.empty()) << "the registration is the runtime's, by full paths";
   EXPECT_EQ(pictureFolders, std::vector<std::string>{"C:\\Users\\me\\Temp\\Velmora"});
   EXPECT_EQ(globals.home.gameWindow.load(), game);
   const Point leftTop = LoadLeftTop(*globals.home.gameRect);
