@@ -101,6 +101,11 @@ class DanceSession:
                                          if c["class"] == "Button" and c["rect"][2] == left
                                          and c["rect"][1] == top), None), 20, "the radio box")
         self.wine.click(*centre(radio["rect"]))
+        # A click is queued input: wait until the window has taken it, or the
+        # next step (bringing the game forward) could put the game under it.
+        wait_until(lambda: next(c for c in self.wine.controls(f"hwnd:{self.mode.hwnd}")
+                                if c["hwnd"] == radio["hwnd"]).get("checked") == "1", 20,
+                   f"the click selecting {label['text']}")
 
     def hotkey(self, key: str):
         # As a player does: the game has the keyboard, the hotkeys act from

@@ -94,6 +94,15 @@ BOOL CALLBACK CollectChild(HWND child, LPARAM list) {
   return TRUE;
 }
 
+// " checked=0|1" for a button (its BM_GETCHECK state), nothing for other
+// controls or a button whose thread does not answer.
+std::string Checked(HWND control) {
+  if (WindowClass(control) != "Button") return {};
+  DWORD_PTR state = 0;
+  if (SendMessageTimeoutW(control, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 1000, &state) == 0) return {};
+  return std::string(" checked=") + (state == BST_CHECKED ? "1" : "0");
+}
+
 std::string Controls(const std::vector<std::string>& words, std::string& out) {
   if (words.size() != 2) return "controls needs one target";
   std::string error;
@@ -108,7 +117,7 @@ std::string Controls(const std::vector<std::string>& words, std::string& out) {
            " id=" + std::to_string(GetDlgCtrlID(child)) + " class=" + Quote(WindowClass(child)) +
            " text=" + Quote(ControlText(child)) + " rect=" + RectText(rect) +
            " visible=" + (IsWindowVisible(child) ? "1" : "0") + " enabled=" + (IsWindowEnabled(child) ? "1" : "0") +
-           "\n";
+           Checked(child) + "\n";
   }
   return {};
 }
