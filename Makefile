@@ -1,15 +1,19 @@
 # Velmora: the two commands of the README and a few extra targets.
 #   make demo   set up, build, run the helper against the practice game
 #   make test   set up, build everything, run all tests
-# Extra: make build, make release (the archives in dist/release), make fuzz
-# (bounded libFuzzer runs), make bench (benchmarks).
+# Extra: make build, make release (the archives in dist/release), make host32
+#        (the 32-bit test host), make fuzz (bounded libFuzzer runs), make bench
+#        (benchmarks), make bench-play (the helper playing the practice game:
+#        latency, key gaps, CPU), make soak (500 seeded toggle cycles under
+#        Wine; SOAK_SEED picks the order).
 
 BUILD := $(CURDIR)/build
 DIST := $(CURDIR)/dist
 JOBS ?= $(shell nproc)
+SOAK_SEED ?= 1
 CMAKE_COMMON := -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_DIST=$(DIST)
 
-.PHONY: all setup build native cross release test demo fuzz bench clean
+.PHONY: all setup build native cross host32 release test demo fuzz bench bench-play soak clean
 
 all: build
 
@@ -28,14 +32,27 @@ cross: native
 	  cmake --build $(BUILD)/$$arch -j $(JOBS) || exit 1; \
 	done
 
+# The 32-bit Linux host that runs the i686 image's code and the portable
+# libraries' tests under qemu-i386 (tests/i686/host).
+host32: cross
+	cmake -S . -B $(BUILD)/i686-host $(CMAKE_COMMON) -DVELMORA_I686_HOST=ON \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/i686-host.cmake \
+	  -DVELMORA_TOOLS=$(BUILD)/native -DVELMORA_I686_MAP=$(BUILD)/i686/velmora.map
+	cmake --build $(BUILD)/i686-host -j $(JOBS)
+
 build: cross
-	@echo "Binaries: $(DIST)/i686 (release) and $(DIST)/x86_64"
+	@echo "Binaries: $(DIST)/x86_64 (64-bit Windows) and $(DIST)/i686 (32-bit Windows)"
 
 release: build
 	python3 scripts/release.py --dist $(DIST)
 
-test: build
-	ctest --test-dir $(BUILD)/native --output-on-failure -j $(JOBS) --repeat until-pass:2
+# Every test runs once: the native configuration, then the 32-bit host.
+test: build host32
+	native=0; ctest --test-dir $(BUILD)/native --output-on-failure -j $(JOBS) || native=1; \
+	ctest --test-dir $(BUILD)/i686-host --output-on-failure -j $(JOBS) && exit $$native
+
+soak: build
+	python3 tests/soak-e2e/soak.py --cycles 500 --seed $(SOAK_SEED) --dist $(DIST)/x86_64 --work $(BUILD)/soak
 
 demo: build
 	bash scripts/demo.sh
@@ -45,6 +62,9 @@ fuzz: setup
 
 bench: setup
 	bash scripts/bench.sh
+
+bench-play: build
+	python3 tests/bench/bench_play.py --dist $(DIST)/x86_64
 
 clean:
 	rm -rf $(BUILD) $(DIST)

@@ -46,15 +46,20 @@ void InitGlobals() {
 
 extern "C" void ReleaseGlobals() {
   using namespace velmora;
-  // No worker may touch the state once it is released.
-  StopAllWorkers(WindowOf(Mode::Home));
-  StopAllWorkers(WindowOf(Mode::Cafe));
+  // No worker may touch the state once it is released. A worker that did not
+  // leave within the stop's bound keeps what it uses: the process is ending,
+  // and leaving those blocks is safer than freeing them under it.
+  const bool workersEnded = EndAllWorkers();
   if (List<WindowEntry>* scratch = globals.windowScratch) {
     for (int32_t i = 0; i < scratch->count; ++i) {
       rt::Free(scratch->items[i].className);
       rt::Free(scratch->items[i].title);
     }
     ReleaseList(globals.windowScratch);
+  }
+  if (!workersEnded) {
+    ReleaseList(globals.hotkeyTable);
+    return;
   }
   ReleaseAutomation(globals.home.automation);
   ReleaseBlock(globals.home.gameRect);

@@ -18,68 +18,122 @@ namespace {
 // The list order makes a picture's position + 37 its arrow's virtual key:
 // left, up, right, down.
 constexpr char kArrowPictures[] = "3.bmp|1.bmp|4.bmp|2.bmp";
+// A row counts when a look equals the looks taken 80 and 160 ms before it.
+// Looking every 20 ms confirms a row 160 to 180 ms after it is fully shown,
+// whatever the phase of the looks; one look costs about a millisecond.
 constexpr int32_t kLookSpacingMs = 80;
+constexpr int32_t kLookIntervalMs = 20;
+constexpr int32_t kLooksPerSpacing = kLookSpacingMs / kLookIntervalMs;
+constexpr int32_t kKeptLooks = 2 * kLooksPerSpacing + 1;
+static_assert(kLookSpacingMs % kLookIntervalMs == 0, "looks 80 ms apart lie on the look grid");
 constexpr int32_t kKeySpacingMs = 50;
-constexpr int kLooks = 3;
+
+// The looks of one pass, on a grid of kLookIntervalMs from the pass's first
+// look: the latest kKeptLooks results by grid slot. A slot skipped because a
+// look ran late holds nothing.
+struct Looks {
+  char* results[kKeptLooks];
+  int32_t slots[kKeptLooks];
+};
 
 bool StillOn(const ModeWindow& window) { return SwitchOn(window, window.ids.arrowPlayToggle); }
-bool WaitWhileOn(const ModeWindow& window, int32_t ms) {
-  return PreciseWaitWhileOn(ms, window, window.ids.arrowPlayToggle);
+bool WaitUntilWhileOn(const ModeWindow& window, uint32_t due) {
+  return PreciseWaitUntilWhileOn(due, window, window.ids.arrowPlayToggle);
+}
+// The wait before a look does not watch the switch: it is one look interval
+// at most, so play still stops within 20 ms, and watching would wake the
+// thread every few milliseconds, fifty times a second.
+bool WaitForLook(const ModeWindow& window, uint32_t due) {
+  const auto left = static_cast<int32_t>(due - TickCount());
+  if (left > 0) PreciseWait(left);
+  return StillOn(window);
+}
+
+// The first slot of a grid that starts at `start` with `spacing`, after
+// `slot`, whose time has not passed yet: a step that ran late goes at the
+// next free point, and the grid stays where it was.
+int32_t NextFreeSlot(uint32_t start, int32_t spacing, int32_t slot) {
+  const auto elapsed = static_cast<int32_t>(TickCount() - start);
+  const int32_t due = elapsed <= 0 ? 0 : (elapsed + spacing - 1) / spacing;
+  return std::max(slot + 1, due);
 }
 
 // Looks the game window up again and reads its rectangle; a failed read (no
-// game) leaves the last rectangle seen.
+// game) leaves the last rectangle seen. GetWindowRect's BOOL is 32 bits: on
+// x86_64 the upper half of the word is not part of it.
 void RefreshGameWindow(ModeState& state) {
   const int32_t game = FindProcessWindow(kGameProcessName, "", "");
   state.gameWindow.store(game);
   win32::Rect rect{};
-  if (rt::Dll(kDllGetWindowRect, game, &rect) != 0) StoreRect(*state.gameRect, rect.left, rect.top, rect.right, rect.bottom);
-}
-
-// One look at the 450 x 50 strip at (200, 510) of the game window.
-void Look(const ModeState& state, char*& result) {
-  const Point corner = LoadLeftTop(*state.gameRect);
-  rt::Free(result);
-  result = FindPictures(state, OffsetRect(corner.x, corner.y, 200, 510, 650, 560), kArrowPictures);
-}
-
-// Looks three times, 80 ms apart, until the three results agree. False when
-// the toggle turned off first.
-bool ConfirmRow(const ModeWindow& window, char* (&results)[kLooks]) {
-  while (StillOn(window)) {
-    Look(window.state, results[0]);
-    if (!WaitWhileOn(window, kLookSpacingMs)) return false;
-    Look(window.state, results[1]);
-    if (!WaitWhileOn(window, kLookSpacingMs)) return false;
-    Look(window.state, results[2]);
-    if (TextsEqual(results[0], results[1]) && TextsEqual(results[1], results[2])) return true;
+  if (static_cast<int32_t>(rt::Dll(kDllGetWindowRect, game, &rect)) != 0) {
+    StoreRect(*state.gameRect, rect.left, rect.top, rect.right, rect.bottom);
   }
-  return false;
 }
 
-// Presses the row's arrows left to right, 50 ms apart. False when the toggle
-// turned off before the row was done.
+// One look at the 450 x 50 strip at (200, 510) of the game window, kept as
+// the look of `slot`.
+const char* Look(const ModeState& state, Looks& looks, int32_t slot) {
+  const Point corner = LoadLeftTop(*state.gameRect);
+  const int32_t at = slot % kKeptLooks;
+  rt::Free(looks.results[at]);
+  looks.results[at] = FindPictures(state, OffsetRect(corner.x, corner.y, 200, 510, 650, 560), kArrowPictures);
+  looks.slots[at] = slot;
+  return looks.results[at];
+}
+
+// Whether the look of `slot` equals the looks taken 80 and 160 ms before it.
+bool Agrees(const Looks& looks, int32_t slot) {
+  const char* latest = looks.results[slot % kKeptLooks];
+  for (int32_t back = kLooksPerSpacing; back < kKeptLooks; back += kLooksPerSpacing) {
+    const int32_t earlier = slot - back;
+    if (earlier < 0 || looks.slots[earlier % kKeptLooks] != earlier) return false;
+    if (!TextsEqual(looks.results[earlier % kKeptLooks], latest)) return false;
+  }
+  return true;
+}
+
+// Looks every kLookIntervalMs until a look agrees with the two 80 and 160 ms
+// before it; returns that look's result (the empty text when the strip
+// steadily shows nothing), or null when the toggle turned off first. Only
+// looks of this pass count.
+const char* ConfirmRow(const ModeWindow& window, Looks& looks) {
+  for (int32_t& slot : looks.slots) slot = -1;
+  const uint32_t start = TickCount();
+  for (int32_t slot = 0;; slot = NextFreeSlot(start, kLookIntervalMs, slot)) {
+    if (!WaitForLook(window, start + static_cast<uint32_t>(slot * kLookIntervalMs))) return nullptr;
+    const char* result = Look(window.state, looks, slot);
+    if (Agrees(looks, slot)) return result ? result : "";
+  }
+}
+
+// Presses the row's arrows left to right on a 50 ms grid from the first
+// key-down, whatever a press costs (one that runs late moves the next key to
+// the next free grid point), and returns at the grid point after the last
+// key. False when the toggle turned off before the row was done.
 bool PlayRow(const ModeWindow& window, const char* row) {
   List<int32_t>& keys = *window.state.arrowKeys;
   CollectArrowKeys(row, keys);
   std::sort(keys.items, keys.items + keys.count);
+  const uint32_t start = TickCount();
+  int32_t slot = 0;
   for (int32_t i = 0; i < keys.count; ++i) {
-    if (!StillOn(window)) return false;
+    if (!WaitUntilWhileOn(window, start + static_cast<uint32_t>(slot * kKeySpacingMs))) return false;
     PressKey(window.state, vk::kLeft + PositionOfKey(keys.items[i]));
-    if (!WaitWhileOn(window, kKeySpacingMs)) return false;
+    slot = NextFreeSlot(start, kKeySpacingMs, slot);
   }
-  return true;
+  return keys.count == 0 || WaitUntilWhileOn(window, start + static_cast<uint32_t>(slot * kKeySpacingMs));
 }
 
 }  // namespace
 
 void ArrowPlayLoop(const ModeWindow& window) {
-  char* results[kLooks] = {};
+  Looks looks{};
   while (StillOn(window)) {
     RefreshGameWindow(window.state);
-    if (!ConfirmRow(window, results) || !PlayRow(window, results[2])) break;
+    const char* row = ConfirmRow(window, looks);
+    if (!row || !PlayRow(window, row)) break;
   }
-  for (char* result : results) rt::Free(result);
+  for (char* result : looks.results) rt::Free(result);
   Clear(*window.state.arrowKeys);
 }
 

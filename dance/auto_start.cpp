@@ -33,6 +33,15 @@ Prompt PromptOf(int32_t order, const char*& picture) {
 }
 constexpr int32_t kPromptCount = 3;
 
+// Waits while the user holds a mouse button, so the key's focus change does
+// not cut a click in two. True when the toggle is still on afterwards.
+bool MouseButtonsUpWhileOn(const ModeWindow& window, uint32_t toggle) {
+  while (MouseButtonHeld()) {
+    if (!PreciseWaitWhileOn(kHeldRecheckMs, window, toggle)) return false;
+  }
+  return SwitchOn(window, toggle);
+}
+
 }  // namespace
 
 void AutoReadyStartLoop(const ModeWindow& window) {
@@ -43,7 +52,7 @@ void AutoReadyStartLoop(const ModeWindow& window) {
       PreciseWaitWhileOn(kHeldRecheckMs, window, toggle);
       continue;
     }
-    ForceForeground(state.gameWindow.load());
+    KeepGameInFront(state.gameWindow.load());
     for (int32_t order = 0; order < kPromptCount; ++order) {
       const char* picture = nullptr;
       const Prompt prompt = PromptOf(order, picture);
@@ -52,7 +61,8 @@ void AutoReadyStartLoop(const ModeWindow& window) {
       if (!PicturePresent(state, OffsetRect(corner.x, corner.y, prompt.l, prompt.t, prompt.r, prompt.b), picture)) {
         continue;
       }
-      if (SwitchOn(window, toggle)) {
+      if (MouseButtonsUpWhileOn(window, toggle)) {
+        BringGameForward(state.gameWindow.load());
         SendKey(prompt.key);
         PreciseWaitWhileOn(prompt.pauseMs, window, toggle);
       }

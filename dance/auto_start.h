@@ -1,7 +1,10 @@
 // Automatic ready and start: while the window's F3 toggle is on and the hold
-// watcher does not hold it back, bring the game to the front and answer the
-// first lobby prompt found: the close mark with Enter (then 2000 ms), the
-// ready prompt with F5 (then 1000 ms), the start prompt with F5.
+// watcher does not hold it back, keep the game in front (unless the user
+// works in one of the program's windows or holds a mouse button) and answer
+// the first lobby prompt found: the close mark with Enter (then 2000 ms), the
+// ready prompt with F5 (then 1000 ms), the start prompt with F5. Before each
+// key the loop waits for the mouse buttons to be up and brings the game
+// forward.
 #pragma once
 
 #include <cstdint>

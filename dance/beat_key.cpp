@@ -6,12 +6,21 @@
 #include "dance/screen_coordinate.h"
 #include "input/wait.h"
 #include "platform/key_codes.h"
+#include "platform/runtime.h"
 
 namespace velmora {
 namespace {
 
 constexpr int32_t kDarkestBright = 150;  // red 150 or less is dark
 constexpr double kDelayUnitMs = 10.0;
+// The plug-in's press returns with the key down and lets it up 20 ms later.
+// The next probe waits for that key-up, as when the press itself held the
+// key: a beat still dark while the game takes the key is not pressed twice.
+constexpr int32_t kKeyHoldMs = 20;
+// Between two bright probes: half of the delay unit keeps the answer to a
+// dark frame within 5 ms, where probing without a pause kept a core busy.
+// The runtime's pause is one wait, cheaper than a timer made for it.
+constexpr int32_t kProbeSpacingMs = 5;
 
 int32_t DelayMs(int32_t number) {
   const double ms = number * kDelayUnitMs;
@@ -32,10 +41,14 @@ void BeatKeyLoop(const ModeWindow& window) {
     const int32_t shift = place.numberIsDelay ? 0 : ReadDelayNumber(window);
     const Point corner = LoadLeftTop(*window.state.gameRect);
     const int32_t red = ProbeRed(ScreenCoordinate(corner.x, place.dx + shift), ScreenCoordinate(corner.y, place.dy));
-    if (red > kDarkestBright) continue;
+    if (red > kDarkestBright) {
+      rt::Core(kCorePause, rt::IntArg(kProbeSpacingMs));
+      continue;
+    }
     if (place.numberIsDelay && !PreciseWaitWhileOn(DelayMs(ReadDelayNumber(window)), window, toggle)) break;
     if (!SwitchOn(window, toggle)) break;
     PressKey(window.state, vk::kSpace);
+    if (!PreciseWaitWhileOn(kKeyHoldMs, window, toggle)) break;
   }
 }
 

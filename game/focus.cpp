@@ -1,5 +1,6 @@
 #include "game/focus.h"
 
+#include "platform/key_codes.h"
 #include "platform/runtime.h"
 #include "platform/win32_types.h"
 
@@ -9,6 +10,12 @@ namespace {
 // 32-bit results travel in a pointer-sized word whose upper half is not
 // defined on 64-bit Windows.
 uint32_t CurrentThreadId() { return static_cast<uint32_t>(rt::Dll(kDllGetCurrentThreadId)); }
+
+// GetAsyncKeyState returns a SHORT: negative while the key is down. Only the
+// high bit is read, so the key's "pressed since" bit stays for others.
+bool Down(int32_t key) { return static_cast<int16_t>(rt::Dll(kDllGetAsyncKeyState, key)) < 0; }
+
+int32_t Foreground() { return static_cast<int32_t>(rt::Core(kCoreForegroundWindow)); }
 
 }  // namespace
 
@@ -26,6 +33,22 @@ bool ForceForeground(int32_t window) {
   rt::Dll(kDllSetActiveWindow, window);
   rt::Dll(kDllAttachThreadInput, CurrentThreadId(), windowThread, 0);
   return static_cast<int32_t>(rt::Dll(kDllSetForegroundWindow, window)) != 0;
+}
+
+bool MouseButtonHeld() { return Down(vk::kLeftButton) || Down(vk::kRightButton) || Down(vk::kMiddleButton); }
+
+bool KeepGameInFront(int32_t game) {
+  if (MouseButtonHeld()) return false;
+  const int32_t front = Foreground();
+  if (front == game || rt::Core(kCoreIsOwnWindow, rt::IntArg(front)) != 0) return false;
+  ForceForeground(game);
+  return true;
+}
+
+bool BringGameForward(int32_t game) {
+  if (Foreground() == game) return false;
+  ForceForeground(game);
+  return true;
 }
 
 }  // namespace velmora

@@ -1,4 +1,6 @@
-// Keeping the game window in front and giving it the keyboard.
+// Keeping the game window in front and giving it the keyboard, without
+// taking the foreground from the user while they work in one of the
+// program's own windows.
 #pragma once
 
 #include <cstdint>
@@ -12,5 +14,19 @@ void SetTopmost(int32_t window, bool on);
 // Attaches to the window's input queue, activates it, detaches, then makes it
 // the foreground window; true when that last step succeeded.
 bool ForceForeground(int32_t window);
+
+// True while the left, right or middle mouse button is down.
+bool MouseButtonHeld();
+
+// Brings the game forward between prompts: not when it already is the
+// foreground window, not while one of the program's own windows is (the
+// user works in it) and not while a mouse button is held (a click under way
+// would lose its button-up). True when it called ForceForeground.
+bool KeepGameInFront(int32_t game);
+
+// Brings the game forward right before a key press meant for it, unless it
+// already is the foreground window. The caller waits until no mouse button
+// is held first. True when it called ForceForeground.
+bool BringGameForward(int32_t game);
 
 }  // namespace velmora

@@ -22,8 +22,6 @@ int32_t MillisecondsPerUnit(int32_t unit) {
   }
 }
 
-uint32_t TickCount() { return static_cast<uint32_t>(rt::Core(kCoreTickCount)); }
-
 bool StillOn(const ModeWindow* window, uint32_t toggle) { return !window || SwitchOn(*window, toggle); }
 
 // Blocks on the armed timer, running the pump step whenever messages arrive;
@@ -74,6 +72,8 @@ WaitEnd WaitFor(int64_t due, const ModeWindow* window, uint32_t toggle) {
 
 }  // namespace
 
+uint32_t TickCount() { return static_cast<uint32_t>(rt::Core(kCoreTickCount)); }
+
 int64_t DueTime(int32_t amount, int32_t unit) {
   const double ticks = unit == kMicroseconds ? amount * -10.0 : amount * static_cast<double>(MillisecondsPerUnit(unit)) * -10000.0;
   // Beyond the 64-bit range (tens of thousands of years) the wait is as long
@@ -90,6 +90,10 @@ void PreciseWait(int32_t amount, int32_t unit) {
 bool PreciseWaitWhileOn(int32_t milliseconds, const ModeWindow& window, uint32_t toggle) {
   if (milliseconds < 1) return SwitchOn(window, toggle);
   return WaitFor(DueTime(milliseconds, kMilliseconds), &window, toggle) != WaitEnd::kSwitchedOff;
+}
+
+bool PreciseWaitUntilWhileOn(uint32_t due, const ModeWindow& window, uint32_t toggle) {
+  return PreciseWaitWhileOn(static_cast<int32_t>(due - TickCount()), window, toggle);
 }
 
 }  // namespace velmora

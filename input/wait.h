@@ -32,4 +32,12 @@ void PreciseWait(int32_t amount, int32_t unit = kMilliseconds);
 // whether the toggle was still on at the end.
 bool PreciseWaitWhileOn(int32_t milliseconds, const ModeWindow& window, uint32_t toggle);
 
+// The runtime's millisecond clock (it wraps; compare by difference).
+uint32_t TickCount();
+
+// The same, up to the tick `due`: at once when it has passed. Waiting for a
+// point in time rather than an amount keeps a series of steps on a grid
+// whatever each step costs.
+bool PreciseWaitUntilWhileOn(uint32_t due, const ModeWindow& window, uint32_t toggle);
+
 }  // namespace velmora

@@ -32,8 +32,18 @@ static void CutToFolder(char* path, int n) {
   path[i < 0 ? 0 : i + 1] = '\0';
 }
 
+/* "X:\..." or "\\server\...": a folder that names the same place from any
+ * current folder. LoadLibraryA would look for anything else along the DLL
+ * search order. */
+static int IsAbsoluteFolder(const char* path) {
+  const char drive = (char)(path[0] | 0x20);
+  if (drive >= 'a' && drive <= 'z' && path[1] == ':' && path[2] == '\\') return 1;
+  return path[0] == '\\' && path[1] == '\\';
+}
+
 /* The installation folder from the registry into `path`, with a trailing
- * backslash and room left for the file name. 0 when there is none. */
+ * backslash and room left for the file name. 0 when there is none or it is
+ * not absolute. */
 static int ReadInstallFolder(char* path) {
   HKEY key;
   DWORD size = kRegistryValueSize;
@@ -48,7 +58,7 @@ static int ReadInstallFolder(char* path) {
   /* The stored value need not end in a NUL; size is at most 259. */
   path[size] = '\0';
   length = lstrlenA(path);
-  if (length == 0) return 0;
+  if (length == 0 || !IsAbsoluteFolder(path)) return 0;
   if (path[length - 1] != '\\') {
     if (length + 1 >= kPathBufferSize) return 0;
     lstrcatA(path, "\\");

@@ -34,8 +34,12 @@ enum CoreCommand : int32_t {
   kCoreTickCount = 14,       // () -> int32 milliseconds since system start
   kCorePumpMessages = 15,    // () -> nothing; dispatches the calling thread's waiting messages
   kCorePause = 16,           // (int32 ms) -> nothing; keeps messages flowing on the user-interface thread
-  kCoreProgramFolder = 17,   // () -> new text: the running executable's folder, with a trailing backslash
-  kCorePictureFolder = 18,   // () -> new text: the private picture folder, created when missing, no trailing backslash
+  kCoreRegisterPlugin = 17,  // () -> truth; starts the system's regsvr32 on dm.dll beside the executable, both by
+                             //  full path, without waiting; nothing is started without those folders
+  kCorePictureFolder = 18,   // () -> new text: the private picture folder, created when missing, no trailing
+                             //  backslash; empty when there is none (the user has been told)
+  kCoreForegroundWindow = 19,  // () -> int32 handle of the window in the foreground, 0 when none
+  kCoreIsOwnWindow = 20,       // (int32 window) -> truth: the window belongs to this process
 };
 
 // Support libraries (entry 2, the library number).

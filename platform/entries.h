@@ -9,8 +9,9 @@
 #include <cstdint>
 
 // Calling convention of routines the system calls back (thread procedures,
-// timer and enumeration callbacks): stdcall on 32-bit Windows.
-#if defined(_WIN32) && !defined(_WIN64)
+// timer and enumeration callbacks): stdcall on 32-bit Windows, and on every
+// 32-bit x86 build, so a 32-bit test host calls the image's routines alike.
+#if defined(__i386__)
 #define VELMORA_CALLBACK __attribute__((stdcall))
 #else
 #define VELMORA_CALLBACK

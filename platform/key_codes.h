@@ -5,6 +5,9 @@
 
 namespace velmora::vk {
 
+inline constexpr int32_t kLeftButton = 0x01;  // mouse buttons
+inline constexpr int32_t kRightButton = 0x02;
+inline constexpr int32_t kMiddleButton = 0x04;
 inline constexpr int32_t kShift = 0x10;
 inline constexpr int32_t kControl = 0x11;
 inline constexpr int32_t kMenu = 0x12;  // Alt

@@ -6,7 +6,6 @@
 
 #include "plugin/dispatch_args.h"
 #include "plugin/dm_identity.h"
-#include "plugin/key_press.h"
 #include "plugin/module.h"
 #include "plugin/picture_search.h"
 
@@ -152,12 +151,12 @@ std::wstring Dmsoft::FindPictures(const DISPPARAMS& params) {
                      ArgumentAsDouble(params, 6, search.similarity) &&
                      ArgumentAsLong(params, 7, search.direction);
   if (!valid) return {};
-  return plugin::FindPictures(PictureFolder(), search, pictures_);
+  return plugin::FindPictures(PictureFolder(), search, pictures_, lastSearch_);
 }
 
 void Dmsoft::PressKey(const DISPPARAMS& params) {
   long virtualKey = 0;
-  if (ArgumentAsLong(params, 0, virtualKey)) plugin::PressKey(virtualKey);
+  if (ArgumentAsLong(params, 0, virtualKey)) keys_.Press(virtualKey);
 }
 
 }  // namespace velmora::plugin

@@ -6,6 +6,7 @@
 
 #include "plugin/class_factory.h"
 #include "plugin/dm_identity.h"
+#include "plugin/key_press.h"
 #include "plugin/registration.h"
 
 namespace velmora::plugin {
@@ -32,6 +33,9 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {
     gModule = instance;
     DisableThreadLibraryCalls(instance);
+  } else if (reason == DLL_PROCESS_DETACH) {
+    // At the process's end the release threads are gone: no key stays down.
+    ReleaseHeldKeysAtExit();
   }
   return TRUE;
 }

@@ -27,9 +27,24 @@ bool ReadWhole(HANDLE file, uint64_t size, std::vector<uint8_t>& bytes) {
   return true;
 }
 
+uint64_t FileSize(DWORD high, DWORD low) { return (uint64_t{high} << 32) | low; }
+uint64_t FileTime(const FILETIME& time) { return (uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime; }
+
 }  // namespace
 
 std::shared_ptr<const vision::Picture> PictureCache::Get(const std::wstring& fullPath) {
+  // The check by path needs no handle: a search made fifty times a second
+  // with a kept picture opens no file (under Wine an open and a close are
+  // two round trips to the server each).
+  WIN32_FILE_ATTRIBUTE_DATA attributes{};
+  if (GetFileAttributesExW(fullPath.c_str(), GetFileExInfoStandard, &attributes)) {
+    std::lock_guard guard(lock_);
+    auto found = entries_.find(fullPath);
+    if (found != entries_.end() && found->second.size == FileSize(attributes.nFileSizeHigh, attributes.nFileSizeLow) &&
+        found->second.lastWrite == FileTime(attributes.ftLastWriteTime)) {
+      return found->second.picture;
+    }
+  }
   // Sharing everything: the helper may rewrite or delete the file meanwhile.
   win32::OwnedHandle file = win32::OwnFile(CreateFileW(fullPath.c_str(), GENERIC_READ,
                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -40,9 +55,8 @@ std::shared_ptr<const vision::Picture> PictureCache::Get(const std::wstring& ful
     entries_.erase(fullPath);
     return nullptr;
   }
-  const uint64_t size = (uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
-  const uint64_t lastWrite =
-      (uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) | info.ftLastWriteTime.dwLowDateTime;
+  const uint64_t size = FileSize(info.nFileSizeHigh, info.nFileSizeLow);
+  const uint64_t lastWrite = FileTime(info.ftLastWriteTime);
 
   auto found = entries_.find(fullPath);
   if (found != entries_.end() && found->second.size == size &&

@@ -1,11 +1,13 @@
 // FindPictures of the automation object: resolves the "|"-separated picture
 // names against the picture folder, captures the rectangle once and searches
-// it for every picture that could be loaded.
+// it for every picture that could be loaded; a search the memo has seen over
+// the same pixels is answered from it.
 #pragma once
 
 #include <string>
 
 #include "plugin/picture_cache.h"
+#include "plugin/search_memo.h"
 
 namespace velmora::plugin {
 
@@ -17,13 +19,9 @@ struct PictureSearch {
   long direction = 0;                             // 0..3; anything else counts as 0
 };
 
-// The path a picture name stands for: absolute names as they are, others
-// joined to the folder with a backslash.
-std::wstring ResolvePicturePath(const std::wstring& folder, const std::wstring& name);
-
 // "index,x,y" records joined by "|"; empty when nothing is found, the
 // rectangle is empty or no picture could be loaded.
-std::wstring FindPictures(const std::wstring& folder, const PictureSearch& search,
-                          PictureCache& cache);
+std::wstring FindPictures(const std::wstring& folder, const PictureSearch& search, PictureCache& cache,
+                          SearchMemo& memo);
 
 }  // namespace velmora::plugin

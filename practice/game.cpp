@@ -99,7 +99,8 @@ void Game::Begin(double now) {
         places += std::string(ArrowName(placed.arrow)) + ':' + std::to_string(static_cast<int>(placed.arrow)) + ':' +
                   std::to_string(placed.x) + ':' + std::to_string(placed.y);
       }
-      Log(now, "row show n=" + std::to_string(++rows_) + " line=" + std::to_string(step.line) + " keys=" + keys +
+      unpaintedRow_ = ++rows_;
+      Log(now, "row show n=" + std::to_string(rows_) + " line=" + std::to_string(step.line) + " keys=" + keys +
                    " arrows=" + places + " within=" + std::to_string(step.ms));
       break;
     }
@@ -130,6 +131,12 @@ void Game::Begin(double now) {
   }
   active_ = true;
   due_ = now + step.ms;
+}
+
+void Game::Painted(double now) {
+  if (unpaintedRow_ == 0) return;
+  Log(now, "row painted n=" + std::to_string(unpaintedRow_));
+  unpaintedRow_ = 0;
 }
 
 void Game::Finish(double now, int gapMs) {

@@ -65,6 +65,9 @@ class Game {
   // When Advance has to run next; infinity when the scenario is over.
   double NextChange() const;
   bool Finished(double now) const { return index_ >= steps_.size() && !active_ && now >= due_; }
+  // Called once the stage as it is now is on the screen: the first time
+  // after a row appeared, logs "row painted n=N", when a player can see it.
+  void Painted(double now);
 
   const StageView& view() const { return view_; }
   const Summary& summary() const { return summary_; }
@@ -81,6 +84,7 @@ class Game {
   double due_ = 0;       // when the current step times out, or when the next may begin
   double shownAt_ = 0;
   size_t nextArrow_ = 0;
+  int unpaintedRow_ = 0;  // the row shown but not painted yet; 0: none
   std::optional<double> firstKeyAt_;
   int rows_ = 0, beats_ = 0, prompts_ = 0;
   std::mt19937 random_;

@@ -181,6 +181,7 @@ void StageWindow::Present() {
   GdiFlush();
   InvalidateRect(window, nullptr, FALSE);
   UpdateWindow(window);
+  game_.Painted(clock_());
 }
 
 }  // namespace practice

@@ -9,9 +9,12 @@
 #include "runtime/core_folders.h"
 #include "runtime/core_text.h"
 #include "runtime/files.h"
+#include "runtime/foreground.h"
 #include "runtime/heap.h"
 #include "runtime/messages.h"
+#include "runtime/plugin_registration.h"
 #include "runtime/shutdown.h"
+#include "runtime/timer_resolution.h"
 #include "runtime/windows/windows.h"
 
 namespace velmora::runtime {
@@ -44,11 +47,16 @@ int64_t RunCoreCommand(int32_t command, const ArgList& args) {
     case kCoreRunCommandLine: return Truth(StartCommandLine(args.Text(0)));
     case kCoreCreateWindow: CreateAndShowWindow(args.At(0).value, args.Int(1) != 0); return 0;
     case kCoreDestroyWindow: DestroyWindowById(args.At(0).value); return 0;
-    case kCoreTickCount: return static_cast<int32_t>(GetTickCount());
+    // Milliseconds since Windows started, like GetTickCount, but exact to the
+    // millisecond under the 1 ms timer resolution the runtime holds (the tick
+    // count moves in 15.6 ms steps), so waits can aim at a grid of times.
+    case kCoreTickCount: return static_cast<int32_t>(MillisecondTicks());
     case kCorePumpMessages: PumpMessages(); return 0;
     case kCorePause: WaitPumping(nullptr, Milliseconds(args.Int(0))); return 0;
-    case kCoreProgramFolder: return Address(NewText(ProgramFolder(), AllocateZeroed));
+    case kCoreRegisterPlugin: return Truth(StartPluginRegistration());
     case kCorePictureFolder: return Address(NewText(PictureFolder(), AllocateZeroed));
+    case kCoreForegroundWindow: return ForegroundWindow();
+    case kCoreIsOwnWindow: return Truth(IsOwnWindow(args.Int(0)));
     default: ReportRuntimeError(kErrorUnknownCommand);
   }
 }

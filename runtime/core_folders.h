@@ -1,18 +1,17 @@
-// The folders the application asks the runtime for: where the running
-// executable lives (to name dm.dll beside it) and the private folder the
-// pictures are written to and searched in.
+// The private folder the pictures are written to and searched in, as the
+// application holds it: a GBK text.
 #pragma once
 
 #include <string>
 
 namespace velmora::runtime {
 
-// The running executable's folder with a trailing backslash, GBK.
-std::string ProgramFolder();
-
 // "Velmora" under the fixed picture folder when that folder exists, else
-// under the user's temporary folder; created when missing. No trailing
-// backslash, GBK.
+// under the user's temporary folder, else under the system's temporary
+// folder: the first that exists or can be made and whose path (or short
+// form) converts to GBK without loss. No trailing backslash. Empty when
+// there is none; the user is then told once, in a message box naming the
+// folder.
 std::string PictureFolder();
 
 }  // namespace velmora::runtime

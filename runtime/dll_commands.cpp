@@ -7,11 +7,7 @@
 #include "runtime/shutdown.h"
 #include "runtime/state.h"
 
-#if !defined(_WIN64)
-// call_i686.S: pushes the arguments right to left, calls, and reports how far
-// the stack pointer moved from where it was before the arguments were pushed.
-extern "C" intptr_t velmora_call_counted(FARPROC function, int32_t argc, const intptr_t* args, int32_t* stackDelta);
-#endif
+#include "runtime/call_i686.h"
 
 namespace velmora::runtime {
 namespace {
@@ -83,10 +79,7 @@ intptr_t CallDllCommand(int32_t command, int32_t argc, const intptr_t* args) {
                                                                             a[7], a[8], a[9], a[10], a[11]);
   }
 #else
-  int32_t stackDelta = 0;
-  const intptr_t result = velmora_call_counted(function, argc, args, &stackDelta);
-  if (stackDelta != 0) ReportRuntimeError(kErrorUnbalancedStack);
-  return result;
+  return CallBalanced(reinterpret_cast<const void*>(function), argc, args, ReportRuntimeError);
 #endif
 }
 

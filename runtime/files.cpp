@@ -29,19 +29,30 @@ bool DeleteFileAt(const char* pathGbk) {
   return !path.empty() && DeleteFileW(path.c_str()) != 0;
 }
 
-bool StartCommandLine(const char* commandLineGbk) {
-  std::wstring commandLine = GbkToUtf16(commandLineGbk);
-  if (commandLine.empty()) return false;
+namespace {
+
+bool StartProcess(const wchar_t* program, std::wstring& commandLine) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
   // CreateProcessW may write into the command line, so it gets our copy.
-  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+  if (!CreateProcessW(program, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
     return false;
   }
   win32::OwnedHandle processHandle(process.hProcess);
   win32::OwnedHandle threadHandle(process.hThread);
   return true;
+}
+
+}  // namespace
+
+bool StartCommandLine(const char* commandLineGbk) {
+  std::wstring commandLine = GbkToUtf16(commandLineGbk);
+  return !commandLine.empty() && StartProcess(nullptr, commandLine);
+}
+
+bool StartProgram(const std::wstring& program, std::wstring commandLine) {
+  return !program.empty() && StartProcess(program.c_str(), commandLine);
 }
 
 }  // namespace velmora::runtime

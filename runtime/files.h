@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace velmora::runtime {
 
@@ -12,5 +13,8 @@ bool WriteWholeFile(const char* pathGbk, std::span<const uint8_t> bytes);
 bool DeleteFileAt(const char* pathGbk);
 // Starts the command line (no shell, default window mode) without waiting.
 bool StartCommandLine(const char* commandLineGbk);
+// Starts `program` (a full path: nothing is searched for) with the command
+// line, without waiting.
+bool StartProgram(const std::wstring& program, std::wstring commandLine);
 
 }  // namespace velmora::runtime

@@ -6,12 +6,14 @@
 #include <span>
 
 #include "runtime/dll_commands.h"
+#include "runtime/dll_search.h"
 #include "runtime/entry_table.h"
 #include "runtime/heap.h"
 #include "runtime/image_plan.h"
 #include "runtime/pe_section.h"
 #include "runtime/shutdown.h"
 #include "runtime/state.h"
+#include "runtime/timer_resolution.h"
 #include "runtime/trace.h"
 #include "runtime/windows/windows.h"
 
@@ -104,7 +106,7 @@ void WINAPI StartImage(const uint8_t* header) {
   RuntimeState& state = State();
   state.uiThread = GetCurrentThreadId();
   const EventRoutine entry = PrepareImage(header);
-  state.timerResolutionRaised = timeBeginPeriod(1) == TIMERR_NOERROR;
+  state.timerResolutionRaised = RaiseTimerResolution();
   SetTextAllocator(AllocateZeroed);
   InitWindows(WindowHost{&state.form, ResolveHandler, nullptr});
   Trace("image started");
@@ -117,5 +119,6 @@ void WINAPI StartImage(const uint8_t* header) {
 
 // The one export. The loader asks with 1000 and gets the image-start routine.
 extern "C" uintptr_t WINAPI GetNewSock(uint32_t key) {
+  velmora::runtime::RestrictDllSearch();
   return key == velmora::runtime::kHandOffKey ? reinterpret_cast<uintptr_t>(&velmora::runtime::StartImage) : 0;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "runtime/state.h"
+#include "runtime/timer_resolution.h"
 #include "runtime/trace.h"
 
 namespace velmora::runtime {
@@ -36,7 +37,7 @@ void EndProgram(uint32_t exitCode) {
     Trace("end routine");
     reinterpret_cast<void (*)()>(routine)();
   }
-  if (state.timerResolutionRaised) timeEndPeriod(1);
+  if (state.timerResolutionRaised) RestoreTimerResolution();
   Trace(("exit " + std::to_string(exitCode)).c_str());
   ExitProcess(exitCode);
 }

@@ -27,6 +27,7 @@ struct RuntimeState {
   bool timerResolutionRaised = false;
   std::atomic<uintptr_t> endRoutine{0};  // registered by service 3
   std::atomic<DWORD> endingThread{0};    // the thread ending the program, 0 before
+  std::atomic<bool> pictureFolderReported{false};  // the user was told there is none
   // Last, so it goes first at exit: closing windows may still use the rest.
   win::WindowsState windows;
 };

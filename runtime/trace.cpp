@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <climits>
 #include <cstring>
+#include <string>
 
 #include "win32/handles.h"
 
@@ -18,6 +20,16 @@ void Trace(const char* line) {
   DWORD written = 0;
   WriteFile(file.get(), line, static_cast<DWORD>(std::strlen(line)), &written, nullptr);
   WriteFile(file.get(), "\r\n", 2, &written, nullptr);
+}
+
+void TraceWide(std::wstring_view line) {
+  if (line.size() > INT_MAX / 4) return;
+  const int length = static_cast<int>(line.size());
+  std::string utf8(static_cast<size_t>(length) * 4 + 1, '\0');
+  const int written = WideCharToMultiByte(CP_UTF8, 0, line.data(), length, utf8.data(),
+                                          static_cast<int>(utf8.size()), nullptr, nullptr);
+  utf8.resize(written > 0 ? static_cast<size_t>(written) : 0);
+  Trace(utf8.c_str());
 }
 
 }  // namespace velmora::runtime

@@ -78,6 +78,7 @@ struct Globals {
   List<WindowEntry>* windowScratch;
   List<HotkeyRecord>* hotkeyTable;
   std::atomic<uint32_t> toggleLockOwner;  // thread id running a toggle action; 0 when none
+  std::atomic<int32_t> ending;  // 1 once program end has begun: toggle actions do nothing
   ModeState home;
   ModeState cafe;
 };

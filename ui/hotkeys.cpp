@@ -1,7 +1,10 @@
 // Polled hotkeys: a process-wide table of records, a 10 ms timer of the
-// user-interface thread that snapshots every key's state, and one short-lived
-// thread per firing. Keys are not registered with the system, so they act
-// whichever window has the focus.
+// user-interface thread that snapshots the state of the keys the records
+// need, and one short-lived thread per firing. Keys are not registered with
+// the system, so they act whichever window has the focus. A press that began
+// and ended between two polls is seen through the key state's "pressed since
+// the last query" bit; only the keys the records need are queried, so that
+// bit of every other key is left alone.
 #include "ui/hotkeys.h"
 
 #include "platform/key_codes.h"
@@ -31,11 +34,22 @@ int32_t KeyIndex(int32_t keyCode) {
   return 0;
 }
 
-bool Down(const int16_t* snapshot, int32_t key) { return snapshot[key] < 0; }
+// Whether a key counts as held: down now, or (judging a press that came and
+// went between two polls) down at some time since the previous poll.
+bool Held(const int16_t* snapshot, int32_t key, bool sincePreviousPoll) {
+  return sincePreviousPoll ? snapshot[key] != 0 : snapshot[key] < 0;
+}
 
-int32_t HeldModifiers(const int16_t* snapshot) {
-  return (Down(snapshot, vk::kMenu) ? kModifierAlt : 0) | (Down(snapshot, vk::kControl) ? kModifierControl : 0) |
-         (Down(snapshot, vk::kShift) ? kModifierShift : 0) | (Down(snapshot, vk::kLeftWindows) ? kModifierWindows : 0);
+int32_t HeldModifiers(const int16_t* snapshot, bool sincePreviousPoll) {
+  return (Held(snapshot, vk::kMenu, sincePreviousPoll) ? kModifierAlt : 0) |
+         (Held(snapshot, vk::kControl, sincePreviousPoll) ? kModifierControl : 0) |
+         (Held(snapshot, vk::kShift, sincePreviousPoll) ? kModifierShift : 0) |
+         (Held(snapshot, vk::kLeftWindows, sincePreviousPoll) ? kModifierWindows : 0);
+}
+
+bool ModifiersAndSecondKeyHeld(const HotkeyRecord& record, const int16_t* snapshot, bool sincePreviousPoll) {
+  if (HeldModifiers(snapshot, sincePreviousPoll) != record.modifiers) return false;
+  return record.secondKey == 0 || Held(snapshot, KeyIndex(record.secondKey), sincePreviousPoll);
 }
 
 // Runs the action on a thread of its own with the record's id; the poll
@@ -45,17 +59,37 @@ void Fire(const HotkeyRecord& record) { RunOnOwnThread(record.action, record.id)
 void Poll(HotkeyRecord& record, const int16_t* snapshot) {
   const int16_t state = snapshot[KeyIndex(record.keyCode)];
   const bool firesOnDown = record.keyCode > 0;
+  if (firesOnDown && state > 0) {
+    // Up now but pressed since the previous poll. Unless that poll already
+    // saw this press down, the whole press fell between the two polls: it
+    // fires once, with the modifiers and second key held during it.
+    if (record.fired == 0 && ModifiersAndSecondKeyHeld(record, snapshot, true)) Fire(record);
+    record.fired = 0;
+    return;
+  }
   // Down for a release key, or up-since-pressed for a press key, is the
   // other state: the next press may fire again.
   if (state == 0 || (state < 0) != firesOnDown) {
     record.fired = 0;
     return;
   }
+  // Seen down at the previous poll too: the same press. (The pressed bit of
+  // a key that stays down also comes from the keyboard repeating it, so a
+  // release and a new press both between two polls count as one press.)
   if (record.fired != 0) return;
   record.fired = 1;  // this press is handled, whether it fires or not
-  if (HeldModifiers(snapshot) != record.modifiers) return;
-  if (record.secondKey != 0 && !Down(snapshot, KeyIndex(record.secondKey))) return;
-  Fire(record);
+  if (ModifiersAndSecondKeyHeld(record, snapshot, false)) Fire(record);
+}
+
+// Marks the keys a poll reads: each record's key and second key, and the
+// modifier keys.
+void MarkWantedKeys(const List<HotkeyRecord>& table, bool* wanted) {
+  for (int32_t key : {vk::kShift, vk::kControl, vk::kMenu, vk::kLeftWindows}) wanted[key] = true;
+  for (int32_t i = 0; i < table.count; ++i) {
+    wanted[KeyIndex(table.items[i].keyCode)] = true;
+    wanted[KeyIndex(table.items[i].secondKey)] = true;
+  }
+  wanted[0] = false;  // no key
 }
 
 }  // namespace
@@ -89,14 +123,16 @@ int32_t RegisterHotkey(rt::ThreadRoutine action, int32_t keyCode, int32_t modifi
 
 extern "C" void VELMORA_CALLBACK PollHotkeys(void*, uint32_t, uintptr_t, uint32_t) {
   using namespace velmora;
-  // Every key first, so all records judge the same moment.
-  int16_t snapshot[kKeyCount];
-  snapshot[0] = 0;
-  for (int32_t key = 1; key < kKeyCount; ++key) {
-    // GetAsyncKeyState returns a SHORT: only the low 16 bits of the word count.
-    snapshot[key] = static_cast<int16_t>(rt::Dll(kDllGetAsyncKeyState, key));
-  }
   List<HotkeyRecord>* table = globals.hotkeyTable;
   if (!table) return;
+  bool wanted[kKeyCount] = {};
+  MarkWantedKeys(*table, wanted);
+  // Every wanted key first, each once and in key order, so all records
+  // judge the same moment (a second query would clear a key's pressed bit).
+  int16_t snapshot[kKeyCount] = {};
+  for (int32_t key = 1; key < kKeyCount; ++key) {
+    // GetAsyncKeyState returns a SHORT: only the low 16 bits of the word count.
+    if (wanted[key]) snapshot[key] = static_cast<int16_t>(rt::Dll(kDllGetAsyncKeyState, key));
+  }
   for (int32_t i = 0; i < table->count; ++i) Poll(table->items[i], snapshot);
 }

@@ -57,29 +57,9 @@ char* CoreText(CoreCommand command) {
   return reinterpret_cast<char*>(static_cast<intptr_t>(rt::Core(command)));
 }
 
-// regsvr32 /s "<folder of Velmora.exe>\dm.dll": the plug-in beside the
-// executable, by its full path, so a dm.dll in the current folder is never
-// the one registered.
-char* NewRegistrationCommand(const char* programFolder) {
-  static constexpr char kHead[] = "regsvr32 /s \"";
-  static constexpr char kTail[] = "dm.dll\"";
-  const int32_t head = sizeof kHead - 1, folder = TextLength(programFolder), tail = sizeof kTail - 1;
-  char* command = static_cast<char*>(rt::Alloc(head + folder + tail + 1));
-  char* at = command;
-  for (int32_t i = 0; i < head; ++i) *at++ = kHead[i];
-  for (int32_t i = 0; i < folder; ++i) *at++ = programFolder[i];
-  for (int32_t i = 0; i < tail; ++i) *at++ = kTail[i];
-  *at = '\0';
-  return command;
-}
-
-void StartPluginRegistration() {
-  char* folder = CoreText(kCoreProgramFolder);
-  char* command = NewRegistrationCommand(folder);
-  rt::Core(kCoreRunCommandLine, rt::TextArg(command));
-  rt::Free(command);
-  rt::Free(folder);
-}
+// The runtime starts the system's regsvr32 on the dm.dll beside the
+// executable, both by full path; without those folders nothing is started.
+void StartPluginRegistration() { rt::Core(kCoreRegisterPlugin); }
 
 // The folder the toggles write the pictures to; searches name them by file
 // name alone.

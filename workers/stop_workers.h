@@ -1,11 +1,11 @@
-// Stopping a window's workers at program end.
+// Stopping every worker at program end.
 #pragma once
-
-#include "state/mode_window.h"
 
 namespace velmora {
 
-// Stops every worker of the window and waits for them to leave (program end).
-void StopAllWorkers(const ModeWindow& window);
+// Program end: under the toggle lock, marks the program as ending (every
+// later toggle action does nothing), then stops every worker of both
+// windows and waits (bounded) for them to leave. True when all have ended.
+bool EndAllWorkers();
 
 }  // namespace velmora

@@ -4,6 +4,7 @@
 #include "dance/auto_start.h"
 #include "dance/beat_key.h"
 #include "dance/hold_watcher.h"
+#include "state/globals.h"
 #include "game/focus.h"
 #include "game/process_name.h"
 #include "game/window_lookup.h"
@@ -52,27 +53,42 @@ bool AutoBeatSelected(const ModeWindow& window) {
   return rt::ReadProperty(window.ids.window, window.ids.autoBeatRadio, kPropertySelected) != 0;
 }
 
+// Workers of an earlier round whose stop timed out would read the switch on
+// again and run beside new ones: each slot is waited for (bounded) before
+// the switch goes on, and the start is refused while one still runs.
+bool SlotsFree(std::atomic<int32_t>* const* slots, int32_t count, bool library) {
+  bool free = true;
+  for (int32_t i = 0; i < count; ++i) free = (library ? StopLibraryWorker(*slots[i]) : StopWorker(*slots[i])) && free;
+  return free;
+}
+
 void ArrowPlayOn(const ModeWindow& window) {
   ModeState& state = window.state;
+  std::atomic<int32_t>* const slots[] = {&state.arrowPlayThread, &state.beatKeyThread};
+  if (!SlotsFree(slots, 2, false)) return;
   SetSwitch(window, window.ids.arrowPlayToggle, true);
   WriteArrowPictures();
   StartWorker(&ArrowPlayThread, ArgumentOf(window), state.arrowPlayThread);
   if (AutoBeatSelected(window)) StartWorker(&BeatKeyThread, ArgumentOf(window), state.beatKeyThread);
 }
 
-// With "手动打P" selected at this moment a beat-key worker started earlier
-// is not waited for here: its switch is off, so it leaves at its next pass,
-// and its handle is closed by the next start or at program end.
+// The beat-key worker is stopped whichever radio box is selected now: it
+// runs when "自动打P" was selected at the start, and a worker left running
+// could see the switch on again after a fast off/on and keep pressing the
+// beat key under "手动打P".
 void ArrowPlayOff(const ModeWindow& window) {
   ModeState& state = window.state;
   SetSwitch(window, window.ids.arrowPlayToggle, false);
   StopWorker(state.arrowPlayThread);
-  if (AutoBeatSelected(window)) StopWorker(state.beatKeyThread);
+  StopWorker(state.beatKeyThread);
   // Both windows use the same files: the other window may still be playing.
   if (!ArrowPlayIsOn(OtherWindow(window))) DeleteArrowPictures();
 }
 
 void KeyRepeatOn(const ModeWindow& window) {
+  std::atomic<int32_t>* slots[kKeyWorkerCount];
+  for (int32_t i = 0; i < kKeyWorkerCount; ++i) slots[i] = &window.state.keyWorkers[i];
+  if (!SlotsFree(slots, kKeyWorkerCount, true)) return;
   SetSwitch(window, window.ids.keyRepeatToggle, true);
   const int32_t game = FindProcessWindow(kGameProcessName, "", "");
   window.state.gameWindow.store(game);
@@ -88,6 +104,8 @@ void KeyRepeatOff(const ModeWindow& window) {
 
 void AutoStartOn(const ModeWindow& window) {
   ModeState& state = window.state;
+  std::atomic<int32_t>* const slots[] = {&state.holdWatcherThread, &state.autoStartThread};
+  if (!SlotsFree(slots, 2, true)) return;
   WriteLobbyPictures();
   SetSwitch(window, window.ids.autoStartToggle, true);
   StartLibraryWorker(&HoldWatcherThread, ArgumentOf(window), state.holdWatcherThread);
@@ -106,11 +124,15 @@ void UpdateModeFlag(const ModeWindow& window) {
   window.state.modeFlag.store(ArrowPlayIsOn(window) || KeyRepeatIsOn(window) ? 1 : 0);
 }
 
+// A toggle acts when it holds the lock and the program is not ending: once
+// the end has begun, no worker may start on state about to be released.
+bool MayAct(const ToggleLock& lock) { return lock.held() && globals.ending.load() == 0; }
+
 }  // namespace
 
 void ToggleArrowPlay(const ModeWindow& window) {
   const ToggleLock lock;
-  if (!lock.held()) return;
+  if (!MayAct(lock)) return;
   if (ArrowPlayIsOn(window)) {
     ArrowPlayOff(window);
   } else {
@@ -122,7 +144,7 @@ void ToggleArrowPlay(const ModeWindow& window) {
 
 void ToggleKeyRepeat(const ModeWindow& window) {
   const ToggleLock lock;
-  if (!lock.held()) return;
+  if (!MayAct(lock)) return;
   if (KeyRepeatIsOn(window)) {
     KeyRepeatOff(window);
   } else {
@@ -146,7 +168,7 @@ void SwitchKeyWorkers(const ModeWindow& window) {
 
 void ToggleAutoStart(const ModeWindow& window) {
   const ToggleLock lock;
-  if (!lock.held()) return;
+  if (!MayAct(lock)) return;
   if (AutoStartIsOn(window)) {
     AutoStartOff(window);
   } else {

@@ -14,7 +14,7 @@ bool WaitForEnd(int32_t handle) {
 }  // namespace
 
 int32_t StartWorker(rt::ThreadRoutine routine, int32_t argument, std::atomic<int32_t>& slot) {
-  StopWorker(slot);
+  if (!StopWorker(slot)) return 0;
   uint32_t threadId = 0;
   const intptr_t handle = rt::Dll(kDllCreateThread, 0, 0, routine, static_cast<intptr_t>(argument), 0, &threadId);
   slot.store(static_cast<int32_t>(handle));
@@ -22,26 +22,28 @@ int32_t StartWorker(rt::ThreadRoutine routine, int32_t argument, std::atomic<int
 }
 
 bool StopWorker(std::atomic<int32_t>& slot) {
-  const int32_t handle = slot.exchange(0);
+  const int32_t handle = slot.load();
   if (handle == 0) return true;
-  const bool ended = WaitForEnd(handle);
+  if (!WaitForEnd(handle)) return false;
   rt::Dll(kDllCloseHandle, HandleOf(handle));
-  return ended;
+  slot.store(0);
+  return true;
 }
 
 void StartLibraryWorker(rt::ThreadRoutine routine, int32_t argument, std::atomic<int32_t>& slot) {
-  StopLibraryWorker(slot);
+  if (!StopLibraryWorker(slot)) return;
   int32_t handle = 0;
   rt::Library(kLibraryThreads, kThreadStart, rt::RoutineArg(routine), rt::IntArg(argument), rt::PointerArg(&handle, kArgInt));
   slot.store(handle);
 }
 
 bool StopLibraryWorker(std::atomic<int32_t>& slot) {
-  const int32_t handle = slot.exchange(0);
+  const int32_t handle = slot.load();
   if (handle == 0) return true;
-  const bool ended = WaitForEnd(handle);
+  if (!WaitForEnd(handle)) return false;
   rt::Library(kLibraryThreads, kThreadEnd, rt::IntArg(handle));
-  return ended;
+  slot.store(0);
+  return true;
 }
 
 }  // namespace velmora

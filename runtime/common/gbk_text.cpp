@@ -32,4 +32,10 @@ std::string Utf16ToGbk(std::wstring_view text) {
   return gbk;
 }
 
+std::optional<std::string> Utf16ToGbkLossless(std::wstring_view text) {
+  std::string gbk = Utf16ToGbk(text);
+  if (gbk.empty() != text.empty() || GbkToUtf16(gbk) != text) return std::nullopt;
+  return gbk;
+}
+
 }  // namespace velmora::runtime

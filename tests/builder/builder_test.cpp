@@ -12,6 +12,7 @@
 #include "image/form.h"
 #include "tools/builder/build_image.h"
 #include "tools/builder/link.h"
+#include "tools/builder/symbol_map.h"
 
 namespace velmora::builder {
 namespace {
@@ -214,6 +215,71 @@ char allocatedBlock[16];
 __attribute__((ms_abi)) void* FakeAllocate(int32_t size) {
   allocatedSize = size;
   return allocatedBlock;
+}
+
+// The symbol map names each routine where the builder put it (stdcall names
+// without their decoration) and each global in its segment, and reads back
+// what it wrote.
+TEST(SymbolMap, PlacesRoutinesAndGlobalsWhereTheLinkDid) {
+  for (const char* arch : {"i686", "x86_64"}) {
+    SCOPED_TRACE(arch);
+    const BuildInput input = Input("sample", arch);
+    image::Image image;
+    std::vector<MappedSymbol> symbols;
+    std::string error;
+    ASSERT_TRUE(BuildImage(input, image, error, &symbols)) << error;
+    const auto find = [&](const std::string& name) -> const MappedSymbol* {
+      for (const MappedSymbol& symbol : symbols) {
+        if (symbol.name == name) return &symbol;
+      }
+      ADD_FAILURE() << name << " not in the map";
+      return nullptr;
+    };
+    for (const char* routine : {"Main", "Clicked", "Callback", "Bump"}) {
+      const MappedSymbol* symbol = find(routine);
+      ASSERT_NE(symbol, nullptr);
+      EXPECT_EQ(symbol->segment, "code");
+      EXPECT_EQ(symbol->offset, RoutineOffset(input, routine)) << routine;
+    }
+    ASSERT_NE(find("kHello"), nullptr);
+    EXPECT_EQ(find("kHello")->segment, "const");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(image.Find("const")->data.data() + find("kHello")->offset)),
+              "hello");
+    for (const char* global : {"counter", "scale"}) {
+      const MappedSymbol* symbol = find(global);
+      ASSERT_NE(symbol, nullptr);
+      EXPECT_EQ(symbol->segment, "var");
+      if (std::string(arch) == "x86_64") EXPECT_GE(symbol->offset, 13u * 8) << "the entry table comes first";
+    }
+    for (const MappedSymbol& symbol : symbols) EXPECT_NE(symbol.name, "velmora_entry_alloc") << "entries are not defined";
+
+    const auto read = ParseSymbolMap(FormatSymbolMap(symbols), error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(*read, symbols);
+  }
+}
+
+TEST(SymbolMap, AMalformedLineIsNamed) {
+  std::string error;
+  for (const char* text : {"code 10 Main\nheap 20 X\n", "code 10 Main\ncode zz X\n", "code 10 Main\ncode 20\n",
+                           "code 10 Main\ncode 20 X inline\n"}) {
+    EXPECT_FALSE(ParseSymbolMap(text, error)) << text;
+    EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+  }
+}
+
+// The map's offset of a global is the one the i686 code's fixups carry.
+TEST_F(I686Layout, MapOffsetsOfGlobalsAreTheFixupTargets) {
+  image::Image image;
+  std::vector<MappedSymbol> symbols;
+  std::string error;
+  ASSERT_TRUE(BuildImage(input_, image, error, &symbols)) << error;
+  uint32_t counter = 0;
+  for (const MappedSymbol& symbol : symbols) {
+    if (symbol.name == "counter") counter = symbol.offset;
+  }
+  const std::vector<uint32_t> fields = FieldsIn("Bump", image::FixupKind::Variables);
+  EXPECT_NE(std::find(fields.begin(), fields.end(), kVarBase + counter), fields.end());
 }
 
 TEST(X86_64Layout, RunsTheLinkedCode) {

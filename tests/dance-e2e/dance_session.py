@@ -6,6 +6,9 @@ threads and its private picture folder.
     with DanceSession(wine, work, "home") as dance:
         log = dance.start_game(scenario_text, seed=7)
         dance.hotkey("f10")
+
+With `temp` (a Linux folder) the helper runs with TEMP and TMP naming it,
+so its private picture folder lies there.
 """
 
 from __future__ import annotations
@@ -28,8 +31,8 @@ def centre(rect):
 
 
 class DanceSession:
-    def __init__(self, wine: WineSession, work: pathlib.Path, edition: str):
-        self.wine, self.work, self.edition = wine, work, edition
+    def __init__(self, wine: WineSession, work: pathlib.Path, edition: str, temp: pathlib.Path | None = None):
+        self.wine, self.work, self.edition, self.temp = wine, work, edition, temp
         self.helper = None
         self.game = None
 
@@ -67,7 +70,15 @@ class DanceSession:
         # Pictures a killed earlier run could not delete.
         for stale in self.picture_files():
             stale.unlink()
-        self.helper = self.wine.start(self.wine.dist / "Velmora.exe")
+        exe = self.wine.dist / "Velmora.exe"
+        if self.temp is None:
+            self.helper = self.wine.start(exe)
+        else:
+            # Wine takes TEMP and TMP from the registry for a program started
+            # from Linux; a program started by cmd inherits cmd's.
+            folder = self.wine.windows_path(self.temp)
+            self.helper = self.wine.start("cmd", "/c", f"set TEMP={folder}&& set TMP={folder}&& "
+                                                       f"{self.wine.windows_path(exe)}")
         start = self.wine.find_window("process:Velmora.exe", timeout=30)
         button = self.control(f"hwnd:{start.hwnd}", EDITION_BUTTONS[self.edition])
         self.wine.click(*centre(button["rect"]))
@@ -90,6 +101,11 @@ class DanceSession:
                                          if c["class"] == "Button" and c["rect"][2] == left
                                          and c["rect"][1] == top), None), 20, "the radio box")
         self.wine.click(*centre(radio["rect"]))
+        # A click is queued input: wait until the window has taken it, or the
+        # next step (bringing the game forward) could put the game under it.
+        wait_until(lambda: next(c for c in self.wine.controls(f"hwnd:{self.mode.hwnd}")
+                                if c["hwnd"] == radio["hwnd"]).get("checked") == "1", 20,
+                   f"the click selecting {label['text']}")
 
     def hotkey(self, key: str):
         # As a player does: the game has the keyboard, the hotkeys act from
@@ -104,7 +120,8 @@ class DanceSession:
         return int(parse_fields(line)["count"])
 
     def picture_files(self) -> list[pathlib.Path]:
-        return sorted(p for p in self.wine.prefix.glob("drive_c/**/Velmora/*.bmp"))
+        root = self.temp if self.temp is not None else self.wine.prefix / "drive_c"
+        return sorted(p for p in root.glob("**/Velmora/*.bmp"))
 
 
 def key_downs(log: GameLog) -> list:

@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
 """The helper playing the practice game under Wine, in one mode window
 (--edition home or cafe): F10 with "自动打P" and "手动打P", F11 and F3, and
-after every switch-off no worker thread left and no picture in the folder."""
+after every switch-off no worker thread left and no picture in the folder.
+With --temp NAME the helper's TEMP and TMP name a folder NAME in the work
+folder (a name outside GBK: the pictures must still be written, found and
+deleted)."""
 
 import argparse
 import pathlib
 import random
+import shutil
 import sys
 import time
 
@@ -130,16 +134,23 @@ def main():
     parser.add_argument("--edition", choices=("home", "cafe"), required=True)
     parser.add_argument("--dist", type=pathlib.Path, required=True)
     parser.add_argument("--work", type=pathlib.Path, required=True)
+    parser.add_argument("--temp", help="name of the helper's temporary folder, made in the work folder")
     args = parser.parse_args()
     require_dist(args.dist, "Velmora.exe", "krnln.fnr", "dm.dll", "GameApp.exe",
                  "tools/velmora-input.exe", "tools/velmora-inspect.exe")
     args.work.mkdir(parents=True, exist_ok=True)
-    with WineSession(dist=args.dist, work=args.work) as wine, DanceSession(wine, args.work, args.edition) as dance:
+    temp = None
+    if args.temp:
+        temp = args.work / args.temp
+        shutil.rmtree(temp, ignore_errors=True)
+        temp.mkdir()
+    with WineSession(dist=args.dist, work=args.work) as wine, DanceSession(wine, args.work, args.edition, temp) as dance:
         dance.start_game("pause 2000\n", "warmup", seconds=3)
         dance.start_helper()
         time.sleep(1)  # the mode window's start-up (registration, hotkeys) settles
         baseline = dance.worker_threads()
-        print(f"{args.edition}: helper running with {baseline} threads")
+        print(f"{args.edition}: helper running with {baseline} threads"
+              + (f", temporary folder {temp}" if temp else ""))
         for step in (arrow_play, manual_beats, key_repeat, auto_start):
             step(dance, baseline)
         wine.screenshot(args.work / "end.png")

@@ -133,5 +133,65 @@ TEST_F(AutoStartTest, WithoutTheGameItGoesOnLookingAndPressesNothing) {
   EXPECT_TRUE(system.Keys().empty());
 }
 
+TEST_F(AutoStartTest, TheGameAlreadyInFrontIsNotFocusedAgain) {
+  system.MakeForeground(game);
+  visible = {"5.bmp"};
+  SwitchOffAt(300, home, home.ids.autoStartToggle);
+  AutoReadyStartLoop(home);
+  EXPECT_GE(Presses().size(), 2u);
+  EXPECT_TRUE(runtime.DllCalls(kDllSetForegroundWindow).empty());
+  EXPECT_TRUE(runtime.DllCalls(kDllAttachThreadInput).empty());
+}
+
+// The user works in one of the program's own windows: between prompts the
+// game is left behind; a prompt's key still brings it forward first, so the
+// key reaches the game.
+TEST_F(AutoStartTest, WhileTheUserWorksInTheProgramItFocusesTheGameOnlyForAKey) {
+  system.AddProcess({.id = 5, .name = "Velmora.exe"});
+  system.SetOwnProcess(5);
+  const int32_t modeWindow = system.AddWindow({.processId = 5, .className = "HomeWindow"});
+  system.MakeForeground(modeWindow);
+  system.At(200, [this] { visible = {"6.bmp"}; });
+  std::vector<int32_t> frontAtKeyDown;
+  system.afterKey = [&](const sim::KeyEvent& key) {
+    if (key.down()) frontAtKeyDown.push_back(system.Foreground());
+  };
+  SwitchOffAt(1000, home, home.ids.autoStartToggle);
+  AutoReadyStartLoop(home);
+  const auto presses = Presses();
+  ASSERT_EQ(presses.size(), 1u);
+  EXPECT_EQ(presses[0].first, kF5);
+  EXPECT_GE(presses[0].second, 200);
+  EXPECT_LE(presses[0].second, 200 + 15 + 5) << "within a pass of three searches";
+  EXPECT_EQ(frontAtKeyDown, std::vector<int32_t>{game});
+  const auto focusCalls = runtime.DllCalls(kDllSetForegroundWindow);
+  EXPECT_EQ(focusCalls.size(), 1u) << "only right before the key";
+}
+
+TEST_F(AutoStartTest, AMouseButtonHeldDelaysTheKeyAndTheFocusUntilItIsReleased) {
+  system.SetKeyDown(0x01, true);  // the user is clicking somewhere
+  system.At(300, [this] { system.SetKeyDown(0x01, false); });
+  visible = {"6.bmp"};
+  SwitchOffAt(800, home, home.ids.autoStartToggle);
+  AutoReadyStartLoop(home);
+  const auto presses = Presses();
+  ASSERT_EQ(presses.size(), 1u);
+  EXPECT_EQ(presses[0].first, kF5);
+  EXPECT_GE(presses[0].second, 300);
+  EXPECT_LE(presses[0].second, 300 + 10) << "within one recheck of the release";
+  EXPECT_EQ(system.Foreground(), game);
+  EXPECT_EQ(runtime.DllCalls(kDllSetForegroundWindow).size(), 1u) << "no focus call while the button was held";
+}
+
+TEST_F(AutoStartTest, SwitchedOffWhileAMouseButtonIsHeldItPressesNothing) {
+  system.SetKeyDown(0x02, true);
+  visible = {"8.bmp"};
+  SwitchOffAt(200, home, home.ids.autoStartToggle);
+  AutoReadyStartLoop(home);
+  EXPECT_TRUE(system.Keys().empty());
+  EXPECT_TRUE(runtime.DllCalls(kDllSetForegroundWindow).empty());
+  EXPECT_LT(system.NowMs(), 200 + 20);
+}
+
 }  // namespace
 }  // namespace velmora

@@ -1,6 +1,7 @@
 // velmora-inspect.exe: looks at windows and the screen from inside Wine:
 // finds windows, lists their controls, reads pixels, captures a part of the
-// screen to a BMP file, and dismisses message boxes.
+// screen to a BMP file, dismisses message boxes, moves windows, and reads
+// what a soak checks: whether a window answers and which keys are down.
 #include <windows.h>
 #include <tlhelp32.h>
 
@@ -33,6 +34,10 @@ constexpr char kUsage[] =
     "  textfit TARGET DPI                per child with a text: its box and the text's extent in the\n"
     "                                    controls' font at DPI, lines as the text breaks them\n"
     "  foreground                        describe the foreground window\n"
+    "  answers TARGET MS                 send WM_NULL to the first match, print how long it took to answer\n"
+    "  keys VK [VK ...]                  print the keys (hex codes) that are down, and those pressed since\n"
+    "                                    the last query\n"
+    "  move TARGET X Y                   move the first match's top-left corner to a screen point\n"
     "  TARGET: hwnd:0x..., title:TEXT, process:NAME\n";
 
 using velmora::win32::OwnedBitmap;
@@ -79,6 +84,15 @@ BOOL CALLBACK CollectChild(HWND child, LPARAM list) {
   return TRUE;
 }
 
+// " checked=0|1" for a button (its BM_GETCHECK state), nothing for other
+// controls or a button whose thread does not answer.
+std::string Checked(HWND control) {
+  if (WindowClass(control) != "Button") return {};
+  DWORD_PTR state = 0;
+  if (SendMessageTimeoutW(control, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 1000, &state) == 0) return {};
+  return std::string(" checked=") + (state == BST_CHECKED ? "1" : "0");
+}
+
 std::string Controls(const std::vector<std::string>& words, std::string& out) {
   if (words.size() != 2) return "controls needs one target";
   std::string error;
@@ -93,7 +107,7 @@ std::string Controls(const std::vector<std::string>& words, std::string& out) {
            " id=" + std::to_string(GetDlgCtrlID(child)) + " class=" + Quote(WindowClass(child)) +
            " text=" + Quote(ControlText(child)) + " rect=" + RectText(rect) +
            " visible=" + (IsWindowVisible(child) ? "1" : "0") + " enabled=" + (IsWindowEnabled(child) ? "1" : "0") +
-           "\n";
+           Checked(child) + "\n";
   }
   return {};
 }
@@ -309,6 +323,37 @@ std::string TextFit(const std::vector<std::string>& words, std::string& out) {
   return {};
 }
 
+// Whether the window's thread answers a message within `ms`, and how fast.
+std::string Answers(const std::vector<std::string>& words, std::string& out) {
+  long long ms = 0;
+  if (words.size() != 3 || !ParseInt(words[2], ms) || ms <= 0) return "answers needs one target and milliseconds";
+  std::string error;
+  HWND window = FirstWindow(words[1], error);
+  if (window == nullptr) return error;
+  const ULONGLONG start = GetTickCount64();
+  DWORD_PTR result = 0;
+  if (SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, static_cast<UINT>(ms), &result) == 0) {
+    return "no answer within " + std::to_string(ms) + " ms";
+  }
+  out += "answered ms=" + std::to_string(GetTickCount64() - start) + "\n";
+  return {};
+}
+
+std::string KeysDown(const std::vector<std::string>& words, std::string& out) {
+  if (words.size() < 2) return "keys needs key codes";
+  std::string down, pressed;
+  for (size_t i = 1; i < words.size(); ++i) {
+    long long vk = 0;
+    if (!ParseInt(words[i], vk) || vk < 1 || vk > 255) return "bad key code " + words[i];
+    const SHORT state = GetAsyncKeyState(static_cast<int>(vk));
+    const std::string code = Hex(static_cast<uintptr_t>(vk));
+    if (state < 0) down += (down.empty() ? "" : ",") + code;
+    if (state & 1) pressed += (pressed.empty() ? "" : ",") + code;
+  }
+  out += "keys down=" + Quote(down) + " pressed=" + Quote(pressed) + "\n";
+  return {};
+}
+
 std::string Handle(const std::vector<std::string>& words, std::string& out) {
   const std::string& command = words[0];
   if (command == "find") return Find(words, out);
@@ -319,6 +364,21 @@ std::string Handle(const std::vector<std::string>& words, std::string& out) {
   if (command == "threads") return Threads(words, out);
   if (command == "show") return Show(words, out);
   if (command == "textfit") return TextFit(words, out);
+  if (command == "answers") return Answers(words, out);
+  if (command == "keys") return KeysDown(words, out);
+  if (command == "move") {
+    long long x = 0, y = 0;
+    if (words.size() != 4 || !ParseInt(words[2], x) || !ParseInt(words[3], y)) return "move needs a target, X and Y";
+    std::string error;
+    HWND window = FirstWindow(words[1], error);
+    if (window == nullptr) return error;
+    if (!SetWindowPos(window, nullptr, static_cast<int>(x), static_cast<int>(y), 0, 0,
+                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE)) {
+      return "cannot move " + words[1];
+    }
+    out += "moved " + Hex(reinterpret_cast<uintptr_t>(window)) + "\n";
+    return {};
+  }
   if (command == "close") {
     std::string error;
     HWND window = words.size() == 2 ? FirstWindow(words[1], error) : nullptr;

@@ -24,6 +24,7 @@ import re
 import shutil
 import struct
 import subprocess
+import sys
 import tempfile
 import time
 from typing import Callable, Iterable, Sequence, TypeVar
@@ -51,6 +52,17 @@ def wait_until(condition: Callable[[], T], timeout: float, what: str, interval: 
         if time.monotonic() >= deadline:
             raise TimeoutError(f"timed out after {timeout:.1f} s waiting for {what}")
         time.sleep(interval)
+
+
+def retry_environment_step(step: Callable[[], T], reason: str, undo: Callable[[], None]) -> T:
+    """Runs a step that sets up the environment, not the product (a display, the Wine server), and runs
+    it once more when it fails, naming the reason. Assertions about the product are never retried."""
+    try:
+        return step()
+    except (HarnessError, TimeoutError, OSError, subprocess.SubprocessError) as error:
+        print(f"harness: {reason} ({error}); retrying that step once", file=sys.stderr, flush=True)
+        undo()
+        return step()
 
 
 def parse_fields(text: str) -> dict[str, str]:
@@ -200,14 +212,15 @@ class WineSession:
         try:
             self._lock_prefix()
             if not self.env.get("DISPLAY"):
-                self._start_xvfb()
+                retry_environment_step(self._start_xvfb, "Xvfb did not start", self._stop_xvfb)
             self._ensure_prefix()
             self._set_dpi()
             # A long-lived Windows process keeps one wineserver and one set of Wine's own
             # services up for the whole session; without it each program start may meet a
             # server that is shutting down.
             if (self.dist / "tools" / "velmora-inspect.exe").exists():
-                self.helper("velmora-inspect").call("ping")
+                retry_environment_step(lambda: self.helper("velmora-inspect").call("ping"),
+                                       "the Wine server did not start", self._stop_wine)
         except BaseException:
             self.close()
             raise
@@ -217,19 +230,33 @@ class WineSession:
         self.close()
 
     def close(self):
+        if self._lock is not None:
+            self._stop_wine()
+        else:
+            self._stop_programs()
+        self._stop_xvfb()
+        if self._lock is not None:
+            self._lock.close()  # releases the flock
+            self._lock = None
+
+    def _stop_programs(self):
         for helper in self._helpers.values():
             helper.close()
         self._helpers.clear()
         for program in self._programs:
             program.kill()
         self._programs.clear()
-        if self._lock is not None:
-            subprocess.run([WINESERVER, "-k"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            try:
-                subprocess.run([WINESERVER, "-w"], env=self.env, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL, timeout=30)
-            except subprocess.TimeoutExpired:
-                pass
+
+    def _stop_wine(self):
+        self._stop_programs()
+        subprocess.run([WINESERVER, "-k"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            subprocess.run([WINESERVER, "-w"], env=self.env, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=30)
+        except subprocess.TimeoutExpired:
+            pass
+
+    def _stop_xvfb(self):
         if self._xvfb is not None:
             self._xvfb.terminate()
             try:
@@ -238,9 +265,6 @@ class WineSession:
                 self._xvfb.kill()
                 self._xvfb.wait()
             self._xvfb = None
-        if self._lock is not None:
-            self._lock.close()  # releases the flock
-            self._lock = None
 
     def _lock_prefix(self):
         self.prefix.parent.mkdir(parents=True, exist_ok=True)
@@ -353,6 +377,19 @@ class WineSession:
             fields["rect"] = rect(fields["rect"])
             out.append(fields)
         return out
+
+    def move_window(self, target: str, x: int, y: int):
+        """Moves the target's top-left corner to a screen point (keeps its size and z-order)."""
+        self.inspect("move", target, str(x), str(y))
+
+    def answer_ms(self, target: str, within_ms: int = 1000) -> int:
+        """How long the target's thread took to answer WM_NULL; HarnessError when it did not within the time."""
+        return int(parse_fields(self.inspect("answers", target, str(within_ms))[0])["ms"])
+
+    def keys_down(self, codes: Iterable[int]) -> list[int]:
+        """Which of these virtual keys are down, as the system's key state says."""
+        down = parse_fields(self.inspect("keys", *(str(code) for code in codes))[0])["down"]
+        return [int(code, 16) for code in down.split(",") if code]
 
     def pixels(self, points: Iterable[tuple[int, int]]) -> list[tuple[int, int, int] | None]:
         words = [str(v) for point in points for v in point]

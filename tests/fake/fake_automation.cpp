@@ -8,6 +8,12 @@
 namespace velmora::fake {
 namespace {
 
+void Spend(Runtime& runtime, int32_t ms) {
+  if (ms <= 0) return;
+  const auto pause = rt::MakeArgs(rt::IntArg(ms));
+  runtime.CallCore(kCorePause, std::span<const Arg>(pause.args, 1));
+}
+
 double DoubleOf(const Arg& arg) { return std::bit_cast<double>(uint64_t{arg.high} << 32 | arg.value); }
 int32_t IntOf(const Arg& arg) { return static_cast<int32_t>(arg.value); }
 
@@ -15,10 +21,7 @@ int32_t IntOf(const Arg& arg) { return static_cast<int32_t>(arg.value); }
 
 Automation::Automation(Runtime& runtime, std::function<int64_t()> clock) : runtime_(runtime), clock_(std::move(clock)) {
   runtime.SetLibrary(kLibraryAutomation, kAutomationFindPictures, [this](std::span<const Arg> a) -> int64_t {
-    if (findCostMs > 0) {
-      const auto pause = rt::MakeArgs(rt::IntArg(findCostMs));
-      runtime_.CallCore(kCorePause, std::span<const Arg>(pause.args, 1));
-    }
+    Spend(runtime_, findCostMs);
     const FindCall call{clock_(), PointerOf(a[0]), IntOf(a[1]), IntOf(a[2]), IntOf(a[3]), IntOf(a[4]),
                         TextOf(a[5]), TextOf(a[6]), DoubleOf(a[7]), IntOf(a[8])};
     {
@@ -33,10 +36,13 @@ Automation::Automation(Runtime& runtime, std::function<int64_t()> clock) : runti
   });
   runtime.SetLibrary(kLibraryAutomation, kAutomationPressKey, [this](std::span<const Arg> a) -> int64_t {
     const KeyPress press{clock_(), PointerOf(a[0]), IntOf(a[1])};
+    size_t index = 0;
     {
       std::lock_guard lock(mutex_);
+      index = presses_.size();
       presses_.push_back(press);
     }
+    Spend(runtime_, index < pressCostsMs.size() ? pressCostsMs[index] : 0);
     if (afterPress) afterPress(press);
     return 0;
   });

@@ -1,8 +1,9 @@
 // A fake automation object behind support library 1: finds are answered by
-// the test (a function of the call), presses are recorded. Both are stamped
-// with the test's clock. A find can be made to take time (`findCostMs`,
-// spent through the runtime's pause, so a simulated clock moves on and its
-// scheduled actions run).
+// the test (a function of the call), presses are recorded, stamped with the
+// test's clock: a find when it has taken its cost (the capture), a press when
+// it begins (its key goes down first). A find or a press can be made
+// to take time (`findCostMs`, `pressCostsMs`, spent through the runtime's
+// pause, so a simulated clock moves on and its scheduled actions run).
 #pragma once
 
 #include <cstdint>
@@ -41,6 +42,7 @@ class Automation {
   std::function<void(const FindCall&)> afterFind;
   std::function<void(const KeyPress&)> afterPress;
   int32_t findCostMs = 0;
+  std::vector<int32_t> pressCostsMs;  // the n-th press's cost; 0 past the end
 
   std::vector<FindCall> Finds() const;
   std::vector<KeyPress> Presses() const;

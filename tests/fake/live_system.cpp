@@ -111,10 +111,17 @@ intptr_t LiveSystem::StartThread(uintptr_t routine, uintptr_t argument) {
   std::lock_guard lock(mutex_);
   const intptr_t handle = nextHandle_++;
   auto record = std::make_unique<Thread>();
+  record->routine = routine;
+  record->argument = argument;
+  int copies = 1;
+  for (const auto& [other, thread] : threads_) {
+    copies += !thread->ended && thread->routine == routine && thread->argument == argument;
+  }
+  mostCopies_ = std::max(mostCopies_, copies);
   Thread* self = record.get();
   threads_[handle] = std::move(record);
   self->thread = std::thread([this, self, routine, argument] {
-    reinterpret_cast<uint32_t (*)(void*)>(routine)(reinterpret_cast<void*>(argument));
+    reinterpret_cast<uint32_t(VELMORA_CALLBACK*)(void*)>(routine)(reinterpret_cast<void*>(argument));
     std::lock_guard done(mutex_);
     self->ended = true;
     ended_.notify_all();
@@ -122,11 +129,25 @@ intptr_t LiveSystem::StartThread(uintptr_t routine, uintptr_t argument) {
   return handle;
 }
 
+int LiveSystem::MostCopiesRunning() const {
+  std::lock_guard lock(mutex_);
+  return mostCopies_;
+}
+
+void LiveSystem::TimeOutNextWaits(int count) {
+  std::lock_guard lock(mutex_);
+  waitTimeouts_ = count;
+}
+
 bool LiveSystem::WaitThread(intptr_t handle, int64_t ms) {
   std::unique_lock lock(mutex_);
   const auto found = threads_.find(handle);
   if (found == threads_.end() || !found->second->handleOpen) {
     Fault("wait on a handle that is not an open thread: " + std::to_string(handle));
+    return false;
+  }
+  if (waitTimeouts_ > 0) {
+    --waitTimeouts_;
     return false;
   }
   Thread* thread = found->second.get();

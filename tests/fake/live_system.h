@@ -47,6 +47,12 @@ class LiveSystem {
   int StartedThreads() const;
   // Waits (really) until no thread runs, up to `ms`; true when none does.
   bool WaitForNoThreads(int ms) const;
+  // The most threads of one routine and argument (one loop of one window)
+  // seen running at once, counted at each start.
+  int MostCopiesRunning() const;
+  // The next `count` thread waits report a timeout at once, as a wait for a
+  // worker that does not leave in time does.
+  void TimeOutNextWaits(int count);
 
   // Keyboard.
   std::vector<LiveKey> Keys() const;
@@ -59,6 +65,8 @@ class LiveSystem {
 
  private:
   struct Thread {
+    uintptr_t routine = 0;
+    uintptr_t argument = 0;
     std::thread thread;
     bool ended = false;
     bool handleOpen = true;
@@ -81,6 +89,8 @@ class LiveSystem {
   std::map<intptr_t, Timer> timers_;
   std::map<std::thread::id, uint32_t> threadIds_;
   intptr_t nextHandle_ = 0x2000;
+  int mostCopies_ = 0;
+  int waitTimeouts_ = 0;
   std::vector<LiveKey> keys_;
   std::vector<int> down_;
   mutable std::mutex faultMutex_;

@@ -101,9 +101,10 @@ void System::Install(fake::Runtime& runtime) {
   on(kDllGetWindowRect, [this](auto a) -> intptr_t {
     std::lock_guard lock(mutex_);
     const Window* window = Live(static_cast<int32_t>(a[0]));
-    if (!window) return 0;
+    const intptr_t garbage = fail.dirtyUpperHalf ? static_cast<intptr_t>(0xA5A5A5A5ull << 32) : 0;
+    if (!window) return garbage;
     *As<win32::Rect>(a[1]) = window->rect;
-    return 1;
+    return garbage | 1;
   });
   on(kDllClientToScreen, [this](auto a) -> intptr_t {
     std::lock_guard lock(mutex_);
@@ -132,7 +133,7 @@ void System::Install(fake::Runtime& runtime) {
   on(kDllSendInput, [this](auto a) {
     return SendInput(static_cast<uint32_t>(a[0]), As<const win32::Input>(a[1]), static_cast<int32_t>(a[2]));
   });
-  on(kDllGetAsyncKeyState, [this](auto a) -> intptr_t { return KeyDown(static_cast<int>(a[0])) ? 0x8000 : 0; });
+  on(kDllGetAsyncKeyState, [this](auto a) { return AsyncKeyState(static_cast<int>(a[0])); });
   on(kDllCreateWaitableTimerA, [this](auto a) -> intptr_t {
     std::lock_guard lock(mutex_);
     if (a[1] != 0) Fault("CreateWaitableTimerA: a manual-reset timer");
@@ -148,6 +149,10 @@ void System::Install(fake::Runtime& runtime) {
                    static_cast<uint32_t>(a[4]));
   });
 
+  runtime.SetCore(kCoreForegroundWindow, [this](std::span<const Arg>) -> int64_t { return Foreground(); });
+  runtime.SetCore(kCoreIsOwnWindow, [this](std::span<const Arg> args) -> int64_t {
+    return !args.empty() && IsOwn(static_cast<int32_t>(args[0].value));
+  });
   runtime.SetCore(kCoreTickCount, [this](std::span<const Arg>) -> int64_t { return static_cast<int32_t>(NowMs()); });
   runtime.SetCore(kCorePumpMessages, [this](std::span<const Arg>) -> int64_t {
     Pump();
@@ -311,6 +316,17 @@ int32_t System::Foreground() const {
 
 void System::MakeForeground(int32_t window) { SetForeground(window); }
 
+void System::SetOwnProcess(int32_t id) {
+  std::lock_guard lock(mutex_);
+  ownProcessId_ = id;
+}
+
+bool System::IsOwn(int32_t window) const {
+  std::lock_guard lock(mutex_);
+  const Window* found = Live(window);
+  return found && ownProcessId_ != 0 && found->processId == ownProcessId_;
+}
+
 int32_t System::ActiveWindow() const {
   std::lock_guard lock(mutex_);
   return active_;
@@ -326,7 +342,7 @@ uint32_t System::ThreadOf(const Window& window) const {
 }
 
 intptr_t System::EnumWindows(intptr_t callback, intptr_t argument) {
-  using Callback = int32_t (*)(intptr_t, intptr_t);
+  using Callback = int32_t(VELMORA_CALLBACK*)(intptr_t, intptr_t);
   const std::vector<int32_t> order = ZOrder();
   for (int32_t window : order) {
     if (beforeEnumerate) beforeEnumerate(window);
@@ -444,11 +460,7 @@ intptr_t System::SendInput(uint32_t count, const win32::Input* inputs, int32_t s
       const KeyEvent event{input.type, input.ki.wVk, input.ki.wScan, input.ki.dwFlags, input.ki.time,
                            input.ki.dwExtraInfo, now_};
       keys_.push_back(event);
-      if (event.down()) {
-        keysDown_.insert(event.vk);
-      } else {
-        keysDown_.erase(event.vk);
-      }
+      PressOrRelease(event.vk, event.down());
       sent.push_back(event);
     }
   }
@@ -470,11 +482,21 @@ bool System::KeyDown(int vk) const {
 
 void System::SetKeyDown(int vk, bool down) {
   std::lock_guard lock(mutex_);
+  PressOrRelease(vk, down);
+}
+
+void System::PressOrRelease(int vk, bool down) {
   if (down) {
     keysDown_.insert(vk);
+    pressedSinceQuery_.insert(vk);
   } else {
     keysDown_.erase(vk);
   }
+}
+
+intptr_t System::AsyncKeyState(int vk) {
+  std::lock_guard lock(mutex_);
+  return (keysDown_.count(vk) ? 0x8000 : 0) | (pressedSinceQuery_.erase(vk) ? 1 : 0);
 }
 
 // Time, timers and messages -------------------------------------------------------

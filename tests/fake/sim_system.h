@@ -75,6 +75,9 @@ struct Failures {
   bool createTimer = false;      // CreateWaitableTimerA -> 0
   bool setTimer = false;         // SetWaitableTimer -> FALSE
   bool wait = false;             // MsgWaitForMultipleObjects -> WAIT_FAILED
+  // GetWindowRect's 32-bit BOOL comes back with garbage in the upper half of
+  // the word, as a 64-bit register may hold it.
+  bool dirtyUpperHalf = false;
 };
 
 class System {
@@ -97,6 +100,9 @@ class System {
   std::vector<int32_t> ZOrder() const;  // top-level windows, top first
   int32_t Foreground() const;
   void MakeForeground(int32_t window);  // as the user clicking it
+  // The process the application runs in: its windows are "own windows"
+  // (the runtime's own-window command).
+  void SetOwnProcess(int32_t id);
   int32_t ActiveWindow() const;
   // Runs before the enumeration callback sees each window (to destroy or
   // hide one mid-enumeration).
@@ -108,6 +114,8 @@ class System {
 
   // Keyboard.
   std::vector<KeyEvent> Keys() const;
+  // GetAsyncKeyState answers 0x8000 while a key is down, plus 1 when it
+  // went down since the previous query of that key (a query clears it).
   bool KeyDown(int vk) const;
   void SetKeyDown(int vk, bool down);  // as the user holding a key
   // Runs after each event SendInput inserts (to turn a switch off after N).
@@ -169,6 +177,9 @@ class System {
   intptr_t SetActive(int32_t window);
   intptr_t SetForeground(int32_t window);
   intptr_t MapVirtualKey(uint32_t code, uint32_t type);
+  intptr_t AsyncKeyState(int vk);
+  void PressOrRelease(int vk, bool down);
+  bool IsOwn(int32_t window) const;
   intptr_t SendInput(uint32_t count, const win32::Input* inputs, int32_t size);
   intptr_t SetTimer(intptr_t handle, const int64_t* due, int32_t period);
   intptr_t MsgWait(uint32_t count, const intptr_t* handles, uint32_t timeout, uint32_t mask);
@@ -187,6 +198,8 @@ class System {
   std::set<std::pair<uint32_t, uint32_t>> attached_;
   std::vector<KeyEvent> keys_;
   std::set<int> keysDown_;
+  std::set<int> pressedSinceQuery_;
+  int32_t ownProcessId_ = 0;
   int64_t now_ = 0;
   std::multimap<int64_t, std::function<void()>> actions_;
   std::map<intptr_t, Snapshot> snapshots_;

@@ -1,7 +1,9 @@
 // Writes the fuzzers' seed inputs: the sample image (also with a gap before
-// its chain and with a group list running past its stated size) and the
-// sample form. Usage: make_seeds <folder>; writes <folder>/image/* and
-// <folder>/form/*.
+// its chain and with a group list running past its stated size), the sample
+// form, the helper's pictures, the picture lists and tolerances it passes
+// (UTF-16) and search results. Usage: make_seeds <folder>; writes
+// <folder>/<target>/* for the targets image, form, bmp, picture_list and
+// result.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +12,7 @@
 #include "image/form.h"
 #include "image/image.h"
 #include "tests/image/samples.h"
+#include "tools/pictures/pictures.h"
 
 namespace {
 
@@ -38,6 +41,28 @@ image::Image WithGroupsPastTheStatedSize() {
   return image;
 }
 
+bool SaveText(const std::filesystem::path& path, std::string_view text) {
+  return Save(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+// UTF-16 little-endian, as the plug-in receives its texts.
+bool SaveWide(const std::filesystem::path& path, std::u16string_view text) {
+  std::vector<uint8_t> bytes;
+  for (const char16_t c : text) {
+    bytes.push_back(uint8_t(c));
+    bytes.push_back(uint8_t(c >> 8));
+  }
+  return Save(path, bytes);
+}
+
+bool SavePictures(const std::filesystem::path& folder) {
+  bool ok = true;
+  for (const int number : pictures::kNumbers) {
+    ok = ok && Save(folder / (std::to_string(number) + ".bmp"), pictures::Picture(number));
+  }
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,12 +71,19 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::filesystem::path root = argv[1];
-  std::filesystem::create_directories(root / "image");
-  std::filesystem::create_directories(root / "form");
+  for (const char* target : {"image", "form", "bmp", "picture_list", "result"}) {
+    std::filesystem::create_directories(root / target);
+  }
   bool ok = Save(root / "image" / "sample.img", image::Write(samples::SampleImage())) &&
             Save(root / "image" / "gap.img", image::Write(WithGapBeforeTheChain())) &&
             Save(root / "image" / "reloc-past-size.img", image::Write(WithGroupsPastTheStatedSize())) &&
-            Save(root / "form" / "sample.form", form::Write(samples::SampleForm()));
+            Save(root / "form" / "sample.form", form::Write(samples::SampleForm())) &&
+            SavePictures(root / "bmp") &&
+            SaveWide(root / "picture_list" / "arrows", u"3.bmp|1.bmp|4.bmp|2.bmp") &&
+            SaveWide(root / "picture_list" / "absolute", u"C:\\Temp\\Velmora\\8.bmp||..\\6.bmp") &&
+            SaveWide(root / "picture_list" / "tolerance", u"0a1B2f") &&
+            SaveText(root / "result" / "row", "0,215,510|2,300,511|1,-40,512|3,12345678,0") &&
+            SaveText(root / "result" / "malformed", "4,1,1|0,,2|1,123456789,3|2|,5,5|3,7");
   if (!ok) std::fprintf(stderr, "make_seeds: cannot write to %s\n", argv[1]);
   return ok ? 0 : 1;
 }

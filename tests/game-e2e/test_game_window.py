@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """End to end under Wine: velmora-game-e2e.exe (the game lookup, focus, key
 input and precise wait code built as a Windows program) finds the practice
-game's window by process name, raises it topmost without moving it, takes
-the foreground from a window of its own and presses keys into the game; the
+game's window by process name, raises it topmost without moving it, leaves
+it behind while a window of its own is in front, takes the foreground when
+asked to and presses keys into the game; the
 game's key log shows each key with the right virtual key, scan code and
 extended flag. Then a benchmark line: the measured jitter of PreciseWait(50)."""
 
@@ -68,9 +69,16 @@ def main():
         check(topmost["game_topmost"] == "1", "SetTopmost did not set WS_EX_TOPMOST")
         check(topmost["rect"] == before["rect"], f"SetTopmost moved the window: {before['rect']} -> {topmost['rect']}")
 
+        own = out["own-in-front"][0]
+        check(own["called"] == "0" and own["foreground_is_own"] == "1",
+              f"the game was brought forward while a window of the program's own was in front: {own}")
+
         foreground = out["foreground"][0]
         check(foreground["foreground_is_game"] == "1", "ForceForeground did not make the game the foreground window")
         check(foreground["result"] == "1", "ForceForeground reported failure")
+        game_in_front = out["game-in-front"][0]
+        check(game_in_front["called"] == "0" and game_in_front["brought"] == "0",
+              f"the game, already in front, was brought forward again: {game_in_front}")
 
         scan = {int(s["vk"], 16): int(s["scan"], 16) for s in out["sent"]}
         log = GameLog(log_path)

@@ -18,6 +18,7 @@ class FocusTest : public SimTest {
     above = system.AddWindow({.processId = 5, .className = "Above", .rect = {50, 50, 400, 400}, .topmost = true});
     game = system.AddWindow({.processId = 40, .className = "Stage", .rect = {40, 60, 840, 660}});
     system.MakeForeground(helper);
+    system.SetOwnProcess(5);
   }
   int32_t helper = 0, above = 0, game = 0;
 };
@@ -72,6 +73,51 @@ TEST_F(FocusTest, ForceForegroundOfAStaleOrMissingWindowFailsWithoutEffect) {
     EXPECT_EQ(system.Foreground(), helper);
     EXPECT_TRUE(system.Attachments().empty());
   }
+}
+
+// Who is in front and which mouse buttons are down when the game is to be
+// kept in front, and whether the focus is then taken.
+struct KeepCase {
+  const char* name;
+  const char* front;  // "game", "helper" (the program's own window), "other" (another program)
+  std::vector<int> buttonsDown;
+  bool takesFocus;
+};
+
+TEST_F(FocusTest, TheGameIsKeptInFrontOnlyWhenNobodyWorksElsewhereInTheProgram) {
+  system.AddProcess({60, 4, "Notepad.exe"});
+  const int32_t other = system.AddWindow({.processId = 60, .className = "Notepad"});
+  const KeepCase cases[] = {
+      {"another program in front", "other", {}, true},
+      {"the game already in front", "game", {}, false},
+      {"the user in one of the program's windows", "helper", {}, false},
+      {"another program in front, left button held", "other", {0x01}, false},
+      {"another program in front, right button held", "other", {0x02}, false},
+      {"another program in front, middle button held", "other", {0x04}, false},
+  };
+  for (const KeepCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string front = c.front;
+    const int32_t window = front == "game" ? game : front == "helper" ? helper : other;
+    system.MakeForeground(window);
+    for (int button : c.buttonsDown) system.SetKeyDown(button, true);
+    const size_t calls = runtime.DllCalls(kDllSetForegroundWindow).size();
+    EXPECT_EQ(KeepGameInFront(game), c.takesFocus);
+    EXPECT_EQ(runtime.DllCalls(kDllSetForegroundWindow).size() - calls, c.takesFocus ? 1u : 0u);
+    EXPECT_EQ(system.Foreground(), c.takesFocus ? game : window);
+    for (int button : c.buttonsDown) system.SetKeyDown(button, false);
+  }
+}
+
+TEST_F(FocusTest, BeforeAKeyTheGameIsBroughtForwardFromAnyWindowButItself) {
+  for (int32_t window : {helper, above}) {
+    system.MakeForeground(window);
+    EXPECT_TRUE(BringGameForward(game)) << window;
+    EXPECT_EQ(system.Foreground(), game);
+  }
+  const size_t calls = runtime.DllCalls(kDllSetForegroundWindow).size();
+  EXPECT_FALSE(BringGameForward(game));
+  EXPECT_EQ(runtime.DllCalls(kDllSetForegroundWindow).size(), calls) << "already in front: no focus call";
 }
 
 }  // namespace

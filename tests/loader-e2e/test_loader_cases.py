@@ -8,6 +8,7 @@ runs the loader and reads what happened: the exit code (each fake runtime
 that accepts the image exits with its own code), the message box, and
 whether a rejected runtime was released again."""
 import dataclasses
+import os
 import pathlib
 import shutil
 import struct
@@ -29,7 +30,8 @@ class Case:
     name: str
     exe: str                      # the loader's path inside the case folder
     files: dict                   # path inside the case folder -> fake runtime name, or "real"
-    registry: str | None = None   # "Path" value, {root} = the case folder (Windows form); None: no key
+    registry: str | None = None   # "Path" value; None: no key. The case folder in Windows form: {root}
+                                  # absolute, {relative} from the current folder, {rooted} without the drive
     exit_code: int = FAILED
     freed: str | None = None      # a fake that must have been released with FreeLibrary
     patch: str | None = None      # corrupt the copy's image: "magic", "chain", "size"
@@ -45,6 +47,10 @@ CASES = [
     # The file name in the registry folder is krnln.fne, not krnln.fnr.
     Case("registry wrong name", "app/Velmora.exe", {"inst/krnln.fnr": "exits43"}, registry="{root}\\inst"),
     Case("registry empty", "app/Velmora.exe", {"krnln.fne": "exits43"}, registry=""),
+    # A folder that is not absolute would send LoadLibraryA along the search
+    # order; it is refused although it leads to a runtime from here.
+    Case("registry relative", "app/Velmora.exe", {"inst/krnln.fne": "exits43"}, registry="{relative}\\inst"),
+    Case("registry without drive", "app/Velmora.exe", {"inst/krnln.fne": "exits43"}, registry="{rooted}\\inst"),
     Case("nothing", "app/Velmora.exe", {}),
     Case("no export", "app/Velmora.exe", {"app/krnln.fnr": "noexport"}, freed="app/freed.txt"),
     Case("refuses", "app/Velmora.exe", {"app/krnln.fnr": "refuses"}, freed="app/freed.txt"),
@@ -93,7 +99,10 @@ def run_case(wine: WineSession, dist: pathlib.Path, work: pathlib.Path, case: Ca
         target = root / path
         target.parent.mkdir(parents=True, exist_ok=True)
         shutil.copy(dist / "krnln.fnr" if fake == "real" else dist / "tests" / "loader" / f"fake_{fake}.dll", target)
-    set_registry(wine, None if case.registry is None else case.registry.format(root=wine.windows_path(root)))
+    absolute = wine.windows_path(root)
+    relative = os.path.relpath(root.resolve(), pathlib.Path.cwd().resolve()).replace("/", "\\")
+    set_registry(wine, None if case.registry is None else
+                 case.registry.format(root=absolute, relative=relative, rooted=absolute[len("Z:"):]))
 
     program = wine.start(exe)
     if case.exit_code == FAILED:

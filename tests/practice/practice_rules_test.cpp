@@ -238,6 +238,29 @@ TEST(Game, RandomRowsDependOnlyOnTheSeedAndAreLogged) {
   EXPECT_NE(first[0].find("keys=0x2"), std::string::npos) << first[0];
 }
 
+// "row painted" stamps the first paint after a row appears, once per row:
+// the moment the row is on the screen, after its "row show".
+TEST(Game, ARowIsStampedPaintedOnceAfterItsFirstPaint) {
+  ScenarioResult parsed = ParseScenario("row left within 100\nbeat within 50");
+  std::vector<std::string> lines;
+  Game game(parsed.steps, 1, Stage().sizes, [&](double ms, const std::string& line) {
+    lines.push_back(std::to_string(static_cast<int>(ms)) + " " + line);
+  });
+  game.Painted(1);  // nothing shown yet
+  game.Advance(10);
+  game.Painted(14);
+  game.Painted(30);
+  game.Advance(200 + kRowGapMs);  // the row runs out; the beat is no row
+  game.Painted(210 + kRowGapMs);
+  std::vector<std::string> painted;
+  for (const std::string& line : lines) {
+    if (line.find(" row show") != std::string::npos || line.find(" row painted") != std::string::npos) {
+      painted.push_back(line.substr(0, line.find(" n=") + 4));
+    }
+  }
+  EXPECT_EQ(painted, (std::vector<std::string>{"10 row show n=1", "14 row painted n=1"}));
+}
+
 // ---- Layout and painting ----
 
 TEST(Layout, RowsStayInsideTheStripInOrder) {

@@ -1,7 +1,7 @@
 """The program's folder for the mode-window tests: the three program files and
-the stand-in registration tool, which the program finds before the system's
-because it lies beside the executable. Exits with the skip code when the
-x86_64 build or the stand-in is missing."""
+a regsvr32.exe planted beside the executable, where a search for the bare name
+would look first; the program must never run it. Exits with the skip code when
+the x86_64 build or the planted tool is missing."""
 import pathlib
 import shutil
 

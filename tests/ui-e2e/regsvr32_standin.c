@@ -1,6 +1,7 @@
-/* A stand-in for the registration tool, placed beside Velmora.exe so it is
-   found first: appends the command line it was started with to
-   regsvr32.log beside itself and registers nothing. */
+/* A regsvr32.exe planted beside Velmora.exe, where a search for the bare
+   name would find it first. The helper must never run it: if it is run, it
+   appends its command line to regsvr32.log beside itself and registers
+   nothing. */
 #include <windows.h>
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show) {

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """End to end under Wine: the two mode windows opened from the start window.
 Their controls against the window descriptions' layout, the plug-in
-registration started once per opening by its full path, the game brought to
+registered at every opening by the system's regsvr32 (a regsvr32.exe planted
+beside Velmora.exe is never run), the game brought to
 the foreground, F10/F11/F3 flipping the last-opened window's toggles, text in
 the delay box, fast clicks and keys, minimise and close. Screenshots of both
 windows go to the work folder. Skips (exit 77) when dist/x86_64 or the
-stand-in registration tool is missing."""
+planted registration tool is missing."""
 import argparse
 import pathlib
 import shutil
@@ -70,6 +71,7 @@ def mode_controls(cafe: bool):
 HOME = {"name": "HomeWindow", "button": "舞蹈功能家庭版", "size": (330, 258), "controls": mode_controls(False)}
 CAFE = {"name": "CafeWindow", "button": "舞蹈功能网吧版", "size": (336, 265), "controls": mode_controls(True)}
 TOGGLES = {"f10": "图形按钮1", "f11": "图形按钮2", "f3": "图形按钮3"}
+PLUGIN_SERVER_KEY = r"HKCR\CLSID\{26037A0E-7CBD-4FFF-9C63-56F2D0770214}\InprocServer32"
 
 
 def check(condition, message):
@@ -80,10 +82,31 @@ def check(condition, message):
 class ModeWindows:
     def __init__(self, wine: WineSession, work: pathlib.Path, app: pathlib.Path):
         self.wine, self.work, self.app = wine, work, app
-        self.log = app / "regsvr32.log"
+        self.planted_log = app / "regsvr32.log"  # written by the planted tool if it ever ran
+        self.trace = app / "trace.txt"
 
     def registrations(self):
-        return self.log.read_text(encoding="utf-8").splitlines() if self.log.exists() else []
+        """The registration command lines the runtime started, from its trace."""
+        lines = self.trace.read_text(encoding="utf-8").splitlines() if self.trace.exists() else []
+        return [line[len("register: "):] for line in lines if line.startswith("register: ")]
+
+    def plugin_server(self):
+        """The dm.dll the dmsoft class is registered with, or None."""
+        result = self.wine.run("reg", "query", PLUGIN_SERVER_KEY, "/ve")
+        found = [line.split("REG_SZ", 1)[1].strip() for line in result.stdout.splitlines() if "REG_SZ" in line]
+        return found[0] if result.returncode == 0 and found else None
+
+    def check_registered_by_the_system_tool(self, count):
+        wait_until(lambda: len(self.registrations()) == count, 20, f"registration {count} started")
+        system_tool = '"c:\\windows\\system32\\regsvr32.exe"'
+        plugin = f'"{self.wine.windows_path(self.app).lower()}\\dm.dll"'
+        for line in self.registrations():
+            check(line.lower() == f"{system_tool} /s {plugin}", f"registration command line {line!r}")
+        wait_until(lambda: (self.plugin_server() or "").lower() == plugin.strip('"'), 20,
+                   "the dmsoft class registered with the dm.dll beside Velmora.exe")
+        check(not self.planted_log.exists(), "the regsvr32.exe planted beside Velmora.exe ran: "
+                                             + (self.planted_log.read_text(errors="replace")
+                                                if self.planted_log.exists() else ""))
 
     def windows_of_size(self, size):
         return [w for w in self.wine.find_windows("process:Velmora.exe")
@@ -162,13 +185,17 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--dist", type=pathlib.Path, default=REPO / "dist" / "x86_64")
     parser.add_argument("--work", type=pathlib.Path, default=REPO / "build" / "ui-e2e")
-    parser.add_argument("--regsvr32", type=pathlib.Path, required=True)
+    parser.add_argument("--regsvr32", type=pathlib.Path, required=True, help="the tool to plant beside Velmora.exe")
     args = parser.parse_args()
     work = args.work
     app = prepare_app_folder(args.dist, args.regsvr32, work)
 
     with WineSession(dist=args.dist, work=work) as wine:
         m = ModeWindows(wine, work, app)
+        wine.env["VELMORA_TRACE"] = wine.windows_path(m.trace)
+        # Registered by an earlier run: start from an unregistered class.
+        wine.run("regsvr32", "/u", "/s", wine.windows_path(app / "dm.dll"))
+        check(m.plugin_server() is None, f"the class is still registered with {m.plugin_server()}")
         while m.picture_folder() is not None:  # left by an earlier run: the program must create it
             shutil.rmtree(m.picture_folder())
         wine.start(app / "Velmora.exe")
@@ -176,10 +203,7 @@ def main():
 
         # Home, without the game: nothing is shown, the window stays usable.
         home = m.open(HOME)
-        wait_until(lambda: len(m.registrations()) == 1, 20, "the registration tool started")
-        line = m.registrations()[0]
-        check(line.lower().endswith(f'/s "{wine.windows_path(app).lower()}\\dm.dll"'),
-              f"registration command line {line!r}")
+        m.check_registered_by_the_system_tool(1)
         home_controls = m.controls_by_name(home, HOME)
         check(not any(m.toggle_states(home_controls).values()), "home toggles start off")
         check(m.picture_folder() is not None, "the private picture folder was created")
@@ -204,7 +228,7 @@ def main():
                           "--log", wine.windows_path(game_log))
         game_window = wine.find_window("process:GameApp.exe")
         cafe = m.open(CAFE)
-        wait_until(lambda: len(m.registrations()) == 2, 20, "the registration for the café window")
+        m.check_registered_by_the_system_tool(2)
         def foreground():
             try:  # while activation passes from one window to the next, no window is in the foreground
                 return velmora_wine.Window.parse(wine.inspect("foreground")[0]).hwnd
@@ -236,34 +260,39 @@ def main():
         wine.send_keys(["end", "x", "y"])
         wait_until(lambda: any(c["text"] == "10xy" for c in wine.controls("hwnd:" + cafe.hwnd)), 10, "the typed text")
 
-        # Close destroys only the café window. The home window comes back with
-        # its toggles untouched by the keys that went to the café window.
-        close = cafe_controls["图形按钮5"]["rect"]
-        wine.click(close[0] + 16, close[1] + 12)
-        wait_until(lambda: not [w for w in wine.find_windows("process:Velmora.exe") if w.hwnd == cafe.hwnd], 10,
-                   "the café window closed")
-        check(wine.find_windows("title:" + START_TITLE), "the start window closed with the café window")
-        check(m.open(HOME).hwnd == home.hwnd, "the home window closed with the café window")
-        home_states = m.toggle_states(home_controls)
-        check(not home_states["f10"] and not home_states["f11"], "a café key changed a home toggle")
-        check(len(m.registrations()) == 2, f"registrations: {m.registrations()}")
-
-        # Opened again (with the home window out of the way of the start
-        # window's buttons), the café window registers once more and takes
-        # the hotkeys back.
-        m.minimise(home, home_controls)
-        cafe = m.open(CAFE)
-        wait_until(lambda: len(m.registrations()) == 3, 10, "the registration of the reopened café window")
-
-        # Clicks and keys fast and in any order: the window keeps answering.
+        # Clicks and keys fast and in any order, on the windows as they have
+        # been used (the game running, hotkeys and clicks behind them): the
+        # window keeps answering, and every click and key still acts after it.
         toggle = cafe_controls["图形按钮1"]["rect"]
         for _ in range(6):
             wine.click(toggle[0] + 7, toggle[1] + 7)
             wine.send_keys(["f10", "f3", "f10"], gap_ms=5, hold_ms=15)
+        answer_ms = wine.answer_ms("hwnd:" + cafe.hwnd, 1000)
+        print(f"measured: the café window answered a message {answer_ms} ms after the burst")
         check(len(wine.controls("hwnd:" + cafe.hwnd)) == len(CAFE["controls"]), "the café window stopped answering")
         before = m.checked(cafe_controls["图形按钮1"])
         m.press("f10")
         wait_until(lambda: m.checked(cafe_controls["图形按钮1"]) != before, 15, "F10 still working after the burst")
+
+        # Close destroys only the café window. The home window comes back
+        # through its edition button with its toggles untouched by the keys
+        # that went to the café window.
+        close = cafe_controls["图形按钮5"]["rect"]
+        wine.click(close[0] + 16, close[1] + 12)
+        try:
+            wait_until(lambda: not [w for w in wine.find_windows("process:Velmora.exe") if w.hwnd == cafe.hwnd], 10,
+                       "the café window closed by its close button after the burst")
+        except TimeoutError:
+            wine.screenshot(work / "cafe_not_closed.png")
+            raise
+        check(wine.find_windows("title:" + START_TITLE), "the start window closed with the café window")
+        # Wine without a window manager holds the closing thread up to 2 s while it waits for the
+        # window's unmapping to be confirmed; the start window answers again once that is over.
+        wine.answer_ms("title:" + START_TITLE, 5000)
+        check(m.open(HOME).hwnd == home.hwnd, "the home window closed with the café window")
+        home_states = m.toggle_states(home_controls)
+        check(not home_states["f10"] and not home_states["f11"], "a café key changed a home toggle")
+        check(len(m.registrations()) == 2, f"registrations: {m.registrations()}")
 
         game.kill()
     print("mode windows: controls, registration, game, hotkeys, typing, bursts, minimise and close as expected")

@@ -8,6 +8,7 @@
 #include "ui/hotkeys.h"
 #include "state/globals.h"
 #include "tests/fake/fake_runtime.h"
+#include "tests/fake/sim_system.h"
 #include "tests/ui/stand_ins.h"
 #include "ui/mode_window_actions.h"
 
@@ -101,6 +102,9 @@ TEST_F(HotkeyTest, APressFiresOnceWithExactlyItsModifiersAndSecondKey) {
        {2, 6}},
       {"release key held down only", -kF10, 0, 0, {f10, f10, none}, {}},
       {"nothing pressed", kF10, 0, 0, {none, none}, {}},
+      {"a whole press between two polls", kF10, 0, 0, {none, f10Tapped, none, f10Tapped}, {1, 3}},
+      {"a short Shift+F10", kF10, 0, 0, {{{kShift, kPressedSince}, {kF10, kPressedSince}}}, {}},
+      {"a short press with its second key", kF10, 0, kKeyA, {f10Tapped, {{kF10, kPressedSince}, {kKeyA, kDown}}}, {1}},
   };
   for (const PollCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -157,20 +161,21 @@ TEST_F(HotkeyTest, AThreadThatCannotStartLosesThePressAndClosesNothing) {
   EXPECT_EQ(Tick({{kF10, kDown}}), 1u);
 }
 
-TEST_F(HotkeyTest, EveryTickTakesTheWholeSnapshotInKeyOrderBeforeAnyRecordFires) {
+TEST_F(HotkeyTest, EveryTickReadsTheWantedKeysOnceInKeyOrderBeforeAnyRecordFires) {
   RegisterHotkey(&FirstAction, kF3, 0, 0, 0);
+  RegisterHotkey(&FirstAction, kF10, 0, kKeyA, 0);
+  RegisterHotkey(&FirstAction, kF11, 4, kF3, 0);  // its second key is another record's key: read once
   keyStates.TakeQueries();
   Tick({{kF3, kDown}});
-  std::vector<int> expected(255);
-  for (int i = 0; i < 255; ++i) expected[i] = i + 1;
-  EXPECT_EQ(keyStates.TakeQueries(), expected);
+  // The records' keys and second keys, and the four modifier keys.
+  EXPECT_EQ(keyStates.TakeQueries(), (std::vector<int>{kShift, kCtrl, kAlt, kKeyA, kLeftWin, kF3, kF10, kF11}));
   std::vector<std::string> calls;
   for (const std::string& line : runtime.Log()) {
     if (line.rfind("dll ", 0) == 0) calls.push_back(line.substr(4));
   }
   const auto firstThread = std::find(calls.begin(), calls.end(), "CreateThread");
   ASSERT_NE(firstThread, calls.end());
-  EXPECT_EQ(std::count(calls.begin(), firstThread, "GetAsyncKeyState"), 255);
+  EXPECT_EQ(std::count(calls.begin(), firstThread, "GetAsyncKeyState"), 8);
   EXPECT_EQ(std::count(firstThread, calls.end(), "GetAsyncKeyState"), 0);
 }
 
@@ -243,6 +248,130 @@ TEST_F(HotkeyTest, ThePollingTimerStartsOnceAtTheFirstRecord) {
     EXPECT_EQ(timers[0][2], c.expectedPeriod);
     using TimerRoutine = void(VELMORA_CALLBACK*)(void*, uint32_t, uintptr_t, uint32_t);
     EXPECT_EQ(timers[0][3], reinterpret_cast<intptr_t>(static_cast<TimerRoutine>(&PollHotkeys)));
+  }
+}
+
+// The same rules on the simulated clock: the user presses and releases keys
+// at given milliseconds, the timer polls every 10 ms, and the simulated key
+// state keeps each key's "pressed since the last query" bit as Windows does.
+struct KeyChange {
+  int64_t atMs;
+  int key;
+  bool down;
+};
+
+struct TimedCase {
+  const char* name;
+  int32_t keyCode;
+  int32_t modifiers;
+  int32_t secondKey;
+  std::vector<KeyChange> changes;
+  std::vector<int64_t> firedAtPollMs;
+};
+
+// One run on a fresh simulated system and fresh global state.
+class TimedWorld {
+ public:
+  TimedWorld() {
+    new (&globals) Globals{};
+    InitGlobals();
+  }
+  ~TimedWorld() {
+    ReleaseGlobals();
+    EXPECT_EQ(runtime.LiveBlocks(), 0u);
+    EXPECT_EQ(runtime.Faults(), std::vector<std::string>{});
+  }
+
+  // Polls every 10 ms up to `endMs`; the times of the polls that started a
+  // thread.
+  std::vector<int64_t> Run(const std::vector<KeyChange>& changes, int64_t endMs) {
+    const int64_t start = system.NowMs();
+    for (const KeyChange& change : changes) {
+      system.At(start + change.atMs, [this, change] { system.SetKeyDown(change.key, change.down); });
+    }
+    std::vector<int64_t> fired;
+    for (int64_t at = 10; at <= endMs; at += 10) {
+      rt::Core(kCorePause, rt::IntArg(10));
+      const size_t before = threads.started.size();
+      PollHotkeys(nullptr, 0, 0, 0);
+      if (threads.started.size() > before) fired.push_back(system.NowMs() - start);
+    }
+    return fired;
+  }
+
+  fake::Runtime runtime;
+  sim::System system{runtime};
+  test::ThreadRecorder threads{runtime};  // after the system: it owns CreateThread and CloseHandle
+};
+
+TEST(HotkeyTimingTest, PressesFireOnceWithExactlyTheirModifiersAndSecondKey) {
+  const std::vector<TimedCase> cases = {
+      {"held for half a second", kF10, 0, 0, {{3, kF10, true}, {503, kF10, false}}, {10}},
+      {"a short press between two polls", kF10, 0, 0, {{13, kF10, true}, {17, kF10, false}}, {20}},
+      {"two short presses, each between two polls",
+       kF10,
+       0,
+       0,
+       {{13, kF10, true}, {15, kF10, false}, {42, kF10, true}, {44, kF10, false}},
+       {20, 50}},
+      {"held, released, pressed again",
+       kF10,
+       0,
+       0,
+       {{3, kF10, true}, {105, kF10, false}, {207, kF10, true}, {300, kF10, false}},
+       {10, 210}},
+      {"Shift+F10", kF10, 0, 0, {{2, kShift, true}, {5, kF10, true}, {200, kF10, false}, {250, kShift, false}}, {}},
+      {"Shift released while F10 stays down",
+       kF10,
+       0,
+       0,
+       {{2, kShift, true}, {5, kF10, true}, {100, kShift, false}, {300, kF10, false}},
+       {}},
+      {"a short Shift+F10 between two polls",
+       kF10,
+       0,
+       0,
+       {{12, kShift, true}, {13, kF10, true}, {15, kF10, false}, {17, kShift, false}},
+       {}},
+      {"held with the keyboard repeating it",
+       kF10,
+       0,
+       0,
+       {{3, kF10, true}, {253, kF10, true}, {286, kF10, true}, {319, kF10, true}, {352, kF10, true}, {400, kF10, false}},
+       {10}},
+      {"second key: missing", kF10, 0, kKeyA, {{5, kF10, true}, {100, kF10, false}}, {}},
+      {"second key: held first", kF10, 0, kKeyA, {{5, kKeyA, true}, {25, kF10, true}, {100, kF10, false}}, {30}},
+      {"second key: pressed after the key",
+       kF10,
+       0,
+       kKeyA,
+       {{5, kF10, true}, {25, kKeyA, true}, {100, kF10, false}, {110, kKeyA, false}},
+       {}},
+      {"second key held, the key pressed between two polls",
+       kF10,
+       0,
+       kKeyA,
+       {{5, kKeyA, true}, {23, kF10, true}, {26, kF10, false}},
+       {30}},
+  };
+  for (const TimedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TimedWorld world;
+    ASSERT_NE(RegisterHotkey(&FirstAction, c.keyCode, c.modifiers, c.secondKey, 0), 0);
+    EXPECT_EQ(world.Run(c.changes, 600), c.firedAtPollMs);
+  }
+}
+
+TEST(HotkeyTimingTest, ThePollLeavesThePressedBitOfOtherKeysAlone) {
+  TimedWorld world;
+  RegisterHotkey(&FirstAction, kF10, 0, 0, 0);
+  const int kSpace = 0x20;
+  world.Run({{3, kSpace, true}, {4, kSpace, false}}, 50);
+  EXPECT_EQ(static_cast<int16_t>(rt::Dll(kDllGetAsyncKeyState, kSpace)), 1) << "still pressed since the last query";
+  for (const auto& call : world.runtime.DllCalls(kDllGetAsyncKeyState)) {
+    const intptr_t key = call[0];
+    EXPECT_TRUE(key == kF10 || key == kShift || key == kCtrl || key == kAlt || key == kLeftWin || key == kSpace)
+        << key;
   }
 }
 

@@ -32,7 +32,6 @@ void CafeClose();
 namespace velmora {
 namespace {
 
-constexpr char kProgramFolder[] = "D:\\My Games\\Velmora\\";
 constexpr char kPictureFolder[] = "C:\\Users\\me\\Temp\\Velmora";
 
 using test::Toggle;
@@ -44,7 +43,7 @@ class ModeWindowTest : public ::testing::Test {
     new (&globals) Globals{};
     InitGlobals();
     test::TakeToggleRuns();
-    runtime.SetCore(kCoreProgramFolder, [this](auto) { return NewHeapText(kProgramFolder); });
+    runtime.SetCore(kCoreRegisterPlugin, [this](auto) { return ++registrations, 1; });
     runtime.SetCore(kCorePictureFolder, [this](auto) { return NewHeapText(kPictureFolder); });
     runtime.SetCore(kCoreRunCommandLine, [this](std::span<const Arg> args) {
       commandLines.push_back(fake::TextOf(args[0]));
@@ -100,7 +99,8 @@ class ModeWindowTest : public ::testing::Test {
   fake::Runtime runtime;
   sim::System system{runtime};
   int32_t helper = 0;
-  std::vector<std::string> commandLines;
+  int registrations = 0;
+  std::vector<std::string> commandLines;  // none: the runtime builds the registration command
   std::vector<FolderCall> pictureFolders;
   std::vector<Arg> destroyed;
 };
@@ -112,12 +112,13 @@ TEST_F(ModeWindowTest, StartUpRegistersThePluginBesideTheProgramSetsTheFolderBin
   for (Mode mode : kModes) {
     SCOPED_TRACE(static_cast<int>(mode));
     const ModeWindow window = WindowOf(mode);
-    commandLines.clear();
+    registrations = 0;
     pictureFolders.clear();
     system.MakeForeground(helper);
     ModeWindowCreated(window);
 
-    EXPECT_EQ(commandLines, std::vector<std::string>{"regsvr32 /s \"D:\\My Games\\Velmora\\dm.dll\""});
+    EXPECT_EQ(registrations, 1);
+    EXPECT_EQ(commandLines, std::vector<std::string>{});
     ASSERT_EQ(pictureFolders.size(), 1u);
     EXPECT_EQ(pictureFolders[0].holder, window.state.automation);
     EXPECT_EQ(pictureFolders[0].type, kArgAutomation);
@@ -145,7 +146,7 @@ TEST_F(ModeWindowTest, StepsRunInOrderAndTheHotkeysAreF10F11F3WithoutModifiers) 
     if (line.rfind("library 1.0 ", 0) == 0) steps.push_back("set picture folder");
     if (std::find(watched.begin(), watched.end(), line) != watched.end()) steps.push_back(line);
   }
-  EXPECT_EQ(steps, (std::vector<std::string>{"core 17", "core 11", "core 18", "set picture folder", "dll SetTimer",
+  EXPECT_EQ(steps, (std::vector<std::string>{"core 17", "core 18", "set picture folder", "dll SetTimer",
                                              "dll EnumWindows", "dll GetWindowRect", "dll SetForegroundWindow"}));
   const List<HotkeyRecord>& table = *globals.hotkeyTable;
   ASSERT_EQ(table.count, 3);
@@ -168,13 +169,13 @@ TEST_F(ModeWindowTest, OpeningHomeThenCafeLeavesThreeRecordsActingOnTheCafe) {
                                                         {Mode::Cafe, Toggle::KeyRepeat},
                                                         {Mode::Cafe, Toggle::AutoStart}}));
   EXPECT_EQ(runtime.DllCalls(kDllSetTimer).size(), 1u) << "one polling timer for the program";
-  EXPECT_EQ(commandLines.size(), 2u) << "the registration is started at every opening";
+  EXPECT_EQ(registrations, 2) << "the registration is started at every opening";
   // Opening the home window again hands the keys back to it.
   HomeWindowCreated();
   EXPECT_EQ(RunHotkeyActions(), (std::vector<ToggleRun>{{Mode::Home, Toggle::ArrowPlay},
                                                         {Mode::Home, Toggle::KeyRepeat},
                                                         {Mode::Home, Toggle::AutoStart}}));
-  EXPECT_EQ(commandLines.size(), 3u);
+  EXPECT_EQ(registrations, 3);
 }
 
 TEST_F(ModeWindowTest, WithoutTheGameTheWindowGetsMinusOneAndKeepsItsLastRectangle) {
@@ -202,12 +203,6 @@ TEST_F(ModeWindowTest, TheGameFoundLaterReplacesTheLookupOfAnEarlierOpening) {
   EXPECT_EQ(window.state.gameWindow.load(), game);
   EXPECT_EQ(LoadLeftTop(*window.state.gameRect).x, 40);
   EXPECT_EQ(WindowOf(Mode::Cafe).state.gameWindow.load(), 0) << "the other window's state is left alone";
-}
-
-TEST_F(ModeWindowTest, AnEmptyProgramFolderStillGivesAQuotedCommand) {
-  runtime.SetCore(kCoreProgramFolder, [this](auto) { return NewHeapText(""); });
-  ModeWindowCreated(WindowOf(Mode::Home));
-  EXPECT_EQ(commandLines, std::vector<std::string>{"regsvr32 /s \"dm.dll\""});
 }
 
 TEST_F(ModeWindowTest, EventRoutinesActOnTheirOwnWindow) {

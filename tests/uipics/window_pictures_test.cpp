@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -59,25 +60,22 @@ std::string ReadFile(const std::filesystem::path& path) {
 
 class WindowPicturesTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
+  // Per test, not per suite: a failure here must fail the test, not skip it.
+  void SetUp() override {
     std::filesystem::create_directories(WORK_FOLDER);
     const std::string work = WORK_FOLDER;
     ASSERT_EQ(std::system((std::string(UIPICS_TOOL) + " " + work).c_str()), 0);
     ASSERT_EQ(std::system((std::string(ICON_TOOL) + " " + work + "/window.ico").c_str()), 0);
     std::vector<builder::FormSource> sources;
-    for (const char* name : {"home.form", "cafe.form"}) {
+    for (const char* name : {"shared.form", "home.form", "cafe.form"}) {
       const auto path = std::filesystem::path(FORMS_FOLDER) / name;
       sources.push_back({path.string(), ReadFile(path)});
     }
     std::string error;
-    form_ = new form::Form;
+    form_ = std::make_unique<form::Form>();
     ASSERT_TRUE(builder::ParseForms(sources, {FORMS_FOLDER, work}, [](const std::string&) { return 0u; }, *form_,
                                     error))
         << error;
-  }
-  static void TearDownTestSuite() {
-    delete form_;
-    form_ = nullptr;
   }
 
   static Decoded Decode(const std::vector<uint8_t>& file) {
@@ -92,10 +90,8 @@ class WindowPicturesTest : public testing::Test {
     return out;
   }
 
-  static form::Form* form_;
+  std::unique_ptr<form::Form> form_;
 };
-
-form::Form* WindowPicturesTest::form_ = nullptr;
 
 TEST_F(WindowPicturesTest, LabelsStandOutAndNothingIsDrawnUnderControls) {
   struct Case {

@@ -1,5 +1,7 @@
 // Toggle storms from several threads (a click and hotkeys at once) while the
 // workers read their switches; built with ThreadSanitizer.
+#include <array>
+#include <atomic>
 #include <random>
 #include <thread>
 
@@ -49,19 +51,107 @@ TEST_F(ToggleStormTest, ConcurrentTogglesLeaveSwitchesAndWorkersInAgreement) {
   std::printf("  %d workers running after the storm\n", expected);
 }
 
-TEST_F(ToggleStormTest, ProgramEndDuringAStormStopsEverything) {
-  std::thread hotkeys([this] {
-    for (int i = 0; i < 15; ++i) {
-      ToggleKeyRepeat(home);
-      ToggleAutoStart(cafe);
+// Fast off/on sequences on the home window, one step at a time:
+//   A F10, K F11, S F3 (a click or a hotkey: the same routine),
+//   2 F10 from two threads at once (a click and its hotkey together),
+//   a / m select 自动打P / 手动打P,
+//   T the next stop's wait times out (a worker that does not leave in time).
+// After each step: the three switches and the worker handles held.
+struct FastCase {
+  const char* name;
+  const char* steps;
+  std::vector<std::array<int, 4>> after;  // arrow, repeat, autoStart, handles; after the first toggle steps
+  friend void PrintTo(const FastCase& c, std::ostream* out) { *out << c.name; }
+};
+
+const FastCase kFastCases[] = {
+    {"radio changed while on", "AmAA", {{1, 0, 0, 2}, {0, 0, 0, 0}, {1, 0, 0, 1}}},
+    {"radio changed while on, click and hotkey together", "Am2", {{1, 0, 0, 2}, {1, 0, 0, 1}}},
+    {"click and hotkey together from off", "a2", {{0, 0, 0, 0}}},
+    {"F10 stop times out, then on again", "ATAA", {{1, 0, 0, 2}, {0, 0, 0, 1}, {1, 0, 0, 2}}},
+    {"F10 refused while the old worker still runs",
+     "ATATAA",
+     {{1, 0, 0, 2}, {0, 0, 0, 1}, {0, 0, 0, 1}, {1, 0, 0, 2}}},
+    {"F11 stop times out, then on again", "KTKK", {{0, 1, 0, 5}, {0, 0, 0, 1}, {0, 1, 0, 5}}},
+    {"F11 refused while the old worker still runs", "KTKTKK", {{0, 1, 0, 5}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 1, 0, 5}}},
+    {"F3 stop times out, then on again", "STSS", {{0, 0, 1, 2}, {0, 0, 0, 1}, {0, 0, 1, 2}}},
+    {"F3 refused while the old worker still runs", "STSTSS", {{0, 0, 1, 2}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 1, 2}}},
+};
+
+class FastToggleTest : public ToggleTest, public ::testing::WithParamInterface<FastCase> {};
+
+TEST_P(FastToggleTest, NoWorkerOutlivesItsSlotAndNoLoopRunsTwice) {
+  const FastCase& c = GetParam();
+  size_t checked = 0;
+  for (const char* step = c.steps; *step != '\0'; ++step) {
+    SCOPED_TRACE(::testing::Message() << "step " << (step - c.steps) << " '" << *step << "'");
+    switch (*step) {
+      case 'a': SelectAutoBeat(home, true); continue;
+      case 'm': SelectAutoBeat(home, false); continue;
+      case 'T': live.TimeOutNextWaits(1); continue;
+      case 'A': ToggleArrowPlay(home); break;
+      case 'K': ToggleKeyRepeat(home); break;
+      case 'S': ToggleAutoStart(home); break;
+      case '2': {
+        std::thread click([this] { ToggleArrowPlay(home); });
+        std::thread hotkey([this] { ToggleArrowPlay(home); });
+        click.join();
+        hotkey.join();
+        break;
+      }
     }
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    if (checked >= c.after.size()) continue;  // the last steps end the case; TearDown checks the end
+    const std::array<int, 4>& want = c.after[checked++];
+    EXPECT_EQ(Switch(home, home.ids.arrowPlayToggle), want[0]);
+    EXPECT_EQ(Switch(home, home.ids.keyRepeatToggle), want[1]);
+    EXPECT_EQ(Switch(home, home.ids.autoStartToggle), want[2]);
+    EXPECT_EQ(live.OpenThreadHandles(), want[3]);
+  }
+  EXPECT_EQ(checked, c.after.size());
+  EXPECT_EQ(live.MostCopiesRunning(), 1) << "never two copies of one loop for one window";
+}
+
+INSTANTIATE_TEST_SUITE_P(FastOffOn, FastToggleTest, ::testing::ValuesIn(kFastCases));
+
+// The program ends while clicks and hotkeys still arrive on both windows:
+// the end marks the program as ending under the toggle lock, so every
+// toggle action after it does nothing and no worker starts on the state
+// being released.
+TEST_F(ToggleStormTest, ProgramEndDuringAStormStopsEverything) {
+  std::atomic<bool> ended{false};
+  std::atomic<int> togglesAfterEnd{0};
+  auto storm = [&](unsigned seed) {
+    std::mt19937 random(seed);
+    while (togglesAfterEnd.load() < 60) {
+      const ModeWindow& window = random() % 2 ? home : cafe;
+      switch (random() % 4) {
+        case 0: ToggleArrowPlay(window); break;
+        case 1: ToggleKeyRepeat(window); break;
+        case 2: ToggleAutoStart(window); break;
+        default: SelectAutoBeat(window, random() % 2 == 0); break;
+      }
+      if (ended.load()) togglesAfterEnd.fetch_add(1);
+    }
+  };
+  std::thread clicks(storm, 11u);
+  std::thread hotkeys(storm, 12u);
+  std::thread moreHotkeys(storm, 13u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  ReleaseGlobals();  // the program's end routine
+  ended.store(true);
+  clicks.join();
   hotkeys.join();
-  StopAllWorkers(home);
-  StopAllWorkers(cafe);
+  moreHotkeys.join();
+  EXPECT_EQ(globals.ending.load(), 1);
   EXPECT_EQ(live.RunningThreads(), 0);
   EXPECT_EQ(live.OpenThreadHandles(), 0);
+  for (const ModeWindow* window : {&home, &cafe}) {
+    EXPECT_EQ(Switch(*window, window->ids.arrowPlayToggle), 0);
+    EXPECT_EQ(Switch(*window, window->ids.keyRepeatToggle), 0);
+    EXPECT_EQ(Switch(*window, window->ids.autoStartToggle), 0);
+  }
+  EXPECT_TRUE(files.Names().empty());
+  std::printf("  %d workers started before the end\n", live.StartedThreads());
 }
 
 }  // namespace

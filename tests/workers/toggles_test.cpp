@@ -47,15 +47,14 @@ struct RadioCase {
   bool autoAtOn;
   bool autoAtOff;
   int started;
-  int openAfterOff;  // a beat worker not waited for keeps its handle until the next start
   friend void PrintTo(const RadioCase& c, std::ostream* out) { *out << c.name; }
 };
 
 const RadioCase kRadios[] = {
-    {"自动打P both times", true, true, 2, 0},
-    {"手动打P both times", false, false, 1, 0},
-    {"自动打P on, 手动打P off", true, false, 2, 1},
-    {"手动打P on, 自动打P off", false, true, 1, 0},
+    {"自动打P both times", true, true, 2},
+    {"手动打P both times", false, false, 1},
+    {"自动打P on, 手动打P off", true, false, 2},
+    {"手动打P on, 自动打P off", false, true, 1},
 };
 
 class RadioTest : public ToggleTest, public ::testing::WithParamInterface<RadioCase> {};
@@ -67,10 +66,9 @@ TEST_P(RadioTest, TheBeatKeyFollowsTheRadioBoxAtEachSwitch) {
   EXPECT_EQ(live.StartedThreads(), c.started);
   SelectAutoBeat(home, c.autoAtOff);
   ToggleArrowPlay(home);
-  EXPECT_TRUE(live.WaitForNoThreads(2000)) << "an unstopped beat worker still leaves by itself";
-  EXPECT_EQ(live.OpenThreadHandles(), c.openAfterOff);
+  EXPECT_EQ(live.RunningThreads(), 0) << "every worker of the round is stopped, whatever the radio box says now";
+  EXPECT_EQ(live.OpenThreadHandles(), 0);
   EXPECT_TRUE(files.Names().empty());
-  // Another round closes whatever handle was left, and touches no other thread.
   SelectAutoBeat(home, true);
   ToggleArrowPlay(home);
   ToggleArrowPlay(home);

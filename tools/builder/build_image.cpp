@@ -30,7 +30,7 @@ image::Segment MakeSegment(image::ChainSegment index, uint32_t flags, std::vecto
 
 }  // namespace
 
-bool BuildImage(const BuildInput& input, image::Image& out, std::string& error) {
+bool BuildImage(const BuildInput& input, image::Image& out, std::string& error, std::vector<MappedSymbol>* symbols) {
   Linker linker(input.object);
   if (!linker.LayOut(error)) return false;
 
@@ -70,6 +70,7 @@ bool BuildImage(const BuildInput& input, image::Image& out, std::string& error) 
   const std::vector<image::Placement> placement = image::Layout(result);
   result.entryOffset = placement[image::kCodeSegment].data + *entry;
   out = std::move(result);
+  if (symbols) *symbols = linker.Symbols();
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "image/image.h"
 #include "tools/builder/coff.h"
 #include "tools/builder/forms.h"
+#include "tools/builder/link.h"
 
 namespace velmora::builder {
 
@@ -18,6 +19,8 @@ struct BuildInput {
   std::string entryRoutine = "VelmoraMain";
 };
 
-bool BuildImage(const BuildInput& input, image::Image& out, std::string& error);
+// `symbols`, when given, receives where each symbol of the image lies.
+bool BuildImage(const BuildInput& input, image::Image& out, std::string& error,
+                std::vector<MappedSymbol>* symbols = nullptr);
 
 }  // namespace velmora::builder

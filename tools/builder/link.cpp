@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 #include <iterator>
+#include <tuple>
 
 #include "platform/entries.h"
 
@@ -202,6 +203,39 @@ std::optional<uint32_t> Linker::RoutineOffset(const std::string& name) const {
     return sectionOffsets_[section] + sym.value;
   }
   return std::nullopt;
+}
+
+std::vector<MappedSymbol> Linker::Symbols() const {
+  constexpr uint32_t kComdatFlag = 0x1000;
+  std::vector<MappedSymbol> symbols;
+  for (size_t i = 0; i < object_.symbols.size(); ++i) {
+    const CoffSymbol& sym = object_.symbols[i];
+    if (sym.isAux || sym.storageClass != kStorageExternal) continue;
+    std::string name = sym.name;
+    if (object_.machine == Machine::I386) {
+      if (!StartsWith(name, "_")) continue;  // not a C or C++ name
+      name.erase(0, 1);
+      if (const size_t at = name.find('@'); at != std::string::npos && !StartsWith(name, "_Z")) name.erase(at);
+    }
+    if (sym.section == 0 && sym.value != 0) {
+      symbols.push_back({"var", commonOffsets_[i], name, false});
+      continue;
+    }
+    if (sym.section <= 0) continue;
+    const size_t section = static_cast<size_t>(sym.section - 1);
+    const char* segment = placements_[section] == Placement::Code        ? "code"
+                          : placements_[section] == Placement::Constants ? "const"
+                          : placements_[section] == Placement::Variables ? "var"
+                                                                         : nullptr;
+    if (segment == nullptr) continue;
+    const bool shared = (object_.sections[section].characteristics & kComdatFlag) != 0;
+    symbols.push_back({segment, sectionOffsets_[section] + sym.value, name, shared});
+  }
+  const auto rank = [](const std::string& segment) { return segment == "const" ? 0 : segment == "code" ? 1 : 2; };
+  std::sort(symbols.begin(), symbols.end(), [&](const MappedSymbol& a, const MappedSymbol& b) {
+    return std::tuple(rank(a.segment), a.offset, a.name) < std::tuple(rank(b.segment), b.offset, b.name);
+  });
+  return symbols;
 }
 
 uint32_t Linker::AddConstantText(const std::string& text) {

@@ -14,6 +14,17 @@
 
 namespace velmora::builder {
 
+// Where a symbol of the image lies: its segment ("code", "const" or "var")
+// and offset. `shared`: defined in a COMDAT section (an inline function or
+// template instance another object may define too).
+struct MappedSymbol {
+  std::string segment;
+  uint32_t offset = 0;
+  std::string name;
+  bool shared = false;
+  bool operator==(const MappedSymbol&) const = default;
+};
+
 struct LinkedProgram {
   Machine machine = Machine::I386;
   std::vector<uint8_t> code;             // routines, then the entry thunks
@@ -33,6 +44,11 @@ class Linker {
   // Code offset of a routine by its source name (C linkage); nullopt when
   // the object defines no such routine in code.
   std::optional<uint32_t> RoutineOffset(const std::string& name) const;
+
+  // Every external symbol the image defines, by source name (C linkage:
+  // without the i686 underscore and stdcall suffix; C++: mangled), in
+  // segment order then by offset. Common symbols are globals.
+  std::vector<MappedSymbol> Symbols() const;
 
   // Appends NUL-terminated text to the constants; returns its offset.
   uint32_t AddConstantText(const std::string& text);

@@ -1,7 +1,8 @@
 // velmora-imagebuild: links the merged application object into the
 // application image.
 //   velmora-imagebuild --arch i686|x86_64 --object app.o --forms DIR
-//                      [--assets DIR] [--entry ROUTINE] --out FILE
+//                      [--assets DIR] [--entry ROUTINE] --out FILE [--map FILE]
+// --map writes the symbol map (tools/builder/symbol_map.h) for the tests.
 // or writes the application's identifier header from the window descriptions:
 //   velmora-imagebuild --forms DIR --ids-header FILE
 #include <algorithm>
@@ -13,6 +14,7 @@
 
 #include "tools/builder/build_image.h"
 #include "tools/builder/ids_header.h"
+#include "tools/builder/symbol_map.h"
 
 namespace {
 
@@ -32,7 +34,7 @@ bool WriteFile(const std::string& path, const void* data, size_t size) {
 int Usage() {
   std::fprintf(stderr,
                "usage: velmora-imagebuild --arch i686|x86_64 --object FILE --forms DIR [--assets DIR] "
-               "[--entry ROUTINE] --out FILE\n"
+               "[--entry ROUTINE] --out FILE [--map FILE]\n"
                "       velmora-imagebuild --forms DIR --ids-header FILE\n");
   return 2;
 }
@@ -89,7 +91,7 @@ int WriteIds(const std::string& formsDir, const std::string& headerPath) {
 
 int main(int argc, char** argv) {
   using namespace velmora::builder;
-  std::string arch, objectPath, formsDir, outPath, idsHeaderPath;
+  std::string arch, objectPath, formsDir, outPath, idsHeaderPath, mapPath;
   BuildInput input;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string key = argv[i], value = argv[i + 1];
@@ -100,6 +102,7 @@ int main(int argc, char** argv) {
     else if (key == "--entry") input.entryRoutine = value;
     else if (key == "--out") outPath = value;
     else if (key == "--ids-header") idsHeaderPath = value;
+    else if (key == "--map") mapPath = value;
     else return Usage();
   }
   if (!idsHeaderPath.empty()) return formsDir.empty() ? Usage() : WriteIds(formsDir, idsHeaderPath);
@@ -116,8 +119,13 @@ int main(int argc, char** argv) {
   if (!ReadForms(formsDir, input.forms, error)) return Fail(error);
 
   velmora::image::Image image;
-  if (!BuildImage(input, image, error)) return Fail(error);
+  std::vector<MappedSymbol> symbols;
+  if (!BuildImage(input, image, error, &symbols)) return Fail(error);
   const std::vector<uint8_t> bytes = velmora::image::Write(image);
   if (!WriteFile(outPath, bytes.data(), bytes.size())) return Fail("cannot write " + outPath);
+  if (!mapPath.empty()) {
+    const std::string map = FormatSymbolMap(symbols);
+    if (!WriteFile(mapPath, map.data(), map.size())) return Fail("cannot write " + mapPath);
+  }
   return 0;
 }

@@ -149,5 +149,27 @@ TEST_F(AutomationClientTest, EachHolderHasItsOwnObject) {
   AutomationRelease(cafe.words);
 }
 
+// Folder paths the application must hold as GBK: either every character
+// comes back unchanged or there is no text at all (no '?', no look-alike).
+TEST(GbkText, LosslessConversionRefusesCharactersWithoutAGbkForm) {
+  struct Case {
+    const char* name;
+    const wchar_t* text;
+    bool converts;
+  } cases[] = {
+      {"ASCII", L"C:\\Users\\ann\\AppData\\Local\\Temp\\Velmora", true},
+      {"Chinese", L"C:\\\u56fe\u7247\\Velmora", true},
+      {"e acute, one of GBK's pinyin letters", L"C:\\Users\\Jos\u00e9", true},
+      {"Hangul", L"C:\\Users\\\uD55C\uAE00\\Temp", false},
+      {"Vietnamese e with circumflex and dot", L"C:\\Users\\Vi\u1EC7t", false},
+      {"n tilde, which a best fit would turn into n", L"C:\\Users\\Nu\u00f1ez", false},
+  };
+  for (const Case& c : cases) {
+    const std::optional<std::string> gbk = Utf16ToGbkLossless(c.text);
+    EXPECT_EQ(gbk.has_value(), c.converts) << c.name;
+    if (gbk) EXPECT_EQ(GbkToUtf16(*gbk), c.text);
+  }
+}
+
 }  // namespace
 }  // namespace velmora::plugin::testing

@@ -112,6 +112,16 @@ TEST_F(FindPicturesTest, BadPictureFilesFindNothingWhileTheOthersStillDo) {
   EXPECT_EQ(L"", FindInWindow(L""));
 }
 
+TEST_F(FindPicturesTest, TenThousandNamesKeepTheirPositions) {
+  // Empty names, "..", a folder and missing files find nothing; the one
+  // picture at the end still reports its place in the list.
+  const wchar_t* const fillers[] = {L"", L"..", L".", L"missing.bmp"};
+  std::wstring list;
+  for (int i = 0; i < 9999; ++i) list += std::wstring(fillers[i % 4]) + L"|";
+  list += L"1.bmp";
+  EXPECT_EQ(Records({{9999, scene_->ScreenPosition(1)}}), FindInWindow(list));
+}
+
 TEST_F(FindPicturesTest, ToleranceThatIsNotSixHexDigitsCountsAsExact) {
   const std::wstring exact = FindInWindow(kAllArrows, L"000000");
   ASSERT_EQ(scene_->Expected({1, 2, 3, 4}), exact);

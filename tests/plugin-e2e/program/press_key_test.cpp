@@ -1,6 +1,7 @@
 // PressKey sends a full press that the foreground window receives, with the
 // scan code of the layout and the extended flag exactly for keys that produce
-// no character.
+// no character. The key-up follows from the plug-in's own thread after a hold
+// of at least a 60 Hz frame, and no key stays down once the object is gone.
 #include <gtest/gtest.h>
 
 #include "tests/plugin-e2e/program/plugin_fixture.h"
@@ -39,6 +40,7 @@ class PressKeyTest : public ::testing::Test {
     ASSERT_EQ(2u, keys.size()) << "key " << virtualKey;
     EXPECT_EQ(static_cast<UINT>(WM_KEYDOWN), keys[0].message);
     EXPECT_EQ(static_cast<UINT>(WM_KEYUP), keys[1].message);
+    EXPECT_GE(keys[1].time - keys[0].time, 16) << "key " << virtualKey << " held for a 60 Hz frame";
     for (const KeyMessage& key : keys) {
       EXPECT_EQ(virtualKey, key.virtualKey);
       EXPECT_EQ(extended, ExtendedBit(key.flags)) << "key " << virtualKey;
@@ -75,6 +77,16 @@ TEST_F(PressKeyTest, TheForegroundWindowReceivesTheWholePress) {
 TEST_F(PressKeyTest, CodesOutsideTheKeyRangeSendNothing) {
   for (long code : {0L, -1L, 255L, 256L, 0x10025L}) PressKey(object_.Get(), code);
   EXPECT_TRUE(window_->WaitForKeyMessages(1, 300).empty());
+}
+
+TEST_F(PressKeyTest, ReleasingTheObjectDuringAHoldSendsTheKeyUpAtOnce) {
+  PressKey(object_.Get(), VK_UP);
+  object_.Reset();  // the last reference: the program ends during the hold
+  EXPECT_EQ(0, GetAsyncKeyState(VK_UP) & 0x8000) << "the key is up when the release returns";
+  const std::vector<KeyMessage>& keys = window_->WaitForKeyMessages(2, 3000);
+  ASSERT_EQ(2u, keys.size());
+  EXPECT_EQ(static_cast<UINT>(WM_KEYDOWN), keys[0].message);
+  EXPECT_EQ(static_cast<UINT>(WM_KEYUP), keys[1].message);
 }
 
 TEST_F(PressKeyTest, TheRuntimeClientPressesThroughItsOwnObject) {

@@ -116,7 +116,7 @@ LRESULT CALLBACK TestWindow::Procedure(HWND window, UINT message, WPARAM wParam,
       return 1;
     case WM_KEYDOWN:
     case WM_KEYUP:
-      if (self) self->keys_.push_back({message, wParam, lParam});
+      if (self) self->keys_.push_back({message, wParam, lParam, GetMessageTime()});
       return 0;
   }
   return DefWindowProcW(window, message, wParam, lParam);

@@ -19,6 +19,7 @@ struct KeyMessage {
   UINT message = 0;  // WM_KEYDOWN or WM_KEYUP
   WPARAM virtualKey = 0;
   LPARAM flags = 0;  // repeat count, scan code, extended bit, ...
+  LONG time = 0;     // the event's time stamp, in milliseconds
 };
 
 inline constexpr COLORREF kBackground = RGB(24, 96, 48);

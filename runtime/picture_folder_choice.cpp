@@ -1,0 +1,27 @@
+#include "runtime/picture_folder_choice.h"
+
+namespace velmora::runtime {
+
+PictureFolderChoice ChoosePictureFolder(std::span<const std::wstring> bases, const FolderOperations& system) {
+  PictureFolderChoice choice;
+  for (const std::wstring& base : bases) {
+    if (base.empty()) continue;
+    std::wstring folder = base;
+    if (folder.back() != L'\\') folder += L'\\';
+    folder += kPrivateFolderName;
+    if (choice.firstTried.empty()) choice.firstTried = folder;
+    if (!system.makeFolder(folder)) continue;
+    std::optional<std::string> text = system.losslessGbk(folder);
+    if (!text) {
+      const std::wstring shortFolder = system.shortForm(folder);
+      if (!shortFolder.empty()) text = system.losslessGbk(shortFolder);
+    }
+    if (text && !text->empty()) {
+      choice.folderGbk = std::move(*text);
+      return choice;
+    }
+  }
+  return choice;
+}
+
+}  // namespace velmora::runtime

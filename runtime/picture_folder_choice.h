@@ -1,0 +1,34 @@
+// Which folder the pictures go to: the private subfolder "Velmora" of the
+// first base folder where it exists or can be made and whose path the
+// application can hold as GBK text without losing a character, as it is or
+// in its short (8.3) form. The system calls come in as operations so the
+// choice can be tested without a file system.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace velmora::runtime {
+
+struct FolderOperations {
+  // True when `folder` is a folder afterwards (made when missing).
+  std::function<bool(const std::wstring& folder)> makeFolder;
+  // The path in GBK when every character converts and reads back the same.
+  std::function<std::optional<std::string>(const std::wstring& path)> losslessGbk;
+  // The short form of an existing path; empty when there is none.
+  std::function<std::wstring(const std::wstring& path)> shortForm;
+};
+
+struct PictureFolderChoice {
+  std::string folderGbk;   // no trailing backslash; empty when no base served
+  std::wstring firstTried; // the subfolder of the first base, to name to the user
+};
+
+inline constexpr wchar_t kPrivateFolderName[] = L"Velmora";
+
+// Bases in order of preference; empty ones are skipped.
+PictureFolderChoice ChoosePictureFolder(std::span<const std::wstring> bases, const FolderOperations& system);
+
+}  // namespace velmora::runtime

@@ -1,0 +1,33 @@
+#include "runtime/registration_command.h"
+
+namespace velmora::runtime {
+namespace {
+
+// "C:\..." or "\\server\share\...": a path that names the same file from any
+// current folder. A quote would end the quoted argument early.
+bool IsQuotableAbsolute(std::wstring_view folder) {
+  if (folder.find(L'"') != std::wstring_view::npos) return false;
+  const bool drive = folder.size() >= 3 && folder[1] == L':' && folder[2] == L'\\';
+  const bool network = folder.size() >= 3 && folder[0] == L'\\' && folder[1] == L'\\';
+  return drive || network;
+}
+
+std::wstring FileIn(std::wstring_view folder, std::wstring_view name) {
+  std::wstring path(folder);
+  if (path.back() != L'\\') path += L'\\';
+  return path.append(name);
+}
+
+std::wstring Quoted(const std::wstring& text) { return L'"' + text + L'"'; }
+
+}  // namespace
+
+ProgramStart RegistrationCommand(std::wstring_view systemFolder, std::wstring_view programFolder) {
+  if (!IsQuotableAbsolute(systemFolder) || !IsQuotableAbsolute(programFolder)) return {};
+  ProgramStart start;
+  start.program = FileIn(systemFolder, L"regsvr32.exe");
+  start.commandLine = Quoted(start.program) + L" /s " + Quoted(FileIn(programFolder, L"dm.dll"));
+  return start;
+}
+
+}  // namespace velmora::runtime

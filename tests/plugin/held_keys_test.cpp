@@ -1,0 +1,176 @@
+// The plug-in's key presses on a simulated clock: a press returns with the
+// key down, the key-up follows a frame later from whoever comes first, and
+// no key is ever left down or pressed while itself still down.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "plugin/held_keys.h"
+
+namespace velmora::plugin {
+namespace {
+
+constexpr int kLeft = 0x25, kUp = 0x26, kRight = 0x27, kSpace = 0x20;
+
+struct Event {
+  int64_t atMs;
+  int key;
+  bool down;
+  bool operator==(const Event&) const = default;
+};
+
+void PrintTo(const Event& e, std::ostream* out) { *out << e.atMs << (e.down ? " down " : " up ") << e.key; }
+
+class SimPort final : public KeyPort {
+ public:
+  int64_t NowMs() override { return now; }
+  void SleepUntilMs(int64_t ms) override {
+    if (ms > now) now = ms;
+  }
+  bool Send(int key, bool down) override {
+    if (refuse && refuse(key, down)) return false;
+    events.push_back({now, key, down});
+    return true;
+  }
+
+  int64_t now = 1000;
+  std::function<bool(int key, bool down)> refuse;
+  std::vector<Event> events;
+};
+
+// Every key's events alternate down, up, starting with down; with
+// `oneAtATime` no two keys are down together. Returns the keys still down.
+std::vector<int> CheckAlternation(const std::vector<Event>& events, bool oneAtATime) {
+  std::map<int, bool> down;
+  for (const Event& e : events) {
+    EXPECT_NE(down[e.key], e.down) << "key " << e.key << " sent " << (e.down ? "down" : "up") << " twice at " << e.atMs;
+    down[e.key] = e.down;
+    if (oneAtATime && e.down) {
+      int held = 0;
+      for (const auto& [key, isDown] : down) held += isDown;
+      EXPECT_EQ(held, 1) << "two keys down at " << e.atMs;
+    }
+  }
+  std::vector<int> left;
+  for (const auto& [key, isDown] : down) if (isDown) left.push_back(key);
+  return left;
+}
+
+TEST(HeldKeysTest, APressReturnsWithTheKeyDownAndItGoesUpWhenTheHoldIsOver) {
+  HeldKeys keys;
+  SimPort port;
+  ASSERT_TRUE(keys.Press(port, kLeft));
+  EXPECT_EQ(port.now, 1000) << "the press does not wait for its key-up";
+  EXPECT_EQ(port.events, (std::vector<Event>{{1000, kLeft, true}}));
+  EXPECT_EQ(keys.EarliestDue(), 1000 + kKeyHoldMs);
+  EXPECT_GE(kKeyHoldMs, 17) << "at least one 60 Hz frame";
+
+  port.now = 1000 + kKeyHoldMs - 1;
+  keys.ReleaseDue(port);
+  EXPECT_TRUE(keys.Held(kLeft)) << "not before its hold is over";
+  port.now = 1000 + kKeyHoldMs;
+  keys.ReleaseDue(port);
+  keys.ReleaseDue(port);
+  EXPECT_EQ(port.events, (std::vector<Event>{{1000, kLeft, true}, {1000 + kKeyHoldMs, kLeft, false}}));
+  EXPECT_EQ(keys.EarliestDue(), HeldKeys::kNone);
+}
+
+// A row 50 ms apart, with the release thread on time or too late for the
+// next key: each key is down for at least its hold, and never two at once.
+TEST(HeldKeysTest, ARowOnAGridIsNeverTwoKeysDownWhateverTheReleaseThreadDoes) {
+  for (bool releaseOnTime : {true, false}) {
+    SCOPED_TRACE(releaseOnTime);
+    HeldKeys keys;
+    SimPort port;
+    const int row[] = {kLeft, kUp, kUp, kRight, kLeft};
+    for (int i = 0; i < 5; ++i) {
+      port.now = 1000 + 50 * i;
+      ASSERT_TRUE(keys.Press(port, row[i]));
+      EXPECT_EQ(port.now, 1000 + 50 * i) << "no press waits";
+      port.now += kKeyHoldMs;
+      if (releaseOnTime) keys.ReleaseDue(port);
+    }
+    keys.ReleaseAll(port);
+    EXPECT_EQ(CheckAlternation(port.events, true), std::vector<int>{});
+    for (size_t i = 1; i < port.events.size(); i += 2) {
+      EXPECT_GE(port.events[i].atMs - port.events[i - 1].atMs, kKeyHoldMs) << "held for a frame";
+    }
+  }
+}
+
+// A second press within the first's hold: the same key waits for its own
+// key-up first, so both presses are seen; another key goes down at once and
+// leaves the first key's hold alone (a beat key is not cut short by an arrow).
+TEST(HeldKeysTest, ASecondPressWithinAHoldWaitsOnlyForTheSameKey) {
+  struct Case {
+    int second;
+    std::vector<Event> events;
+    int64_t earliestDue;
+  };
+  const Case cases[] = {
+      {kSpace, {{1000, kSpace, true}, {1000 + kKeyHoldMs, kSpace, false}, {1000 + kKeyHoldMs, kSpace, true}},
+       1000 + 2 * kKeyHoldMs},
+      {kLeft, {{1000, kSpace, true}, {1005, kLeft, true}}, 1000 + kKeyHoldMs},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.second);
+    HeldKeys keys;
+    SimPort port;
+    ASSERT_TRUE(keys.Press(port, kSpace));
+    port.now += 5;
+    ASSERT_TRUE(keys.Press(port, c.second));
+    EXPECT_EQ(port.events, c.events);
+    EXPECT_TRUE(keys.Held(kSpace));
+    EXPECT_EQ(keys.EarliestDue(), c.earliestDue);
+  }
+}
+
+TEST(HeldKeysTest, ARefusedKeyDownHoldsNothing) {
+  HeldKeys keys;
+  SimPort port;
+  port.refuse = [](int key, bool down) { return key == kUp && down; };
+  EXPECT_FALSE(keys.Press(port, kUp));
+  EXPECT_FALSE(keys.Held(kUp));
+  EXPECT_TRUE(port.events.empty());
+  for (int code : {0, -1, 255, 256}) EXPECT_FALSE(keys.Press(port, code));
+  EXPECT_TRUE(port.events.empty());
+  EXPECT_EQ(keys.EarliestDue(), HeldKeys::kNone);
+}
+
+TEST(HeldKeysTest, ARefusedKeyUpStaysHeldAndIsTriedAgain) {
+  HeldKeys keys;
+  SimPort port;
+  int refusals = 2;
+  port.refuse = [&](int, bool down) { return !down && refusals-- > 0; };
+  ASSERT_TRUE(keys.Press(port, kLeft));
+  port.now = 1000 + kKeyHoldMs;
+  keys.ReleaseDue(port);
+  ASSERT_TRUE(keys.Held(kLeft));
+  EXPECT_EQ(keys.EarliestDue(), port.now + kKeyUpRetryMs);
+  port.now = keys.EarliestDue();
+  keys.ReleaseDue(port);
+  ASSERT_TRUE(keys.Held(kLeft));
+  port.now = keys.EarliestDue();
+  keys.ReleaseDue(port);
+  EXPECT_FALSE(keys.Held(kLeft));
+  EXPECT_EQ(port.events, (std::vector<Event>{{1000, kLeft, true}, {1000 + kKeyHoldMs + 2 * kKeyUpRetryMs, kLeft, false}}));
+}
+
+TEST(HeldKeysTest, TheFinalReleaseSendsEveryHeldKeyUpBeforeItsTime) {
+  HeldKeys keys;
+  SimPort port;
+  ASSERT_TRUE(keys.Press(port, kSpace));
+  ASSERT_TRUE(keys.Press(port, kRight));
+  port.now += 3;  // the program ends during the holds
+  keys.ReleaseAll(port);
+  EXPECT_EQ(CheckAlternation(port.events, false), std::vector<int>{});
+  EXPECT_EQ(port.events.size(), 4u);
+  EXPECT_EQ(keys.EarliestDue(), HeldKeys::kNone);
+  keys.ReleaseAll(port);
+  EXPECT_EQ(port.events.size(), 4u) << "each key-up sent once";
+}
+
+}  // namespace
+}  // namespace velmora::plugin

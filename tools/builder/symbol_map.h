@@ -1,0 +1,22 @@
+// The image's symbol map: where each routine and global of the application
+// lies, one line per symbol, "SEGMENT OFFSET NAME" (offset in hex, within the
+// segment's memory) with " shared" appended for COMDAT definitions. The
+// builder writes it next to the image for the tests that call the image's
+// routines by name; it is not shipped.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/builder/link.h"
+
+namespace velmora::builder {
+
+std::string FormatSymbolMap(const std::vector<MappedSymbol>& symbols);
+
+// Reads a map; on a malformed line returns nullopt with the line's number
+// and text in `error`.
+std::optional<std::vector<MappedSymbol>> ParseSymbolMap(const std::string& text, std::string& error);
+
+}  // namespace velmora::builder
