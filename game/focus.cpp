@@ -42,8 +42,11 @@ bool MouseButtonHeld() { return Down(kVkLeftButton) || Down(kVkRightButton) || D
 
 bool KeepGameInFront(int32_t game) {
   if (MouseButtonHeld()) return false;
+  // No window in front happens for a moment while the activation moves
+  // between windows (a click on one of the program's windows, say); the
+  // key's own focus call brings the game back when it is needed.
   const int32_t front = Foreground();
-  if (front == game || rt::Core(kCoreIsOwnWindow, rt::IntArg(front)) != 0) return false;
+  if (front == 0 || front == game || rt::Core(kCoreIsOwnWindow, rt::IntArg(front)) != 0) return false;
   ForceForeground(game);
   return true;
 }

@@ -20,8 +20,9 @@ bool MouseButtonHeld();
 
 // Brings the game forward between prompts: not when it already is the
 // foreground window, not while one of the program's own windows is (the
-// user works in it) and not while a mouse button is held (a click under way
-// would lose its button-up). True when it called ForceForeground.
+// user works in it) or no window is, and not while a mouse button is held
+// (a click under way would lose its button-up). True when it called
+// ForceForeground.
 bool KeepGameInFront(int32_t game);
 
 // Brings the game forward right before a key press meant for it, unless it

@@ -35,6 +35,10 @@ WINESERVER = "/usr/lib/wine/wineserver64"
 DLL_OVERRIDES = "mscoree=d;mshtml=d;winemenubuilder.exe=d"
 SKIP = 77  # the exit code CTest is told means "skipped"
 
+# What a session of the helper with the practice game needs in the dist folder.
+HELPER_AND_GAME = ("Velmora.exe", "krnln.fnr", "dm.dll", "GameApp.exe", "tools/velmora-input.exe",
+                   "tools/velmora-inspect.exe")
+
 T = TypeVar("T")
 
 

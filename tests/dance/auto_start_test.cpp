@@ -19,6 +19,9 @@ class AutoStartTest : public DanceTest {
     globals.home.gameWindow = game;
     StoreRect(*home.state.gameRect, 100, 100, 900, 700);
     SetSwitch(home, home.ids.autoStartToggle, true);
+    // Another program in front: the loop brings the game forward.
+    system.AddProcess({.id = 60, .name = "Notepad.exe"});
+    system.MakeForeground(system.AddWindow({.processId = 60, .className = "Notepad"}));
     automation.findCostMs = 5;
     automation.answer = [this](const fake::FindCall& call) {
       return visible.count(call.pictures) ? "0," + std::to_string(call.left + 1) + "," + std::to_string(call.top + 1)
@@ -32,6 +35,15 @@ class AutoStartTest : public DanceTest {
       if (key.down()) presses.emplace_back(key.vk, key.sentAtTicks / 10000);
     }
     return presses;
+  }
+
+  // Exactly one press, F5, with its key-down between the two times.
+  void ExpectOneF5Between(int64_t earliestMs, int64_t latestMs) const {
+    const auto presses = Presses();
+    ASSERT_EQ(presses.size(), 1u);
+    EXPECT_EQ(presses[0].first, kF5);
+    EXPECT_GE(presses[0].second, earliestMs);
+    EXPECT_LE(presses[0].second, latestMs);
   }
 
   ModeWindow home = WindowOf(Mode::Home);
@@ -158,11 +170,7 @@ TEST_F(AutoStartTest, WhileTheUserWorksInTheProgramItFocusesTheGameOnlyForAKey) 
   };
   SwitchOffAt(1000, home, home.ids.autoStartToggle);
   AutoReadyStartLoop(home);
-  const auto presses = Presses();
-  ASSERT_EQ(presses.size(), 1u);
-  EXPECT_EQ(presses[0].first, kF5);
-  EXPECT_GE(presses[0].second, 200);
-  EXPECT_LE(presses[0].second, 200 + 15 + 5) << "within a pass of three searches";
+  ExpectOneF5Between(200, 200 + 15 + 5);  // within a pass of three searches
   EXPECT_EQ(frontAtKeyDown, std::vector<int32_t>{game});
   const auto focusCalls = runtime.DllCalls(kDllSetForegroundWindow);
   EXPECT_EQ(focusCalls.size(), 1u) << "only right before the key";
@@ -174,11 +182,7 @@ TEST_F(AutoStartTest, AMouseButtonHeldDelaysTheKeyAndTheFocusUntilItIsReleased) 
   visible = {"6.bmp"};
   SwitchOffAt(800, home, home.ids.autoStartToggle);
   AutoReadyStartLoop(home);
-  const auto presses = Presses();
-  ASSERT_EQ(presses.size(), 1u);
-  EXPECT_EQ(presses[0].first, kF5);
-  EXPECT_GE(presses[0].second, 300);
-  EXPECT_LE(presses[0].second, 300 + 10) << "within one recheck of the release";
+  ExpectOneF5Between(300, 300 + 10);  // within one recheck of the release
   EXPECT_EQ(system.Foreground(), game);
   EXPECT_EQ(runtime.DllCalls(kDllSetForegroundWindow).size(), 1u) << "no focus call while the button was held";
 }

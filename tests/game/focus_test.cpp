@@ -109,6 +109,15 @@ TEST_F(FocusTest, TheGameIsKeptInFrontOnlyWhenNobodyWorksElsewhereInTheProgram) 
   }
 }
 
+TEST_F(FocusTest, WithNoWindowInFrontTheGameIsLeftUntilAKeyNeedsIt) {
+  system.DestroyWindow(helper);  // the activation is between windows
+  ASSERT_EQ(system.Foreground(), 0);
+  EXPECT_FALSE(KeepGameInFront(game));
+  EXPECT_TRUE(runtime.DllCalls(kDllSetForegroundWindow).empty());
+  EXPECT_TRUE(BringGameForward(game));
+  EXPECT_EQ(system.Foreground(), game);
+}
+
 TEST_F(FocusTest, BeforeAKeyTheGameIsBroughtForwardFromAnyWindowButItself) {
   for (int32_t window : {helper, above}) {
     system.MakeForeground(window);
