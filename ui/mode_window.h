@@ -19,7 +19,8 @@ void ClickArrowPlay(Mode mode);
 void ClickKeyRepeat(Mode mode);
 void ClickAutoStart(Mode mode);
 
-// Starts `action` with `argument` on a new thread whose handle is closed at once.
+// Starts `action` with `argument` on a new thread whose handle is closed at
+// once. Actions started this way run one at a time, in the order started.
 void RunOnOwnThread(rt::ThreadRoutine action, int32_t argument);
 
 void MinimiseModeWindow(const ModeWindow& window);
