@@ -352,6 +352,13 @@ class WineSession:
         except HarnessError:
             return []
 
+    def foreground(self) -> Window | None:
+        """The foreground window; None while there is none (the activation moving between windows)."""
+        try:
+            return Window.parse(self.inspect("foreground")[0])
+        except HarnessError:
+            return None
+
     def find_window(self, target: str, timeout: float = 20) -> Window:
         return wait_until(lambda: (self.find_windows(target) or [None])[0], timeout, f"a window for {target}")
 

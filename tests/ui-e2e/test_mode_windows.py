@@ -212,10 +212,16 @@ def main():
         game = wine.start(args.dist / "GameApp.exe", "--at", "420,40", "--seconds", "600",
                           "--log", wine.windows_path(game_log))
         game_window = wine.find_window("process:GameApp.exe")
+
+        def game_in_front():
+            front = wine.foreground()
+            return front is not None and front.hwnd == game_window.hwnd
+        # The game brings itself forward once its window shows: that settles before the start window
+        # is brought forward for the click, which the game's own activation would otherwise cut short.
+        wait_until(game_in_front, 10, "the game in the foreground after its start")
         cafe = m.open(CAFE)
         wait_until(lambda: len(m.registrations()) == 2, 20, "the registration for the café window")
-        wait_until(lambda: velmora_wine.Window.parse(wine.inspect("foreground")[0]).hwnd == game_window.hwnd, 10,
-                   "the game in the foreground")
+        wait_until(game_in_front, 10, "the game in the foreground")
         cafe_controls = m.controls_by_name(cafe, CAFE)
 
         # F10, F11, F3 act on the café window, opened last; each press flips its toggle.
