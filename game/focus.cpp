@@ -14,9 +14,9 @@ constexpr int32_t kVkMiddleButton = 0x04;
 // defined on 64-bit Windows.
 uint32_t CurrentThreadId() { return static_cast<uint32_t>(rt::Dll(kDllGetCurrentThreadId)); }
 
-// GetAsyncKeyState returns a SHORT: negative while the key is down. Only the
-// high bit is read, so the key's "pressed since" bit stays for others.
-bool Down(int32_t key) { return static_cast<int16_t>(rt::Dll(kDllGetAsyncKeyState, key)) < 0; }
+// GetAsyncKeyState returns a SHORT: its high bit is set while the key is
+// down, its low bit when the key was pressed since the previous query.
+bool DownOrPressedSince(int32_t key) { return static_cast<int16_t>(rt::Dll(kDllGetAsyncKeyState, key)) != 0; }
 
 int32_t Foreground() { return static_cast<int32_t>(rt::Core(kCoreForegroundWindow)); }
 
@@ -38,7 +38,13 @@ bool ForceForeground(int32_t window) {
   return static_cast<int32_t>(rt::Dll(kDllSetForegroundWindow, window)) != 0;
 }
 
-bool MouseButtonHeld() { return Down(kVkLeftButton) || Down(kVkRightButton) || Down(kVkMiddleButton); }
+bool MouseButtonHeld() {
+  // Each button is read (no short cut), so every "pressed since" bit is taken now.
+  const bool left = DownOrPressedSince(kVkLeftButton);
+  const bool right = DownOrPressedSince(kVkRightButton);
+  const bool middle = DownOrPressedSince(kVkMiddleButton);
+  return left || right || middle;
+}
 
 bool KeepGameInFront(int32_t game) {
   if (MouseButtonHeld()) return false;

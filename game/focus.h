@@ -15,7 +15,8 @@ void SetTopmost(int32_t window, bool on);
 // the foreground window; true when that last step succeeded.
 bool ForceForeground(int32_t window);
 
-// True while the left, right or middle mouse button is down.
+// True while the left, right or middle mouse button is down, or when one was
+// pressed since the last look (a whole click that fell between two looks).
 bool MouseButtonHeld();
 
 // Brings the game forward between prompts: not when it already is the

@@ -176,16 +176,41 @@ TEST_F(AutoStartTest, WhileTheUserWorksInTheProgramItFocusesTheGameOnlyForAKey) 
   EXPECT_EQ(focusCalls.size(), 1u) << "only right before the key";
 }
 
-TEST_F(AutoStartTest, AMouseButtonHeldDelaysTheKeyAndTheFocusUntilItIsReleased) {
-  system.SetKeyDown(0x01, true);  // the user is clicking somewhere
-  system.At(300, [this] { system.SetKeyDown(0x01, false); });
-  visible = {"6.bmp"};
+// The user's mouse button goes down and up while a prompt waits for its key.
+// The key state reads "up" before the window under the click has handled
+// the release, so the key (and its focus change) waits for ten quiet looks,
+// 10 ms apart, after the button was last seen in use.
+struct MouseCase {
+  const char* name;
+  int64_t downMs, upMs, promptMs;
+  int64_t earliestF5Ms, latestF5Ms;
+  friend void PrintTo(const MouseCase& c, std::ostream* out) { *out << c.name; }
+};
+
+const MouseCase kMouseCases[] = {
+    // Held from the start: the quiet looks begin within 10 ms of the release.
+    {"held, released at 300", 0, 300, 0, 300 + 90, 300 + 100 + 10},
+    // Down and up between two looks: only the "pressed since" bit shows it.
+    {"a whole click between two looks", 198, 199, 200, 199 + 90, 200 + 15 + 100 + 10},
+    // No click: the key goes at once.
+    {"no click", 2000, 2001, 200, 200, 200 + 15 + 5},
+};
+
+class AutoStartMouseTest : public AutoStartTest, public ::testing::WithParamInterface<MouseCase> {};
+
+TEST_P(AutoStartMouseTest, TheKeyAndTheFocusWaitUntilTheMouseHasBeenQuietAfterAClick) {
+  const MouseCase& c = GetParam();
+  system.At(c.downMs, [this] { system.SetKeyDown(0x01, true); });
+  system.At(c.upMs, [this] { system.SetKeyDown(0x01, false); });
+  system.At(c.promptMs, [this] { visible = {"6.bmp"}; });
   SwitchOffAt(800, home, home.ids.autoStartToggle);
   AutoReadyStartLoop(home);
-  ExpectOneF5Between(300, 300 + 10);  // within one recheck of the release
+  ExpectOneF5Between(c.earliestF5Ms, c.latestF5Ms);
   EXPECT_EQ(system.Foreground(), game);
-  EXPECT_EQ(runtime.DllCalls(kDllSetForegroundWindow).size(), 1u) << "no focus call while the button was held";
+  EXPECT_EQ(runtime.DllCalls(kDllSetForegroundWindow).size(), 1u) << "no focus call before the key";
 }
+
+INSTANTIATE_TEST_SUITE_P(Clicks, AutoStartMouseTest, ::testing::ValuesIn(kMouseCases));
 
 TEST_F(AutoStartTest, SwitchedOffWhileAMouseButtonIsHeldItPressesNothing) {
   system.SetKeyDown(0x02, true);
