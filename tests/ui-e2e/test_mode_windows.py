@@ -277,8 +277,13 @@ def main():
         # window's unmapping to be confirmed; the start window answers again once that is over.
         wine.answer_ms("title:" + START_TITLE, 5000)
         check(m.open(HOME).hwnd == home.hwnd, "the home window closed with the café window")
-        home_states = m.toggle_states(home_controls)
-        check(not home_states["f10"] and not home_states["f11"], "a café key changed a home toggle")
+        # Read once the restored window has painted over what the café window left on the screen.
+        try:
+            wait_until(lambda: not any(m.toggle_states(home_controls)[key] for key in ("f10", "f11")), 5,
+                       "the home toggles shown off")
+        except TimeoutError:
+            wine.screenshot(work / "home_after_cafe.png")
+            check(False, f"a café key changed a home toggle: {m.toggle_states(home_controls)}")
         check(len(m.registrations()) == 2, f"registrations: {m.registrations()}")
 
         game.kill()
