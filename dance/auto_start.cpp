@@ -33,11 +33,22 @@ Prompt PromptOf(int32_t order, const char*& picture) {
 }
 constexpr int32_t kPromptCount = 3;
 
-// Waits while the user holds a mouse button, so the key's focus change does
-// not cut a click in two. True when the toggle is still on afterwards.
-bool MouseButtonsUpWhileOn(const ModeWindow& window, uint32_t toggle) {
-  while (MouseButtonHeld()) {
+// After the user last used a mouse button, this many quiet looks (one every
+// kHeldRecheckMs) pass before the key's focus change. The key state reads
+// "up" as soon as the release is queued, before the window under the click
+// has handled it; a focus change in between takes the keyboard focus from
+// the pressed button, and the button then drops the click.
+constexpr int32_t kQuietLooksAfterMouse = 10;
+
+// Waits while the user holds a mouse button, and for the quiet looks after
+// its last use, so the key's focus change does not cut a click in two.
+// `usedAtPassStart` is the look the pass began with. True when the toggle is
+// still on afterwards.
+bool MouseQuietWhileOn(const ModeWindow& window, uint32_t toggle, bool usedAtPassStart) {
+  if (!MouseButtonHeld() && !usedAtPassStart) return SwitchOn(window, toggle);
+  for (int32_t quietLooks = 0; quietLooks < kQuietLooksAfterMouse;) {
     if (!PreciseWaitWhileOn(kHeldRecheckMs, window, toggle)) return false;
+    quietLooks = MouseButtonHeld() ? 0 : quietLooks + 1;
   }
   return SwitchOn(window, toggle);
 }
@@ -52,7 +63,8 @@ void AutoReadyStartLoop(const ModeWindow& window) {
       PreciseWaitWhileOn(kHeldRecheckMs, window, toggle);
       continue;
     }
-    KeepGameInFront(state.gameWindow.load());
+    const bool mouseUsed = MouseButtonHeld();
+    if (!mouseUsed) KeepGameInFront(state.gameWindow.load());
     for (int32_t order = 0; order < kPromptCount; ++order) {
       const char* picture = nullptr;
       const Prompt prompt = PromptOf(order, picture);
@@ -61,7 +73,7 @@ void AutoReadyStartLoop(const ModeWindow& window) {
       if (!PicturePresent(state, OffsetRect(corner.x, corner.y, prompt.l, prompt.t, prompt.r, prompt.b), picture)) {
         continue;
       }
-      if (MouseButtonsUpWhileOn(window, toggle)) {
+      if (MouseQuietWhileOn(window, toggle, mouseUsed)) {
         BringGameForward(state.gameWindow.load());
         SendKey(prompt.key);
         PreciseWaitWhileOn(prompt.pauseMs, window, toggle);

@@ -11,9 +11,9 @@ namespace {
 // defined on 64-bit Windows.
 uint32_t CurrentThreadId() { return static_cast<uint32_t>(rt::Dll(kDllGetCurrentThreadId)); }
 
-// GetAsyncKeyState returns a SHORT: negative while the key is down. Only the
-// high bit is read, so the key's "pressed since" bit stays for others.
-bool Down(int32_t key) { return static_cast<int16_t>(rt::Dll(kDllGetAsyncKeyState, key)) < 0; }
+// GetAsyncKeyState returns a SHORT: its high bit is set while the key is
+// down, its low bit when the key was pressed since the previous query.
+bool DownOrPressedSince(int32_t key) { return static_cast<int16_t>(rt::Dll(kDllGetAsyncKeyState, key)) != 0; }
 
 int32_t Foreground() { return static_cast<int32_t>(rt::Core(kCoreForegroundWindow)); }
 
@@ -35,12 +35,21 @@ bool ForceForeground(int32_t window) {
   return static_cast<int32_t>(rt::Dll(kDllSetForegroundWindow, window)) != 0;
 }
 
-bool MouseButtonHeld() { return Down(vk::kLeftButton) || Down(vk::kRightButton) || Down(vk::kMiddleButton); }
+bool MouseButtonHeld() {
+  // Each button is read (no short cut), so every "pressed since" bit is taken now.
+  const bool left = DownOrPressedSince(vk::kLeftButton);
+  const bool right = DownOrPressedSince(vk::kRightButton);
+  const bool middle = DownOrPressedSince(vk::kMiddleButton);
+  return left || right || middle;
+}
 
 bool KeepGameInFront(int32_t game) {
   if (MouseButtonHeld()) return false;
+  // No window in front happens for a moment while the activation moves
+  // between windows (a click on one of the program's windows, say); the
+  // key's own focus call brings the game back when it is needed.
   const int32_t front = Foreground();
-  if (front == game || rt::Core(kCoreIsOwnWindow, rt::IntArg(front)) != 0) return false;
+  if (front == 0 || front == game || rt::Core(kCoreIsOwnWindow, rt::IntArg(front)) != 0) return false;
   ForceForeground(game);
   return true;
 }

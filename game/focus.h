@@ -15,13 +15,15 @@ void SetTopmost(int32_t window, bool on);
 // the foreground window; true when that last step succeeded.
 bool ForceForeground(int32_t window);
 
-// True while the left, right or middle mouse button is down.
+// True while the left, right or middle mouse button is down, or when one was
+// pressed since the last look (a whole click that fell between two looks).
 bool MouseButtonHeld();
 
 // Brings the game forward between prompts: not when it already is the
 // foreground window, not while one of the program's own windows is (the
-// user works in it) and not while a mouse button is held (a click under way
-// would lose its button-up). True when it called ForceForeground.
+// user works in it) or no window is, and not while a mouse button is held
+// (a click under way would lose its button-up). True when it called
+// ForceForeground.
 bool KeepGameInFront(int32_t game);
 
 // Brings the game forward right before a key press meant for it, unless it

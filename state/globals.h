@@ -78,6 +78,10 @@ struct Globals {
   List<WindowEntry>* windowScratch;
   List<HotkeyRecord>* hotkeyTable;
   std::atomic<uint32_t> toggleLockOwner;  // thread id running a toggle action; 0 when none
+  // Turns of the click and hotkey actions: drawn when an action is started,
+  // counted when it has run; the actions run in turn order.
+  std::atomic<uint32_t> actionTurnsIssued;
+  std::atomic<uint32_t> actionTurnsDone;
   std::atomic<int32_t> ending;  // 1 once program end has begun: toggle actions do nothing
   ModeState home;
   ModeState cafe;

@@ -9,6 +9,7 @@
 
 #include "platform/key_codes.h"
 #include "platform/list.h"
+#include "ui/ordered_actions.h"
 #include "state/globals.h"
 
 namespace velmora {
@@ -93,11 +94,6 @@ void MarkWantedKeys(const List<HotkeyRecord>& table, bool* wanted) {
 }
 
 }  // namespace
-
-void RunOnOwnThread(rt::ThreadRoutine action, int32_t argument) {
-  const intptr_t thread = rt::Dll(kDllCreateThread, 0, 0, action, static_cast<intptr_t>(argument), 0, 0);
-  if (thread != 0) rt::Dll(kDllCloseHandle, thread);
-}
 
 int32_t RegisterHotkey(rt::ThreadRoutine action, int32_t keyCode, int32_t modifiers, int32_t secondKey,
                        int32_t period) {

@@ -1,5 +1,5 @@
 // The process-wide hotkeys that act on the mode window opened last, polled
-// on a timer, and the threads their actions run on.
+// on a timer.
 #pragma once
 
 #include <cstdint>
@@ -7,9 +7,6 @@
 #include "platform/runtime.h"
 
 namespace velmora {
-
-// Starts `action` with `argument` on a new thread whose handle is closed at once.
-void RunOnOwnThread(rt::ThreadRoutine action, int32_t argument);
 
 // Registers a polled hotkey; returns its id (1000001 + position), or 0 when
 // the key code gives no key index.

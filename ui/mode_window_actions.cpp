@@ -9,6 +9,7 @@
 #include "platform/key_codes.h"
 #include "platform/win32_types.h"
 #include "ui/hotkeys.h"
+#include "ui/ordered_actions.h"
 #include "workers/toggles.h"
 
 namespace velmora {

@@ -10,7 +10,7 @@ import sys
 import time
 
 from dance_session import DanceSession
-from velmora_wine import WineSession, require_dist, wait_until
+from velmora_wine import HELPER_AND_GAME, WineSession, require_dist, wait_until
 
 ARROW_PICTURES = ["1.bmp", "2.bmp", "3.bmp", "4.bmp"]
 LOBBY_PICTURES = ["5.bmp", "6.bmp", "8.bmp"]
@@ -37,8 +37,7 @@ def main():
     parser.add_argument("--dist", type=pathlib.Path, required=True)
     parser.add_argument("--work", type=pathlib.Path, required=True)
     args = parser.parse_args()
-    require_dist(args.dist, "Velmora.exe", "krnln.fnr", "dm.dll", "GameApp.exe",
-                 "tools/velmora-input.exe", "tools/velmora-inspect.exe")
+    require_dist(args.dist, *HELPER_AND_GAME)
     args.work.mkdir(parents=True, exist_ok=True)
     with WineSession(dist=args.dist, work=args.work) as wine, DanceSession(wine, args.work, "home") as dance:
         # Ready prompts one after another for the whole test, each waiting long for its F5, with

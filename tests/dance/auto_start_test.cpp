@@ -19,6 +19,9 @@ class AutoStartTest : public DanceTest {
     globals.home.gameWindow = game;
     StoreRect(*home.state.gameRect, 100, 100, 900, 700);
     SetSwitch(home, home.ids.autoStartToggle, true);
+    // Another program in front: the loop brings the game forward.
+    system.AddProcess({.id = 60, .name = "Notepad.exe"});
+    system.MakeForeground(system.AddWindow({.processId = 60, .className = "Notepad"}));
     automation.findCostMs = 5;
     automation.answer = [this](const fake::FindCall& call) {
       return visible.count(call.pictures) ? "0," + std::to_string(call.left + 1) + "," + std::to_string(call.top + 1)
@@ -32,6 +35,15 @@ class AutoStartTest : public DanceTest {
       if (key.down()) presses.emplace_back(key.vk, key.sentAtTicks / 10000);
     }
     return presses;
+  }
+
+  // Exactly one press, F5, with its key-down between the two times.
+  void ExpectOneF5Between(int64_t earliestMs, int64_t latestMs) const {
+    const auto presses = Presses();
+    ASSERT_EQ(presses.size(), 1u);
+    EXPECT_EQ(presses[0].first, kF5);
+    EXPECT_GE(presses[0].second, earliestMs);
+    EXPECT_LE(presses[0].second, latestMs);
   }
 
   ModeWindow home = WindowOf(Mode::Home);
@@ -158,30 +170,47 @@ TEST_F(AutoStartTest, WhileTheUserWorksInTheProgramItFocusesTheGameOnlyForAKey) 
   };
   SwitchOffAt(1000, home, home.ids.autoStartToggle);
   AutoReadyStartLoop(home);
-  const auto presses = Presses();
-  ASSERT_EQ(presses.size(), 1u);
-  EXPECT_EQ(presses[0].first, kF5);
-  EXPECT_GE(presses[0].second, 200);
-  EXPECT_LE(presses[0].second, 200 + 15 + 5) << "within a pass of three searches";
+  ExpectOneF5Between(200, 200 + 15 + 5);  // within a pass of three searches
   EXPECT_EQ(frontAtKeyDown, std::vector<int32_t>{game});
   const auto focusCalls = runtime.DllCalls(kDllSetForegroundWindow);
   EXPECT_EQ(focusCalls.size(), 1u) << "only right before the key";
 }
 
-TEST_F(AutoStartTest, AMouseButtonHeldDelaysTheKeyAndTheFocusUntilItIsReleased) {
-  system.SetKeyDown(0x01, true);  // the user is clicking somewhere
-  system.At(300, [this] { system.SetKeyDown(0x01, false); });
-  visible = {"6.bmp"};
+// The user's mouse button goes down and up while a prompt waits for its key.
+// The key state reads "up" before the window under the click has handled
+// the release, so the key (and its focus change) waits for ten quiet looks,
+// 10 ms apart, after the button was last seen in use.
+struct MouseCase {
+  const char* name;
+  int64_t downMs, upMs, promptMs;
+  int64_t earliestF5Ms, latestF5Ms;
+  friend void PrintTo(const MouseCase& c, std::ostream* out) { *out << c.name; }
+};
+
+const MouseCase kMouseCases[] = {
+    // Held from the start: the quiet looks begin within 10 ms of the release.
+    {"held, released at 300", 0, 300, 0, 300 + 90, 300 + 100 + 10},
+    // Down and up between two looks: only the "pressed since" bit shows it.
+    {"a whole click between two looks", 198, 199, 200, 199 + 90, 200 + 15 + 100 + 10},
+    // No click: the key goes at once.
+    {"no click", 2000, 2001, 200, 200, 200 + 15 + 5},
+};
+
+class AutoStartMouseTest : public AutoStartTest, public ::testing::WithParamInterface<MouseCase> {};
+
+TEST_P(AutoStartMouseTest, TheKeyAndTheFocusWaitUntilTheMouseHasBeenQuietAfterAClick) {
+  const MouseCase& c = GetParam();
+  system.At(c.downMs, [this] { system.SetKeyDown(0x01, true); });
+  system.At(c.upMs, [this] { system.SetKeyDown(0x01, false); });
+  system.At(c.promptMs, [this] { visible = {"6.bmp"}; });
   SwitchOffAt(800, home, home.ids.autoStartToggle);
   AutoReadyStartLoop(home);
-  const auto presses = Presses();
-  ASSERT_EQ(presses.size(), 1u);
-  EXPECT_EQ(presses[0].first, kF5);
-  EXPECT_GE(presses[0].second, 300);
-  EXPECT_LE(presses[0].second, 300 + 10) << "within one recheck of the release";
+  ExpectOneF5Between(c.earliestF5Ms, c.latestF5Ms);
   EXPECT_EQ(system.Foreground(), game);
-  EXPECT_EQ(runtime.DllCalls(kDllSetForegroundWindow).size(), 1u) << "no focus call while the button was held";
+  EXPECT_EQ(runtime.DllCalls(kDllSetForegroundWindow).size(), 1u) << "no focus call before the key";
 }
+
+INSTANTIATE_TEST_SUITE_P(Clicks, AutoStartMouseTest, ::testing::ValuesIn(kMouseCases));
 
 TEST_F(AutoStartTest, SwitchedOffWhileAMouseButtonIsHeldItPressesNothing) {
   system.SetKeyDown(0x02, true);

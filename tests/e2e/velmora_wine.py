@@ -35,6 +35,10 @@ WINESERVER = "/usr/lib/wine/wineserver64"
 DLL_OVERRIDES = "mscoree=d;mshtml=d;winemenubuilder.exe=d"
 SKIP = 77  # the exit code CTest is told means "skipped"
 
+# What a session of the helper with the practice game needs in the dist folder.
+HELPER_AND_GAME = ("Velmora.exe", "krnln.fnr", "dm.dll", "GameApp.exe", "tools/velmora-input.exe",
+                   "tools/velmora-inspect.exe")
+
 T = TypeVar("T")
 
 
@@ -366,6 +370,13 @@ class WineSession:
             return [Window.parse(line) for line in self.inspect("find", target)]
         except HarnessError:
             return []
+
+    def foreground(self) -> Window | None:
+        """The foreground window; None while there is none (the activation moving between windows)."""
+        try:
+            return Window.parse(self.inspect("foreground")[0])
+        except HarnessError:
+            return None
 
     def find_window(self, target: str, timeout: float = 20) -> Window:
         return wait_until(lambda: (self.find_windows(target) or [None])[0], timeout, f"a window for {target}")

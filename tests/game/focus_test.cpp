@@ -82,6 +82,7 @@ struct KeepCase {
   const char* front;  // "game", "helper" (the program's own window), "other" (another program)
   std::vector<int> buttonsDown;
   bool takesFocus;
+  std::vector<int> clickedSinceLastLook = {};  // pressed and released again before the call
 };
 
 TEST_F(FocusTest, TheGameIsKeptInFrontOnlyWhenNobodyWorksElsewhereInTheProgram) {
@@ -94,6 +95,8 @@ TEST_F(FocusTest, TheGameIsKeptInFrontOnlyWhenNobodyWorksElsewhereInTheProgram) 
       {"another program in front, left button held", "other", {0x01}, false},
       {"another program in front, right button held", "other", {0x02}, false},
       {"another program in front, middle button held", "other", {0x04}, false},
+      {"another program in front, a left click since the last look", "other", {}, false, {0x01}},
+      {"another program in front, a right click since the last look", "other", {}, false, {0x02}},
   };
   for (const KeepCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -101,12 +104,25 @@ TEST_F(FocusTest, TheGameIsKeptInFrontOnlyWhenNobodyWorksElsewhereInTheProgram) 
     const int32_t window = front == "game" ? game : front == "helper" ? helper : other;
     system.MakeForeground(window);
     for (int button : c.buttonsDown) system.SetKeyDown(button, true);
+    for (int button : c.clickedSinceLastLook) {
+      system.SetKeyDown(button, true);
+      system.SetKeyDown(button, false);
+    }
     const size_t calls = runtime.DllCalls(kDllSetForegroundWindow).size();
     EXPECT_EQ(KeepGameInFront(game), c.takesFocus);
     EXPECT_EQ(runtime.DllCalls(kDllSetForegroundWindow).size() - calls, c.takesFocus ? 1u : 0u);
     EXPECT_EQ(system.Foreground(), c.takesFocus ? game : window);
     for (int button : c.buttonsDown) system.SetKeyDown(button, false);
   }
+}
+
+TEST_F(FocusTest, WithNoWindowInFrontTheGameIsLeftUntilAKeyNeedsIt) {
+  system.DestroyWindow(helper);  // the activation is between windows
+  ASSERT_EQ(system.Foreground(), 0);
+  EXPECT_FALSE(KeepGameInFront(game));
+  EXPECT_TRUE(runtime.DllCalls(kDllSetForegroundWindow).empty());
+  EXPECT_TRUE(BringGameForward(game));
+  EXPECT_EQ(system.Foreground(), game);
 }
 
 TEST_F(FocusTest, BeforeAKeyTheGameIsBroughtForwardFromAnyWindowButItself) {

@@ -16,7 +16,7 @@ import sys
 import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "e2e"))
-from velmora_wine import WineSession, require_dist, wait_until  # noqa: E402
+from velmora_wine import HELPER_AND_GAME, WineSession, require_dist, wait_until  # noqa: E402
 
 START_TITLE = "qqVelmora舞蹈全P"
 EDITION_BUTTONS = {"home": "舞蹈功能家庭版", "cafe": "舞蹈功能网吧版"}
@@ -106,8 +106,7 @@ def main():
     parser.add_argument("--cycles", type=int, default=500)
     parser.add_argument("--seed", type=int, default=1)
     args = parser.parse_args()
-    require_dist(args.dist, "Velmora.exe", "krnln.fnr", "dm.dll", "GameApp.exe",
-                 "tools/velmora-input.exe", "tools/velmora-inspect.exe")
+    require_dist(args.dist, *HELPER_AND_GAME)
     args.work.mkdir(parents=True, exist_ok=True)
     rng = random.Random(args.seed)
     failures = []

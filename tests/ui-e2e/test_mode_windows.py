@@ -227,14 +227,16 @@ def main():
         game = wine.start(args.dist / "GameApp.exe", "--at", "420,40", "--seconds", "600",
                           "--log", wine.windows_path(game_log))
         game_window = wine.find_window("process:GameApp.exe")
+
+        def game_in_front():
+            front = wine.foreground()
+            return front is not None and front.hwnd == game_window.hwnd
+        # The game brings itself forward once its window shows: that settles before the start window
+        # is brought forward for the click, which the game's own activation would otherwise cut short.
+        wait_until(game_in_front, 10, "the game in the foreground after its start")
         cafe = m.open(CAFE)
         m.check_registered_by_the_system_tool(2)
-        def foreground():
-            try:  # while activation passes from one window to the next, no window is in the foreground
-                return velmora_wine.Window.parse(wine.inspect("foreground")[0]).hwnd
-            except velmora_wine.HarnessError:
-                return None
-        wait_until(lambda: foreground() == game_window.hwnd, 10, "the game in the foreground")
+        wait_until(game_in_front, 10, "the game in the foreground")
         cafe_controls = m.controls_by_name(cafe, CAFE)
 
         # F10, F11, F3 act on the café window, opened last; each press flips its toggle.
@@ -290,8 +292,13 @@ def main():
         # window's unmapping to be confirmed; the start window answers again once that is over.
         wine.answer_ms("title:" + START_TITLE, 5000)
         check(m.open(HOME).hwnd == home.hwnd, "the home window closed with the café window")
-        home_states = m.toggle_states(home_controls)
-        check(not home_states["f10"] and not home_states["f11"], "a café key changed a home toggle")
+        # Read once the restored window has painted over what the café window left on the screen.
+        try:
+            wait_until(lambda: not any(m.toggle_states(home_controls)[key] for key in ("f10", "f11")), 5,
+                       "the home toggles shown off")
+        except TimeoutError:
+            wine.screenshot(work / "home_after_cafe.png")
+            check(False, f"a café key changed a home toggle: {m.toggle_states(home_controls)}")
         check(len(m.registrations()) == 2, f"registrations: {m.registrations()}")
 
         game.kill()

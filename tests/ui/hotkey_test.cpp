@@ -2,10 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <mutex>
 #include <new>
+#include <thread>
+#include <utility>
 
 #include "app/lifetime.h"
 #include "ui/hotkeys.h"
+#include "ui/ordered_actions.h"
 #include "state/globals.h"
 #include "tests/fake/fake_runtime.h"
 #include "tests/fake/sim_system.h"
@@ -21,14 +26,34 @@ constexpr int16_t kDown = static_cast<int16_t>(0x8000);
 constexpr int16_t kDownAndPressed = static_cast<int16_t>(0x8001);
 constexpr int16_t kPressedSince = 1;  // up now, pressed since the previous query
 
-uint32_t VELMORA_CALLBACK FirstAction(void*) { return 1; }
-uint32_t VELMORA_CALLBACK SecondAction(void*) { return 2; }
+// The actions that ran, in order: which one and with what argument.
+struct ActionRun {
+  int action;
+  intptr_t argument;
+  bool operator==(const ActionRun&) const = default;
+};
+std::mutex actionRunsMutex;
+std::vector<ActionRun> actionRuns;
+
+uint32_t Record(int action, void* argument) {
+  std::lock_guard lock(actionRunsMutex);
+  actionRuns.push_back({action, reinterpret_cast<intptr_t>(argument)});
+  return 0;
+}
+uint32_t VELMORA_CALLBACK FirstAction(void* argument) { return Record(1, argument); }
+uint32_t VELMORA_CALLBACK SecondAction(void* argument) { return Record(2, argument); }
+
+std::vector<ActionRun> TakeActionRuns() {
+  std::lock_guard lock(actionRunsMutex);
+  return std::exchange(actionRuns, {});
+}
 
 class HotkeyTest : public ::testing::Test {
  protected:
   void SetUp() override {
     new (&globals) Globals{};
     InitGlobals();
+    TakeActionRuns();
   }
   void TearDown() override {
     ReleaseGlobals();
@@ -127,18 +152,12 @@ TEST_F(HotkeyTest, FiringStartsTheActionWithItsIdOnANewThreadAndClosesTheHandleA
   RegisterHotkey(&FirstAction, kF3, 0, 0, 0);
   ASSERT_EQ(Tick({{kF11, kDown}, {kF10, kDown}}), 2u);
   ASSERT_EQ(threads.started.size(), 2u);
-  struct Expected {
-    rt::ThreadRoutine routine;
-    intptr_t id;
-  };
-  const Expected expected[] = {{&FirstAction, 1000001}, {&SecondAction, 1000002}};  // table order
+  EXPECT_EQ(TakeActionRuns(), (std::vector<ActionRun>{{1, 1000001}, {2, 1000002}}));  // table order
   for (size_t i = 0; i < 2; ++i) {
     const auto& args = threads.started[i].args;
     ASSERT_EQ(args.size(), 6u);
     EXPECT_EQ(args[0], 0) << "default security";
     EXPECT_EQ(args[1], 0) << "default stack size";
-    EXPECT_EQ(args[2], reinterpret_cast<intptr_t>(expected[i].routine));
-    EXPECT_EQ(args[3], expected[i].id);
     EXPECT_EQ(args[4], 0) << "runs at once";
   }
   EXPECT_EQ(threads.closed, (std::vector<intptr_t>{threads.started[0].handle, threads.started[1].handle}));
@@ -159,6 +178,37 @@ TEST_F(HotkeyTest, AThreadThatCannotStartLosesThePressAndClosesNothing) {
   EXPECT_EQ(Tick({{kF10, kDown}}), 0u) << "the press was handled, even though its thread did not start";
   Tick({});
   EXPECT_EQ(Tick({{kF10, kDown}}), 1u);
+  EXPECT_EQ(TakeActionRuns(), (std::vector<ActionRun>{{1, 1000001}})) << "the lost press holds up no later one";
+}
+
+// Threads started for actions may begin in any order (a busy machine, a
+// scheduler's choice); the actions still run one at a time in the order they
+// were started. Here the threads begin in the reverse order, each well
+// before the one started ahead of it.
+TEST_F(HotkeyTest, ActionsRunInTheOrderStartedWhicheverThreadBeginsFirst) {
+  struct Pending {
+    intptr_t routine, parameter;
+  };
+  std::vector<Pending> pending;
+  runtime.SetDll(kDllCreateThread, [&](std::span<const intptr_t> a) -> intptr_t {
+    pending.push_back({a[2], a[3]});
+    return static_cast<intptr_t>(pending.size());
+  });
+  runtime.SetDll(kDllCloseHandle, [](std::span<const intptr_t>) -> intptr_t { return 1; });
+  runtime.SetCore(kCorePause, [](std::span<const Arg>) -> int64_t {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 0;
+  });
+  const std::vector<ActionRun> given = {{1, 0}, {2, 0}, {1, 7}, {2, 1000001}, {1, 1000002}};
+  for (const ActionRun& run : given) RunOnOwnThread(run.action == 1 ? &FirstAction : &SecondAction, static_cast<int32_t>(run.argument));
+  ASSERT_EQ(pending.size(), given.size());
+  std::vector<std::thread> running;
+  for (auto at = pending.rbegin(); at != pending.rend(); ++at) {
+    running.emplace_back([p = *at] { reinterpret_cast<rt::ThreadRoutine>(p.routine)(reinterpret_cast<void*>(p.parameter)); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  for (std::thread& thread : running) thread.join();
+  EXPECT_EQ(TakeActionRuns(), given);
 }
 
 TEST_F(HotkeyTest, EveryTickReadsTheWantedKeysOnceInKeyOrderBeforeAnyRecordFires) {
@@ -211,7 +261,7 @@ TEST_F(HotkeyTest, ReplacingTheActionKeepsTheStateOfAPressInProgress) {
   EXPECT_EQ(Tick({{kF10, kDown}}), 0u);
   Tick({});
   EXPECT_EQ(Tick({{kF10, kDown}}), 1u);
-  EXPECT_EQ(threads.started.back().args[2], reinterpret_cast<intptr_t>(&SecondAction));
+  EXPECT_EQ(TakeActionRuns().back().action, 2);
 }
 
 TEST_F(HotkeyTest, KeyCodesWithoutAKeyRegisterNothing) {

@@ -45,6 +45,9 @@ ThreadRecorder::ThreadRecorder(fake::Runtime& runtime) {
   runtime.SetDll(kDllCreateThread, [this](std::span<const intptr_t> a) -> intptr_t {
     if (fail) return 0;
     started.push_back({{a.begin(), a.end()}, ++next_});
+    // The thread runs to its end at once: every earlier one has too, so its
+    // turn has come.
+    reinterpret_cast<rt::ThreadRoutine>(a[2])(reinterpret_cast<void*>(a[3]));
     return next_;
   });
   runtime.SetDll(kDllCloseHandle, [this](std::span<const intptr_t> a) -> intptr_t {

@@ -1,7 +1,7 @@
 // Test stand-ins for what the mode windows' code calls but does not own:
 // the three toggles (recorded, not run), a table of key states answering
-// GetAsyncKeyState, and a recorder of CreateThread/CloseHandle that starts
-// nothing.
+// GetAsyncKeyState, and a recorder of CreateThread/CloseHandle that runs
+// each thread's routine to its end inside CreateThread.
 #pragma once
 
 #include <cstdint>

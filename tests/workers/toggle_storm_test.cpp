@@ -7,6 +7,7 @@
 
 #include "workers/stop_workers.h"
 #include "tests/workers/toggle_fixture.h"
+#include "ui/mode_window_actions.h"
 
 namespace velmora {
 namespace {
@@ -112,6 +113,59 @@ TEST_P(FastToggleTest, NoWorkerOutlivesItsSlotAndNoLoopRunsTwice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FastOffOn, FastToggleTest, ::testing::ValuesIn(kFastCases));
+
+// Clicks and hotkeys given back to back on the home window, each on a
+// thread of its own: A F10, K F11, S F3. They take effect in the order given:
+// F10 and F11 switch each other off, so an action run out of turn leaves the
+// other toggle on.
+struct OrderCase {
+  const char* name;
+  const char* actions;
+  std::array<int, 3> after;  // arrow, repeat, autoStart
+  friend void PrintTo(const OrderCase& c, std::ostream* out) { *out << c.name; }
+};
+
+const OrderCase kOrderCases[] = {
+    {"F10 then F11", "AK", {0, 1, 0}},
+    {"F11 then F10", "KA", {1, 0, 0}},
+    {"F10 F11 F10 with F3 between", "ASKA", {1, 0, 1}},
+    {"alternating, ending on F11", "SAKSAK", {0, 1, 0}},
+};
+
+class ActionOrderTest : public ToggleTest, public ::testing::WithParamInterface<OrderCase> {
+ protected:
+  bool AllActionsRun() {
+    for (int i = 0; i < 2000 && globals.actionTurnsDone.load() != globals.actionTurnsIssued.load(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return globals.actionTurnsDone.load() == globals.actionTurnsIssued.load();
+  }
+};
+
+TEST_P(ActionOrderTest, ActionsGivenBackToBackTakeEffectInOrder) {
+  const OrderCase& c = GetParam();
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE(::testing::Message() << "round " << round);
+    for (const char* action = c.actions; *action != '\0'; ++action) {
+      switch (*action) {
+        case 'A': ClickArrowPlay(Mode::Home); break;
+        case 'K': ClickKeyRepeat(Mode::Home); break;
+        default: ClickAutoStart(Mode::Home); break;
+      }
+    }
+    ASSERT_TRUE(AllActionsRun());
+    EXPECT_EQ(Switch(home, home.ids.arrowPlayToggle), c.after[0]);
+    EXPECT_EQ(Switch(home, home.ids.keyRepeatToggle), c.after[1]);
+    EXPECT_EQ(Switch(home, home.ids.autoStartToggle), c.after[2]);
+    // Back to all off for the next round.
+    if (Switch(home, home.ids.arrowPlayToggle) == 1) ToggleArrowPlay(home);
+    if (Switch(home, home.ids.keyRepeatToggle) == 1) ToggleKeyRepeat(home);
+    if (Switch(home, home.ids.autoStartToggle) == 1) ToggleAutoStart(home);
+  }
+  EXPECT_EQ(live.MostCopiesRunning(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(BackToBack, ActionOrderTest, ::testing::ValuesIn(kOrderCases));
 
 // The program ends while clicks and hotkeys still arrive on both windows:
 // the end marks the program as ending under the toggle lock, so every
