@@ -28,6 +28,7 @@ struct HotkeyRecord {
   int32_t modifiers;
   int32_t secondKey;
   int32_t fired;
+  uint32_t upSeenMs;  // tick of the last poll that saw the key up
 };
 
 // The automation object's two-word holder; the runtime keeps the object's

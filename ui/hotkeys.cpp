@@ -19,6 +19,9 @@ constexpr int32_t kFirstHotkeyId = 1000001;
 constexpr int32_t kPollTimerEvent = 6661;
 constexpr int32_t kDefaultPeriodMs = 10;
 constexpr int32_t kKeyCount = 256;  // snapshot entries 1 to 255; entry 0 unused
+// The shortest delay before a held key starts repeating that the keyboard
+// settings offer.
+constexpr uint32_t kShortestRepeatDelayMs = 250;
 
 constexpr int32_t kModifierAlt = 1;
 constexpr int32_t kModifierControl = 2;
@@ -57,9 +60,19 @@ bool ModifiersAndSecondKeyHeld(const HotkeyRecord& record, const int16_t* snapsh
 // neither waits for it nor keeps its handle.
 void Fire(const HotkeyRecord& record) { RunOnOwnThread(record.action, record.id); }
 
-void Poll(HotkeyRecord& record, const int16_t* snapshot) {
+// Down now and pressed since the previous poll, which saw it down too: the
+// keyboard repeating a held key, or a release and a new press both between
+// the two polls (input delivered in a bunch under load). A key cannot repeat
+// before the shortest repeat delay has passed since it went down, and it went
+// down after the last poll that saw it up.
+bool PressedAgain(const HotkeyRecord& record, int16_t state, uint32_t nowMs) {
+  return (state & 1) != 0 && nowMs - record.upSeenMs < kShortestRepeatDelayMs;
+}
+
+void Poll(HotkeyRecord& record, const int16_t* snapshot, uint32_t nowMs) {
   const int16_t state = snapshot[KeyIndex(record.keyCode)];
   const bool firesOnDown = record.keyCode > 0;
+  if (state >= 0) record.upSeenMs = nowMs;
   if (firesOnDown && state > 0) {
     // Up now but pressed since the previous poll. Unless that poll already
     // saw this press down, the whole press fell between the two polls: it
@@ -74,10 +87,9 @@ void Poll(HotkeyRecord& record, const int16_t* snapshot) {
     record.fired = 0;
     return;
   }
-  // Seen down at the previous poll too: the same press. (The pressed bit of
-  // a key that stays down also comes from the keyboard repeating it, so a
-  // release and a new press both between two polls count as one press.)
-  if (record.fired != 0) return;
+  // Seen down at the previous poll too: the same press, unless it was
+  // released and pressed again since.
+  if (record.fired != 0 && !(firesOnDown && PressedAgain(record, state, nowMs))) return;
   record.fired = 1;  // this press is handled, whether it fires or not
   if (ModifiersAndSecondKeyHeld(record, snapshot, false)) Fire(record);
 }
@@ -130,5 +142,6 @@ extern "C" void VELMORA_CALLBACK PollHotkeys(void*, uint32_t, uintptr_t, uint32_
     // GetAsyncKeyState returns a SHORT: only the low 16 bits of the word count.
     if (wanted[key]) snapshot[key] = static_cast<int16_t>(rt::Dll(kDllGetAsyncKeyState, key));
   }
-  for (int32_t i = 0; i < table->count; ++i) Poll(table->items[i], snapshot);
+  const auto nowMs = static_cast<uint32_t>(rt::Core(kCoreTickCount));
+  for (int32_t i = 0; i < table->count; ++i) Poll(table->items[i], snapshot, nowMs);
 }
