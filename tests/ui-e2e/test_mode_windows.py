@@ -219,7 +219,14 @@ def main():
         restored = m.open(HOME)
         check(restored.hwnd == home.hwnd and len(m.windows_of_size(HOME["size"])) == 1, "a second home window")
         check(len(m.registrations()) == 1, f"registration ran again: {m.registrations()}")
-        m.minimise(home, home_controls)  # out of the start window's way
+        # Out of the start window's way, moved below it rather than minimised a second time, so that no
+        # minimised window holds the foreground and the start window can be brought forward before its
+        # edition button is clicked (a click that must also activate its window can be cut short under
+        # Wine without a window manager).
+        wine.move_window("hwnd:" + home.hwnd, 50, 700)
+        home = wait_until(lambda: next((w for w in wine.find_windows("hwnd:" + home.hwnd) if w.outer[1] == 700),
+                                       None), 10, "the home window moved below the start window")
+        home_controls = m.controls_by_name(home, HOME)
 
         # The game running: the café window brings it to the foreground.
         game_log = work / "game.log"
@@ -234,6 +241,8 @@ def main():
         # The game brings itself forward once its window shows: that settles before the start window
         # is brought forward for the click, which the game's own activation would otherwise cut short.
         wait_until(game_in_front, 10, "the game in the foreground after its start")
+        wine.focus("title:" + START_TITLE)
+        wait_until(lambda: (wine.foreground() or game_window).hwnd == start.hwnd, 10, "the start window in front")
         cafe = m.open(CAFE)
         m.check_registered_by_the_system_tool(2)
         wait_until(game_in_front, 10, "the game in the foreground")
