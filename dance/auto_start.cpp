@@ -4,12 +4,11 @@
 #include "game/focus.h"
 #include "input/keys.h"
 #include "input/wait.h"
+#include "platform/key_codes.h"
 
 namespace velmora {
 namespace {
 
-constexpr int32_t kReturn = 0x0D;
-constexpr int32_t kF5 = 0x74;
 // While held the loop only re-reads its switch and the flag; a short pause
 // between the reads keeps it from spinning a processor for the hold's
 // second or more.
@@ -26,9 +25,9 @@ struct Prompt {
 
 Prompt PromptOf(int32_t order, const char*& picture) {
   switch (order) {
-    case 0: picture = "8.bmp"; return {560, 185, 590, 230, kReturn, 2000};  // close mark
-    case 1: picture = "6.bmp"; return {20, 60, 120, 100, kF5, 1000};       // ready
-    default: picture = "5.bmp"; return {10, 60, 120, 100, kF5, 0};         // start
+    case 0: picture = "8.bmp"; return {560, 185, 590, 230, vk::kReturn, 2000};  // close mark
+    case 1: picture = "6.bmp"; return {20, 60, 120, 100, vk::kF5, 1000};       // ready
+    default: picture = "5.bmp"; return {10, 60, 120, 100, vk::kF5, 0};         // start
   }
 }
 constexpr int32_t kPromptCount = 3;

@@ -8,6 +8,7 @@ namespace velmora::vk {
 inline constexpr int32_t kLeftButton = 0x01;  // mouse buttons
 inline constexpr int32_t kRightButton = 0x02;
 inline constexpr int32_t kMiddleButton = 0x04;
+inline constexpr int32_t kReturn = 0x0D;
 inline constexpr int32_t kShift = 0x10;
 inline constexpr int32_t kControl = 0x11;
 inline constexpr int32_t kMenu = 0x12;  // Alt
@@ -18,6 +19,7 @@ inline constexpr int32_t kRight = 0x27;
 inline constexpr int32_t kDown = 0x28;
 inline constexpr int32_t kLeftWindows = 0x5B;
 inline constexpr int32_t kF3 = 0x72;
+inline constexpr int32_t kF5 = 0x74;
 inline constexpr int32_t kF10 = 0x79;
 inline constexpr int32_t kF11 = 0x7A;
 
