@@ -44,10 +44,10 @@ constexpr int32_t kQuietLooksAfterMouse = 10;
 // `usedAtPassStart` is the look the pass began with. True when the toggle is
 // still on afterwards.
 bool MouseQuietWhileOn(const ModeWindow& window, uint32_t toggle, bool usedAtPassStart) {
-  if (!MouseButtonHeld() && !usedAtPassStart) return SwitchOn(window, toggle);
+  if (!MouseButtonUsed() && !usedAtPassStart) return SwitchOn(window, toggle);
   for (int32_t quietLooks = 0; quietLooks < kQuietLooksAfterMouse;) {
     if (!PreciseWaitWhileOn(kHeldRecheckMs, window, toggle)) return false;
-    quietLooks = MouseButtonHeld() ? 0 : quietLooks + 1;
+    quietLooks = MouseButtonUsed() ? 0 : quietLooks + 1;
   }
   return SwitchOn(window, toggle);
 }
@@ -62,7 +62,7 @@ void AutoReadyStartLoop(const ModeWindow& window) {
       PreciseWaitWhileOn(kHeldRecheckMs, window, toggle);
       continue;
     }
-    const bool mouseUsed = MouseButtonHeld();
+    const bool mouseUsed = MouseButtonUsed();
     if (!mouseUsed) KeepGameInFront(state.gameWindow.load());
     for (int32_t order = 0; order < kPromptCount; ++order) {
       const char* picture = nullptr;

@@ -35,7 +35,7 @@ bool ForceForeground(int32_t window) {
   return static_cast<int32_t>(rt::Dll(kDllSetForegroundWindow, window)) != 0;
 }
 
-bool MouseButtonHeld() {
+bool MouseButtonUsed() {
   // Each button is read (no short cut), so every "pressed since" bit is taken now.
   const bool left = DownOrPressedSince(vk::kLeftButton);
   const bool right = DownOrPressedSince(vk::kRightButton);
@@ -44,7 +44,7 @@ bool MouseButtonHeld() {
 }
 
 bool KeepGameInFront(int32_t game) {
-  if (MouseButtonHeld()) return false;
+  if (MouseButtonUsed()) return false;
   // No window in front happens for a moment while the activation moves
   // between windows (a click on one of the program's windows, say); the
   // key's own focus call brings the game back when it is needed.

@@ -17,7 +17,7 @@ bool ForceForeground(int32_t window);
 
 // True while the left, right or middle mouse button is down, or when one was
 // pressed since the last look (a whole click that fell between two looks).
-bool MouseButtonHeld();
+bool MouseButtonUsed();
 
 // Brings the game forward between prompts: not when it already is the
 // foreground window, not while one of the program's own windows is (the
