@@ -12,6 +12,13 @@ DIST := $(CURDIR)/dist
 JOBS ?= $(shell nproc)
 SOAK_SEED ?= 1
 CMAKE_COMMON := -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_DIST=$(DIST)
+# A compiler cache shared by every checkout of the tree: paths below the
+# checkout are hashed relative to it, so a second checkout reuses the objects.
+ifneq ($(shell command -v ccache),)
+CMAKE_COMMON += -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
+endif
 
 .PHONY: all setup build native cross host32 release test demo fuzz bench bench-play soak clean
 

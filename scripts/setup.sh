@@ -7,7 +7,7 @@ packages=(
   binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
   wine64 xvfb xauth imagemagick libstb-dev
   fonts-wqy-microhei python3
-  qemu-user g++-multilib unzip
+  qemu-user g++-multilib unzip ccache
 )
 missing=()
 for p in "${packages[@]}"; do
