@@ -129,7 +129,9 @@ int main(int argc, char** argv) {
     timeEndPeriod(1);
     return Fail("cannot open the window");
   }
-  double endMs = options.seconds > 0 ? options.seconds * 1000.0 : HUGE_VAL;
+  // The time limit counts from the open window, like the scenario: opening
+  // may take seconds on a slow or emulated system.
+  double endMs = options.seconds > 0 ? clock.Now() + options.seconds * 1000.0 : HUGE_VAL;
   std::string reason = RunLoop(window, game, clock, endMs);
   std::string summary = FormatSummary(game.summary());
   write(clock.Now(), "end reason=" + reason);
