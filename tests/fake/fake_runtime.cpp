@@ -1,5 +1,6 @@
 #include "tests/fake/fake_runtime.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,30 @@ const char* const kDllNames[] = {
     VELMORA_DLL_COMMANDS(VELMORA_DLL_NAME)
 #undef VELMORA_DLL_NAME
 };
+
+// The runtime heap's blocks. With VELMORA_HEAP_ALIGNS_TO_8 (the 32-bit
+// host) they lie at addresses 8 mod 16, as a 32-bit Windows heap may give
+// them, so image code that takes more alignment for granted fails here.
+void* NewBlock(size_t size) {
+#ifdef VELMORA_HEAP_ALIGNS_TO_8
+  auto* raw = static_cast<unsigned char*>(std::calloc(1, size + 32));
+  if (!raw) return nullptr;
+  const uintptr_t aligned = (reinterpret_cast<uintptr_t>(raw) + sizeof(void*) + 15) & ~uintptr_t(15);
+  auto* block = reinterpret_cast<void**>(aligned + 8);
+  block[-1] = raw;
+  return block;
+#else
+  return std::calloc(1, size ? size : 1);
+#endif
+}
+
+void FreeBlock(void* block) {
+#ifdef VELMORA_HEAP_ALIGNS_TO_8
+  if (block) std::free(static_cast<void**>(block)[-1]);
+#else
+  FreeBlock(block);
+#endif
+}
 
 std::string Hex(const void* p) {
   char text[32];
@@ -34,7 +59,7 @@ Runtime::Runtime() {
 }
 
 Runtime::~Runtime() {
-  for (auto& [block, size] : live_) std::free(block);
+  for (auto& [block, size] : live_) FreeBlock(block);
   current = nullptr;
 }
 
@@ -45,7 +70,7 @@ Runtime& Runtime::Current() {
 
 void* Runtime::Allocate(size_t size) {
   std::lock_guard lock(mutex_);
-  void* block = std::calloc(1, size ? size : 1);
+  void* block = NewBlock(size);
   live_[block] = size;
   return block;
 }
@@ -57,9 +82,9 @@ void* Runtime::Resize(void* block, size_t size) {
     faults_.push_back("resize of a block not allocated: " + Hex(block));
     return nullptr;
   }
-  void* grown = std::calloc(1, size ? size : 1);
+  void* grown = NewBlock(size);
   std::memcpy(grown, block, std::min(size, found->second));
-  std::free(block);
+  FreeBlock(block);
   live_.erase(found);
   live_[grown] = size;
   return grown;
@@ -72,7 +97,7 @@ void Runtime::Free(void* block) {
     faults_.push_back("free of a block not allocated (or freed twice): " + Hex(block));
     return;
   }
-  std::free(block);
+  FreeBlock(block);
   live_.erase(found);
   freed_.push_back(block);
   log_.push_back("free " + Hex(block));
