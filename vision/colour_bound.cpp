@@ -35,9 +35,11 @@ void CellReach(int cell, int tolerance, int& first, int& last) {
   last = std::min(255, cell * kCellWidth + kCellWidth - 1 + tolerance) / kCellWidth;
 }
 
-// Eight 16-bit counts, one per group.
+// Eight 16-bit counts, one per group. The table rows live on the heap, which
+// a 32-bit Windows aligns to 8 bytes only: they are read and written with
+// unaligned loads and stores (no slower on aligned data).
 struct Counts {
-  alignas(16) uint16_t v[kColourGroups];
+  uint16_t v[kColourGroups];
 };
 
 // Each group mask expanded to eight 0/1 counts.
@@ -50,9 +52,9 @@ constexpr std::array<Counts, 256> kExpand = [] {
 
 #ifdef VELMORA_SSE2
 using Lanes = __m128i;
-Lanes Load(const Counts& c) { return _mm_load_si128(reinterpret_cast<const __m128i*>(c.v)); }
+Lanes Load(const Counts& c) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(c.v)); }
 Lanes LoadLimit(const uint16_t* v) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v)); }
-void Store(Counts& c, Lanes l) { _mm_store_si128(reinterpret_cast<__m128i*>(c.v), l); }
+void Store(Counts& c, Lanes l) { _mm_storeu_si128(reinterpret_cast<__m128i*>(c.v), l); }
 Lanes Zero() { return _mm_setzero_si128(); }
 Lanes Add(Lanes a, Lanes b) { return _mm_add_epi16(a, b); }
 Lanes Sub(Lanes a, Lanes b) { return _mm_sub_epi16(a, b); }

@@ -86,8 +86,8 @@ int64_t CountWith(const uint8_t* origin, const ChunkedPicture& picture, int64_t 
     const PixelChunk* stop = chunk + std::min<size_t>(kChunksPerCheck, size_t(end - chunk));
     for (; chunk != stop; ++chunk) {
       const __m128i screen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(origin + chunk->offset));
-      const __m128i colour = _mm_load_si128(reinterpret_cast<const __m128i*>(chunk->colour));
-      const __m128i lanes = _mm_load_si128(reinterpret_cast<const __m128i*>(chunk->lanes));
+      const __m128i colour = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk->colour));
+      const __m128i lanes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk->lanes));
       missed = _mm_sub_epi32(missed, _mm_andnot_si128(pixelOk(screen, colour), lanes));
     }
     if (Total(missed) > allowedMismatches) return allowedMismatches + 1;

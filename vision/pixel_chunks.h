@@ -9,9 +9,11 @@
 
 namespace velmora::vision {
 
+// Chunks are kept in a vector on the heap, which a 32-bit Windows aligns to 8
+// bytes only: they are read with unaligned loads.
 struct PixelChunk {
-  alignas(16) uint8_t colour[16];  // four BGRA pixels, the unused byte 0xFF
-  alignas(16) uint8_t lanes[16];   // 0xFF in the four bytes of each compared pixel, else 0
+  uint8_t colour[16];  // four BGRA pixels, the unused byte 0xFF
+  uint8_t lanes[16];   // 0xFF in the four bytes of each compared pixel, else 0
   int64_t offset;                  // byte offset of the first lane from the placement's top-left pixel
 };
 
