@@ -1,5 +1,6 @@
 # Velmora: the two commands of the README and a few extra targets.
 #   make demo   set up, build, run the helper against the practice game
+#               (ARCH=i686: the 32-bit build under 32-bit Wine)
 #   make test   set up, build everything, run all tests
 # Extra: make build, make release (the archives in dist/release), make host32
 #        (the 32-bit test host), make fuzz (bounded libFuzzer runs), make bench
@@ -11,6 +12,8 @@ BUILD := $(CURDIR)/build
 DIST := $(CURDIR)/dist
 JOBS ?= $(shell nproc)
 SOAK_SEED ?= 1
+# The build make demo plays with: x86_64 (Wine 64-bit) or i686 (32-bit Wine).
+ARCH ?= x86_64
 CMAKE_COMMON := -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_DIST=$(DIST)
 # A compiler cache shared by every checkout of the tree: paths below the
 # checkout are hashed relative to it, so a second checkout reuses the objects.
@@ -62,7 +65,7 @@ soak: build
 	python3 tests/soak-e2e/soak.py --cycles 500 --seed $(SOAK_SEED) --dist $(DIST)/x86_64 --work $(BUILD)/soak
 
 demo: build
-	bash scripts/demo.sh
+	ARCH=$(ARCH) bash scripts/demo.sh
 
 fuzz: setup
 	bash scripts/fuzz.sh

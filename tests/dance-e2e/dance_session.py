@@ -79,12 +79,17 @@ class DanceSession:
             folder = self.wine.windows_path(self.temp)
             self.helper = self.wine.start("cmd", "/c", f"set TEMP={folder}&& set TMP={folder}&& "
                                                        f"{self.wine.windows_path(exe)}")
-        start = self.wine.find_window("process:Velmora.exe", timeout=30)
+        start = self.start_window = self.wine.find_window("process:Velmora.exe", timeout=30)
         button = self.control(f"hwnd:{start.hwnd}", EDITION_BUTTONS[self.edition])
         self.wine.click(*centre(button["rect"]))
         self.mode = wait_until(lambda: next((w for w in self.wine.find_windows("process:Velmora.exe")
                                              if w.hwnd != start.hwnd), None), 20, "the mode window")
         return self.mode
+
+    def end_helper(self, timeout: float = 30) -> int:
+        """Closes the start window, which ends the program; returns its exit code."""
+        self.wine.close_window(f"hwnd:{self.start_window.hwnd}")
+        return self.helper.wait(timeout)
 
     def control(self, target: str, text: str) -> dict:
         return wait_until(lambda: next((c for c in self.wine.controls(target) if c.get("text") == text), None),

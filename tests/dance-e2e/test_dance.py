@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """The helper playing the practice game under Wine, in one mode window
 (--edition home or cafe): F10 with "自动打P" and "手动打P", F11 and F3, and
-after every switch-off no worker thread left and no picture in the folder.
+after every switch-off no worker thread left and no picture in the folder;
+at last the program ended while F10 and F3 run. The build is the --dist
+folder's (dist/x86_64 under Wine 64-bit, dist/i686 under 32-bit Wine).
 With --temp NAME the helper's TEMP and TMP name a folder NAME in the work
 folder (a name outside GBK: the pictures must still be written, found and
 deleted)."""
@@ -129,6 +131,22 @@ def auto_start(dance, baseline):
     switched_off(dance, running, 2, "F3 off")
 
 
+def program_end(dance, baseline):
+    """The program ended (its start window closed) while F10 and F3 run: it
+    ends on its own, leaving no key down and no picture."""
+    dance.start_game("pause 20000\n", "end", seconds=30)
+    dance.hotkey("f10")
+    dance.hotkey("f3")
+    pictures_written(dance, ["1.bmp", "2.bmp", "3.bmp", "4.bmp", "5.bmp", "6.bmp", "8.bmp"],
+                     "F10 and F3 on: their pictures written")
+    running_threads(dance, baseline, 4, "F10 and F3 on")
+    code = dance.end_helper()
+    check(code == 0, f"program end with F10 and F3 on: exit code {code}")
+    keys = (0x25, 0x26, 0x27, 0x28, 0x20, 0x0D, 0x74)
+    check(dance.wine.keys_down(keys) == [], "program end: no key left down")
+    check(dance.picture_files() == [], f"program end: no picture left in the folder {dance.picture_files()}")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--edition", choices=("home", "cafe"), required=True)
@@ -151,7 +169,7 @@ def main():
         baseline = dance.worker_threads()
         print(f"{args.edition}: helper running with {baseline} threads"
               + (f", temporary folder {temp}" if temp else ""))
-        for step in (arrow_play, manual_beats, key_repeat, auto_start):
+        for step in (arrow_play, manual_beats, key_repeat, auto_start, program_end):
             step(dance, baseline)
         wine.screenshot(args.work / "end.png")
     print("FAILED: " + "; ".join(failures) if failures else "all checks passed")

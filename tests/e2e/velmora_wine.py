@@ -30,8 +30,14 @@ import time
 from typing import Callable, Iterable, Sequence, TypeVar
 
 REPO = pathlib.Path(__file__).resolve().parents[2]
-WINE = "/usr/lib/wine/wine64"
+ARCHES = ("x86_64", "i686")
+# Each architecture's Wine loader and prefix kind. The 64-bit Wine server
+# serves 32-bit programs too. 32-bit Wine's Linux programs are i386 code,
+# which this machine runs only through qemu-i386 registered with binfmt_misc.
+WINE_LOADERS = {"x86_64": "/usr/lib/wine/wine64", "i686": "/usr/lib/wine/wine"}
+WINE_ARCHES = {"x86_64": "win64", "i686": "win32"}
 WINESERVER = "/usr/lib/wine/wineserver64"
+BINFMT_I386 = pathlib.Path("/proc/sys/fs/binfmt_misc/qemu-i386")
 DLL_OVERRIDES = "mscoree=d;mshtml=d;winemenubuilder.exe=d"
 SKIP = 77  # the exit code CTest is told means "skipped"
 
@@ -46,8 +52,16 @@ class HarnessError(RuntimeError):
     pass
 
 
+# Deadlines are multiplied by this: 32-bit Wine runs its Linux side under an
+# emulator, several times slower than the product on a real processor.
+EMULATED_SLOWDOWN = {"x86_64": 1.0, "i686": 3.0}
+deadline_scale = 1.0
+
+
 def wait_until(condition: Callable[[], T], timeout: float, what: str, interval: float = 0.05) -> T:
-    """Polls `condition` until it returns something true; raises after `timeout` seconds."""
+    """Polls `condition` until it returns something true; raises after `timeout` seconds (times the
+    session's deadline scale)."""
+    timeout *= deadline_scale
     deadline = time.monotonic() + timeout
     while True:
         value = condition()
@@ -137,7 +151,7 @@ class Helper:
 
     def __init__(self, session: "WineSession", exe: pathlib.Path):
         self.exe = exe
-        self.process = subprocess.Popen([WINE, str(exe), "--stdin"], env=session.env, stdin=subprocess.PIPE,
+        self.process = subprocess.Popen([session.wine, str(exe), "--stdin"], env=session.env, stdin=subprocess.PIPE,
                                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
                                         encoding="utf-8", bufsize=1)
 
@@ -174,9 +188,9 @@ class Helper:
 class Program:
     """A Windows program started under Wine."""
 
-    def __init__(self, args: Sequence[str], env: dict, stdout, stderr):
+    def __init__(self, wine: str, args: Sequence[str], env: dict, stdout, stderr):
         self.args = list(args)
-        self.process = subprocess.Popen([WINE, *self.args], env=env, stdout=stdout, stderr=stderr,
+        self.process = subprocess.Popen([wine, *self.args], env=env, stdout=stdout, stderr=stderr,
                                         stdin=subprocess.DEVNULL, start_new_session=True)
 
     @property
@@ -184,6 +198,7 @@ class Program:
         return self.process.poll()
 
     def wait(self, timeout: float) -> int:
+        timeout *= deadline_scale
         try:
             return self.process.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
@@ -199,11 +214,15 @@ class WineSession:
     def __init__(self, dist: pathlib.Path | None = None, prefix: pathlib.Path | None = None,
                  work: pathlib.Path | None = None, dpi: int = 96):
         self.dist = pathlib.Path(dist or os.environ.get("VELMORA_DIST_DIR", REPO / "dist" / "x86_64"))
-        self.prefix = pathlib.Path(prefix or os.environ.get("VELMORA_WINEPREFIX", REPO / "build" / "wineprefix"))
+        self.arch = arch_of(self.dist)
+        self.wine = WINE_LOADERS[self.arch]
+        global deadline_scale
+        deadline_scale = EMULATED_SLOWDOWN[self.arch]
+        self.prefix = pathlib.Path(prefix or os.environ.get("VELMORA_WINEPREFIX", default_prefix(self.arch)))
         self.work = pathlib.Path(work or REPO / "build" / "e2e")
         self.work.mkdir(parents=True, exist_ok=True)
         self.env = dict(os.environ, WINEPREFIX=str(self.prefix), WINEDEBUG="-all",
-                        WINEDLLOVERRIDES=DLL_OVERRIDES, WINEARCH="win64")
+                        WINEDLLOVERRIDES=DLL_OVERRIDES, WINEARCH=WINE_ARCHES[self.arch])
         self.dpi = dpi
         self._lock = None
         self._xvfb = None
@@ -288,10 +307,17 @@ class WineSession:
         self.env["DISPLAY"] = ":" + number
 
     def _ensure_prefix(self):
+        """Creates the prefix once. One left over from an earlier run is used when it was completed for
+        this architecture; one half made (no marker) or made for the other architecture is made anew."""
         ready = self.prefix / ".velmora-ready"
-        if ready.exists():
+        if ready.exists() and prefix_arch(self.prefix) == WINE_ARCHES[self.arch]:
             return
-        subprocess.run([WINE, "wineboot", "-i"], env=self.env, stdout=subprocess.DEVNULL,
+        if self.prefix.exists():
+            print(f"harness: making the prefix {self.prefix} anew (left unfinished or made for another "
+                  f"architecture)", file=sys.stderr, flush=True)
+            subprocess.run([WINESERVER, "-k"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            shutil.rmtree(self.prefix)
+        subprocess.run([self.wine, "wineboot", "-i"], env=self.env, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, timeout=300, check=True)
         subprocess.run([WINESERVER, "-w"], env=self.env, timeout=120)
         ready.write_text("created by tests/e2e/velmora_wine.py\n")
@@ -321,7 +347,7 @@ class WineSession:
         return "Z:" + str(pathlib.Path(path).resolve()).replace("/", "\\")
 
     def start(self, exe: os.PathLike | str, *args: str, stdout=None, stderr=None) -> Program:
-        program = Program([str(exe), *args], self.env, stdout, stderr)
+        program = Program(self.wine, [str(exe), *args], self.env, stdout, stderr)
         self._programs.append(program)
         return program
 
@@ -340,7 +366,7 @@ class WineSession:
         """Runs a program to its end; its output is collected in files, not pipes, because Wine's
         own background services inherit the output handles and would hold a pipe open."""
         with tempfile.TemporaryFile("w+") as out, tempfile.TemporaryFile("w+") as err:
-            program = Program([str(exe), *args], self.env, out, err)
+            program = Program(self.wine, [str(exe), *args], self.env, out, err)
             try:
                 code = program.wait(timeout)
             finally:
@@ -353,7 +379,7 @@ class WineSession:
         if name not in self._helpers:
             exe = self.dist / "tools" / f"{name}.exe"
             if not exe.exists():
-                raise HarnessError(f"{exe} is missing: build the x86_64 configuration")
+                raise HarnessError(f"{exe} is missing: build the {self.arch} configuration")
             self._helpers[name] = Helper(self, exe)
         return self._helpers[name]
 
@@ -424,7 +450,7 @@ class WineSession:
 
     def dismiss_message(self, timeout: float = 10, process: str | None = None, button: str | None = None) -> dict:
         """Presses the default (or the named) button of a message box; returns its title, text and button."""
-        words = ["dismiss", "--timeout", str(int(timeout * 1000))]
+        words = ["dismiss", "--timeout", str(int(timeout * deadline_scale * 1000))]
         if process:
             words += ["--process", process]
         if button:
@@ -450,16 +476,56 @@ class WineSession:
         self.input("focus", target)
 
 
+def arch_of(dist: pathlib.Path) -> str:
+    """The architecture of a dist folder, from its name (dist/i686, dist/x86_64)."""
+    return dist.name if dist.name in ARCHES else os.environ.get("VELMORA_ARCH", "x86_64")
+
+
+def default_prefix(arch: str) -> pathlib.Path:
+    return REPO / "build" / ("wineprefix" if arch == "x86_64" else f"wineprefix-{arch}")
+
+
+def prefix_arch(prefix: pathlib.Path) -> str | None:
+    """win32 or win64, as the prefix's system registry records it; None when there is none."""
+    try:
+        with open(prefix / "system.reg", encoding="utf-8", errors="replace") as registry:
+            for line in registry:
+                if line.startswith("#arch="):
+                    return line.strip()[len("#arch="):]
+    except OSError:
+        pass
+    return None
+
+
+def missing_for_32_bit_wine() -> list[str]:
+    """What this machine lacks to run 32-bit Wine, each with what provides it."""
+    missing = []
+    if not os.path.exists(WINE_LOADERS["i686"]):
+        missing.append(f"{WINE_LOADERS['i686']} (Debian package wine32:i386)")
+    if not shutil.which("qemu-i386"):
+        missing.append("qemu-i386 (Debian package qemu-user, version 10 from backports)")
+    if not BINFMT_I386.parent.joinpath("register").exists():
+        missing.append(f"the binfmt_misc file system mounted on {BINFMT_I386.parent}")
+    elif not BINFMT_I386.exists() or "enabled" not in BINFMT_I386.read_text().split("\n"):
+        missing.append(f"qemu-i386 registered for i386 programs in {BINFMT_I386.parent}")
+    return missing
+
+
 def require_dist(dist: pathlib.Path, *names: str):
-    """Exits with the skip code when the Windows build is not there yet."""
-    missing = [n for n in names if not (dist / n).exists()]
-    if missing:
-        print(f"SKIP: {', '.join(missing)} not built in {dist} (run the x86_64 cross build first)")
-        raise SystemExit(SKIP)
-    for tool in ("Xvfb", "import"):
-        if shutil.which(tool) is None:
-            print(f"SKIP: {tool} is not installed")
-            raise SystemExit(SKIP)
-    if not os.path.exists(WINE):
-        print(f"SKIP: {WINE} is not installed")
-        raise SystemExit(SKIP)
+    """Exits with the skip code when the x86_64 Windows build is not there yet. The i686 tests never
+    skip: what they lack (the build, 32-bit Wine, the emulator) is an error naming it."""
+    arch = arch_of(dist)
+    missing = [f"{n} (not built in {dist})" for n in names if not (dist / n).exists()]
+    missing += [f"{tool} (not installed)" for tool in ("Xvfb", "import") if shutil.which(tool) is None]
+    if not os.path.exists(WINE_LOADERS[arch]):
+        missing.append(f"{WINE_LOADERS[arch]} (not installed)")
+    elif arch == "i686":
+        missing += missing_for_32_bit_wine()
+    if not missing:
+        return
+    if arch == "i686":
+        print("ERROR: the i686 end-to-end tests cannot run; missing: " + "; ".join(missing) +
+              ". Run scripts/setup.sh as root and build with make build.", file=sys.stderr)
+        raise SystemExit(1)
+    print(f"SKIP: missing {'; '.join(missing)} (run the x86_64 cross build first)")
+    raise SystemExit(SKIP)
