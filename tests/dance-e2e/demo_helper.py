@@ -23,13 +23,15 @@ def main():
                  "tools/velmora-input.exe", "tools/velmora-inspect.exe")
     args.out.mkdir(parents=True, exist_ok=True)
     rng = random.Random(args.seed)
-    scenario = "pause 1500\n" + "".join(f"row random {rng.randint(1, 8)}\nbeat\npause 200\n" for _ in range(12))
+    # The game starts once the helper's mode window is open, so the first row
+    # does not come before F10 on a slow or emulated system.
+    scenario = "pause 2000\n" + "".join(f"row random {rng.randint(1, 8)}\nbeat\npause 200\n" for _ in range(12))
     shot = args.out / "helper-playing.png"
     with WineSession(dist=args.dist, work=args.out) as wine, DanceSession(wine, args.out, "home") as dance:
         print(f"demo: helper and practice game on display {wine.env['DISPLAY']}")
-        log = dance.start_game(scenario, "demo", seed=args.seed)
         dance.start_helper()
         dance.choose_beat(True)
+        log = dance.start_game(scenario, "demo", seed=args.seed)
         dance.hotkey("f10")
         wait_until(lambda: log.find(lambda e: e.is_("row", "right") and e.fields.get("n") == "3"), 60, "three rows")
         subprocess.run(["import", "-window", "root", str(shot)], env=wine.env, check=False)
