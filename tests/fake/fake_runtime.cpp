@@ -36,7 +36,7 @@ void FreeBlock(void* block) {
 #ifdef VELMORA_HEAP_ALIGNS_TO_8
   if (block) std::free(static_cast<void**>(block)[-1]);
 #else
-  FreeBlock(block);
+  std::free(block);
 #endif
 }
 
