@@ -26,6 +26,11 @@ constexpr char kArrowPictures[] = "3.bmp|1.bmp|4.bmp|2.bmp";
 constexpr int32_t kLookSpacingMs = 80;
 constexpr int32_t kAgreeingLooks = 3;  // the latest and the two before it
 constexpr int32_t kLookIntervalMs = 20;
+// A look on time wakes a millisecond or two after its grid point, so two
+// looks 80 ms apart on the grid may be stamped 79 ms apart; up to half an
+// interval short still counts as the spacing, or such jitter would cost a
+// whole interval. Looks later than that are judged by their stamps.
+constexpr int32_t kWakeJitterMs = kLookIntervalMs / 2;
 // Looks are at least one interval apart, so the look 160 ms back is among
 // the latest nine.
 constexpr int32_t kKeptLooks = (kAgreeingLooks - 1) * kLookSpacingMs / kLookIntervalMs + 1;
@@ -97,7 +102,7 @@ bool Agrees(const Looks& looks) {
     for (;; ++back) {
       if (back >= looks.count || back >= kKeptLooks) return false;
       const int32_t earlier = (looks.count - 1 - back) % kKeptLooks;
-      if (static_cast<int32_t>(latestAt - looks.takenAt[earlier]) < spacing) continue;
+      if (static_cast<int32_t>(latestAt - looks.takenAt[earlier]) < spacing - kWakeJitterMs) continue;
       if (!TextsEqual(looks.results[earlier], looks.results[latest])) return false;
       break;
     }
