@@ -221,14 +221,14 @@ def play(wine, work, edition, seed, loaded: bool) -> dict:
 
 def print_rows(label: str, r: dict, rows: int):
     lat, gaps = r["latencies"], r["gaps"]
-    print(f"  {label + ' rows right':<32}{r['right']}/{rows}")
+    print(f"  {label + ' rows right':<34}{r['right']}/{rows}")
     if lat:
-        print(f"  {label + ' painted -> first key':<32}median {statistics.median(lat):.0f} ms = "
+        print(f"  {label + ' painted -> first key':<34}median {statistics.median(lat):.0f} ms = "
               f"{statistics.median(lat) / FLOOR_MS:.2f} x 160 ms, worst {max(lat):.0f} ms = "
               f"{max(lat) / FLOOR_MS:.2f} x")
     if gaps:
         worst = max(gaps, key=lambda g: abs(g - 50))
-        print(f"  {label + ' gap between keys':<32}median {statistics.median(gaps):.1f} ms, "
+        print(f"  {label + ' gap between keys':<34}median {statistics.median(gaps):.1f} ms, "
               f"worst {worst:.1f} ms ({len(gaps)} gaps)")
 
 
@@ -252,7 +252,7 @@ def main():
         print_rows("normal play", r, ROWS)
         for name, label in (("idle", "every toggle off"), ("busy", "F10 on (rows playing)"), ("f11", "F11 on"),
                             ("f3", "F3 on")):
-            print(f"  {'CPU, ' + label:<32}Velmora.exe {percent(r[name][0])}, wineserver {percent(r[name][1])}")
+            print(f"  {'CPU, ' + label:<34}Velmora.exe {percent(r[name][0])}, wineserver {percent(r[name][1])}")
         if "loaded" in r:
             print(f"  loaded PC: the helper stopped {LOADED_STOP_MS} ms, run {LOADED_RUN_MS} ms, in turn")
             print_rows("loaded PC", r["loaded"], LOADED_ROWS)
