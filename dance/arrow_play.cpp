@@ -18,22 +18,30 @@ namespace {
 // The list order makes a picture's position + 37 its arrow's virtual key:
 // left, up, right, down.
 constexpr char kArrowPictures[] = "3.bmp|1.bmp|4.bmp|2.bmp";
-// A row counts when a look equals the looks taken 80 and 160 ms before it.
-// Looking every 20 ms confirms a row 160 to 180 ms after it is fully shown,
-// whatever the phase of the looks; one look costs about a millisecond.
+// A row counts when a look equals the latest looks taken at least 80 and at
+// least 160 ms before it, by the looks' own times, so it holds whatever a
+// look costs. Looking every 20 ms confirms a row 160 to 180 ms after it is
+// fully shown (plus the time of one look); looks that each cost c take about
+// 160 + 2c plus one interval.
 constexpr int32_t kLookSpacingMs = 80;
+constexpr int32_t kAgreeingLooks = 3;  // the latest and the two before it
 constexpr int32_t kLookIntervalMs = 20;
-constexpr int32_t kLooksPerSpacing = kLookSpacingMs / kLookIntervalMs;
-constexpr int32_t kKeptLooks = 2 * kLooksPerSpacing + 1;
-static_assert(kLookSpacingMs % kLookIntervalMs == 0, "looks 80 ms apart lie on the look grid");
+// A look on time wakes a millisecond or two after its grid point, so two
+// looks 80 ms apart on the grid may be stamped 79 ms apart; up to half an
+// interval short still counts as the spacing, or such jitter would cost a
+// whole interval. Looks later than that are judged by their stamps.
+constexpr int32_t kWakeJitterMs = kLookIntervalMs / 2;
+// Looks are at least one interval apart, so the look 160 ms back is among
+// the latest nine.
+constexpr int32_t kKeptLooks = (kAgreeingLooks - 1) * kLookSpacingMs / kLookIntervalMs + 1;
 constexpr int32_t kKeySpacingMs = 50;
 
-// The looks of one pass, on a grid of kLookIntervalMs from the pass's first
-// look: the latest kKeptLooks results by grid slot. A slot skipped because a
-// look ran late holds nothing.
+// The latest kKeptLooks looks of one pass, each with the tick count it was
+// taken at (read right before the search, which captures the screen first).
 struct Looks {
   char* results[kKeptLooks];
-  int32_t slots[kKeptLooks];
+  uint32_t takenAt[kKeptLooks];
+  int32_t count;  // looks taken this pass; the latest is at (count - 1) % kKeptLooks
 };
 
 bool StillOn(const ModeWindow& window) { return SwitchOn(window, window.ids.arrowPlayToggle); }
@@ -71,38 +79,50 @@ void RefreshGameWindow(ModeState& state) {
 }
 
 // One look at the 450 x 50 strip at (200, 510) of the game window, kept as
-// the look of `slot`.
-const char* Look(const ModeState& state, Looks& looks, int32_t slot) {
+// the pass's latest look.
+const char* Look(const ModeState& state, Looks& looks) {
   const Point corner = LoadLeftTop(*state.gameRect);
-  const int32_t at = slot % kKeptLooks;
+  const int32_t at = looks.count % kKeptLooks;
   rt::Free(looks.results[at]);
+  looks.takenAt[at] = TickCount();
   looks.results[at] = FindPictures(state, OffsetRect(corner.x, corner.y, 200, 510, 650, 560), kArrowPictures);
-  looks.slots[at] = slot;
+  ++looks.count;
   return looks.results[at];
 }
 
-// Whether the look of `slot` equals the looks taken 80 and 160 ms before it.
-bool Agrees(const Looks& looks, int32_t slot) {
-  const char* latest = looks.results[slot % kKeptLooks];
-  for (int32_t back = kLooksPerSpacing; back < kKeptLooks; back += kLooksPerSpacing) {
-    const int32_t earlier = slot - back;
-    if (earlier < 0 || looks.slots[earlier % kKeptLooks] != earlier) return false;
-    if (!TextsEqual(looks.results[earlier % kKeptLooks], latest)) return false;
+// Whether the latest look equals the latest kept looks taken at least 80
+// and at least 160 ms before it (two looks, the second older than the first).
+bool Agrees(const Looks& looks) {
+  const int32_t latest = (looks.count - 1) % kKeptLooks;
+  const uint32_t latestAt = looks.takenAt[latest];
+  int32_t back = 1;
+  for (int32_t needed = 1; needed < kAgreeingLooks; ++needed) {
+    const auto spacing = static_cast<int32_t>(needed * kLookSpacingMs);
+    // The latest look taken `spacing` ms or more before the latest one.
+    for (;; ++back) {
+      if (back >= looks.count || back >= kKeptLooks) return false;
+      const int32_t earlier = (looks.count - 1 - back) % kKeptLooks;
+      if (static_cast<int32_t>(latestAt - looks.takenAt[earlier]) < spacing - kWakeJitterMs) continue;
+      if (!TextsEqual(looks.results[earlier], looks.results[latest])) return false;
+      break;
+    }
+    ++back;
   }
   return true;
 }
 
-// Looks every kLookIntervalMs until a look agrees with the two 80 and 160 ms
-// before it; returns that look's result (the empty text when the strip
-// steadily shows nothing), or null when the toggle turned off first. Only
-// looks of this pass count.
+// Looks every kLookIntervalMs until a look agrees with the two taken 80 and
+// 160 ms before it; returns that look's result (the empty text when the
+// strip steadily shows nothing), or null when the toggle turned off first.
+// Only looks of this pass count. A look that runs late moves the next one to
+// the next free point of the grid.
 const char* ConfirmRow(const ModeWindow& window, Looks& looks) {
-  for (int32_t& slot : looks.slots) slot = -1;
+  looks.count = 0;
   const uint32_t start = TickCount();
   for (int32_t slot = 0;; slot = NextFreeSlot(start, kLookIntervalMs, slot)) {
     if (!WaitForLook(window, start + static_cast<uint32_t>(slot * kLookIntervalMs))) return nullptr;
-    const char* result = Look(window.state, looks, slot);
-    if (Agrees(looks, slot)) return result ? result : "";
+    const char* result = Look(window.state, looks);
+    if (Agrees(looks)) return result ? result : "";
   }
 }
 

@@ -1,6 +1,7 @@
 // Arrow play: while the window's F10 toggle is on, look for the row of arrow
 // pictures in a fixed strip of the game window every 20 ms, confirm a row
-// when a look equals the looks taken 80 and 160 ms before it, and press the
+// when a look equals the latest looks taken at least 80 and at least 160 ms
+// before it (by the looks' own times, whatever a look costs), and press the
 // arrows' keys left to right on a 50 ms grid from the first key-down,
 // through the window's automation object.
 #pragma once

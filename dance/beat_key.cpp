@@ -17,10 +17,6 @@ constexpr double kDelayUnitMs = 10.0;
 // The next probe waits for that key-up, as when the press itself held the
 // key: a beat still dark while the game takes the key is not pressed twice.
 constexpr int32_t kKeyHoldMs = 20;
-// Between two bright probes: half of the delay unit keeps the answer to a
-// dark frame within 5 ms, where probing without a pause kept a core busy.
-// The runtime's pause is one wait, cheaper than a timer made for it.
-constexpr int32_t kProbeSpacingMs = 5;
 
 int32_t DelayMs(int32_t number) {
   const double ms = number * kDelayUnitMs;
@@ -42,6 +38,7 @@ void BeatKeyLoop(const ModeWindow& window) {
     const Point corner = LoadLeftTop(*window.state.gameRect);
     const int32_t red = ProbeRed(ScreenCoordinate(corner.x, place.dx + shift), ScreenCoordinate(corner.y, place.dy));
     if (red > kDarkestBright) {
+      // The runtime's pause is one wait, cheaper than a timer made for it.
       rt::Core(kCorePause, rt::IntArg(kProbeSpacingMs));
       continue;
     }

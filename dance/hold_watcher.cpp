@@ -3,6 +3,7 @@
 #include "dance/pixel_probe.h"
 #include "dance/screen_coordinate.h"
 #include "input/wait.h"
+#include "platform/runtime.h"
 
 namespace velmora {
 namespace {
@@ -20,6 +21,7 @@ void HoldWatcher(const ModeWindow& window) {
       if (!PreciseWaitWhileOn(kHoldPauseMs, window, toggle)) break;
     } else {
       window.state.autoStartHold.store(0);
+      rt::Core(kCorePause, rt::IntArg(kProbeSpacingMs));
     }
   }
 }

@@ -1,6 +1,7 @@
 // The hold watcher: while the window's F3 toggle is on, raise the window's
 // autoStartHold while the pixel at (30, 580) of the game window has red
-// exactly 0 (keeping it at least 1000 ms), and clear it on any other red.
+// exactly 0 (keeping it at least 1000 ms), and clear it on any other red,
+// probing again kProbeSpacingMs later.
 #pragma once
 
 #include <cstdint>

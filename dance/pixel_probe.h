@@ -24,4 +24,9 @@ int32_t ProbePixel(int32_t window, int32_t fromClient, int32_t dx, int32_t dy, i
 // The red channel of a screen point, as every dance loop asks for it.
 inline int32_t ProbeRed(int32_t x, int32_t y) { return ProbePixel(0, 1, x, y, kChannelRed); }
 
+// The pause of a loop that probes a point again and again: twice per 60 Hz
+// frame sees every change the game shows for a frame, where probing without
+// a pause kept a core busy.
+inline constexpr int32_t kProbeSpacingMs = 8;
+
 }  // namespace velmora

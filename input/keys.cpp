@@ -20,10 +20,11 @@ win32::Input KeyRecord(int32_t virtualKey) {
   return input;
 }
 
-// Sends one event of the key, stamped with the tick count of this moment.
+// Sends one event of the key. Its time stamp is 0: the system stamps it
+// itself, so it never disagrees with the times of the messages it makes.
 void SendKeyEvent(win32::Input& input, bool extended, bool up) {
   input.ki.dwFlags = (up ? win32::kKeyEventKeyUp : 0) | (extended ? win32::kKeyEventExtendedKey : 0);
-  input.ki.time = static_cast<uint32_t>(rt::Core(kCoreTickCount));
+  input.ki.time = 0;
   rt::Dll(kDllSendInput, 1, &input, static_cast<int32_t>(sizeof input));
 }
 

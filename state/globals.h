@@ -28,7 +28,6 @@ struct HotkeyRecord {
   int32_t modifiers;
   int32_t secondKey;
   int32_t fired;
-  uint32_t upSeenMs;  // tick of the last poll that saw the key up
 };
 
 // The automation object's two-word holder; the runtime keeps the object's
@@ -78,6 +77,12 @@ struct ModeState {
 struct Globals {
   List<WindowEntry>* windowScratch;
   List<HotkeyRecord>* hotkeyTable;
+  // The hotkey poll's timer period, and the tick count of its latest poll
+  // (polledOnce 0 before the first); read and written by the
+  // user-interface thread only.
+  int32_t hotkeyPeriodMs;
+  uint32_t hotkeyPolledMs;
+  int32_t hotkeyPolledOnce;
   std::atomic<uint32_t> toggleLockOwner;  // thread id running a toggle action; 0 when none
   // Turns of the click and hotkey actions: drawn when an action is started,
   // counted when it has run; the actions run in turn order.

@@ -5,6 +5,14 @@
 // and ended between two polls is seen through the key state's "pressed since
 // the last query" bit; only the keys the records need are queried, so that
 // bit of every other key is left alone.
+//
+// One press fires once, whatever the keyboard: the "pressed since" bit of a
+// key seen down at the previous poll comes from the keyboard repeating the
+// held key (after any repeat delay) or from contact chatter, and reads as the
+// same press. Only a poll that came late (input delivered in a bunch under
+// load) leaves room for a release and a new press between two polls; then
+// the bit counts as a new press, whether the key is down again or already
+// up. Lateness is judged from the polls' own tick counts.
 #include "ui/hotkeys.h"
 
 #include "platform/key_codes.h"
@@ -19,9 +27,8 @@ constexpr int32_t kFirstHotkeyId = 1000001;
 constexpr int32_t kPollTimerEvent = 6661;
 constexpr int32_t kDefaultPeriodMs = 10;
 constexpr int32_t kKeyCount = 256;  // snapshot entries 1 to 255; entry 0 unused
-// The shortest delay before a held key starts repeating that the keyboard
-// settings offer.
-constexpr uint32_t kShortestRepeatDelayMs = 250;
+// A poll this many timer periods or more after the previous one came late.
+constexpr int32_t kLatePollPeriods = 3;
 
 constexpr int32_t kModifierAlt = 1;
 constexpr int32_t kModifierControl = 2;
@@ -60,24 +67,17 @@ bool ModifiersAndSecondKeyHeld(const HotkeyRecord& record, const int16_t* snapsh
 // neither waits for it nor keeps its handle.
 void Fire(const HotkeyRecord& record) { RunOnOwnThread(record.action, record.id); }
 
-// Down now and pressed since the previous poll, which saw it down too: the
-// keyboard repeating a held key, or a release and a new press both between
-// the two polls (input delivered in a bunch under load). A key cannot repeat
-// before the shortest repeat delay has passed since it went down, and it went
-// down after the last poll that saw it up.
-bool PressedAgain(const HotkeyRecord& record, int16_t state, uint32_t nowMs) {
-  return (state & 1) != 0 && nowMs - record.upSeenMs < kShortestRepeatDelayMs;
-}
-
-void Poll(HotkeyRecord& record, const int16_t* snapshot, uint32_t nowMs) {
+void Poll(HotkeyRecord& record, const int16_t* snapshot, bool late) {
   const int16_t state = snapshot[KeyIndex(record.keyCode)];
   const bool firesOnDown = record.keyCode > 0;
-  if (state >= 0) record.upSeenMs = nowMs;
+  const bool pressedSince = (state & 1) != 0;
   if (firesOnDown && state > 0) {
-    // Up now but pressed since the previous poll. Unless that poll already
-    // saw this press down, the whole press fell between the two polls: it
-    // fires once, with the modifiers and second key held during it.
-    if (record.fired == 0 && ModifiersAndSecondKeyHeld(record, snapshot, true)) Fire(record);
+    // Up now but pressed since the previous poll. If that poll saw the key
+    // up, the whole press fell between the two polls: it fires once, with the
+    // modifiers and second key held during it. If it saw the key down, the
+    // bit is the held key repeating before its release, unless this poll
+    // came late: then a release and a new press fit between the two.
+    if ((record.fired == 0 || late) && ModifiersAndSecondKeyHeld(record, snapshot, true)) Fire(record);
     record.fired = 0;
     return;
   }
@@ -87,9 +87,10 @@ void Poll(HotkeyRecord& record, const int16_t* snapshot, uint32_t nowMs) {
     record.fired = 0;
     return;
   }
-  // Seen down at the previous poll too: the same press, unless it was
-  // released and pressed again since.
-  if (record.fired != 0 && !(firesOnDown && PressedAgain(record, state, nowMs))) return;
+  // Seen down at the previous poll too: the same press, unless this poll
+  // came late and the key was pressed since.
+  const bool pressedAgain = firesOnDown && late && pressedSince;
+  if (record.fired != 0 && !pressedAgain) return;
   record.fired = 1;  // this press is handled, whether it fires or not
   if (ModifiersAndSecondKeyHeld(record, snapshot, false)) Fire(record);
 }
@@ -122,7 +123,8 @@ int32_t RegisterHotkey(rt::ThreadRoutine action, int32_t keyCode, int32_t modifi
   Append(table, HotkeyRecord{id, action, keyCode, modifiers, secondKey, 0});
   if (id == kFirstHotkeyId) {
     // The one polling timer, for the rest of the program's life.
-    rt::Dll(kDllSetTimer, 0, kPollTimerEvent, period > 0 ? period : kDefaultPeriodMs, &PollHotkeys);
+    globals.hotkeyPeriodMs = period > 0 ? period : kDefaultPeriodMs;
+    rt::Dll(kDllSetTimer, 0, kPollTimerEvent, globals.hotkeyPeriodMs, &PollHotkeys);
   }
   return id;
 }
@@ -143,5 +145,10 @@ extern "C" void VELMORA_CALLBACK PollHotkeys(void*, uint32_t, uintptr_t, uint32_
     if (wanted[key]) snapshot[key] = static_cast<int16_t>(rt::Dll(kDllGetAsyncKeyState, key));
   }
   const auto nowMs = static_cast<uint32_t>(rt::Core(kCoreTickCount));
-  for (int32_t i = 0; i < table->count; ++i) Poll(table->items[i], snapshot, nowMs);
+  const int32_t period = globals.hotkeyPeriodMs > 0 ? globals.hotkeyPeriodMs : kDefaultPeriodMs;
+  const bool late = globals.hotkeyPolledOnce != 0 &&
+                    static_cast<int32_t>(nowMs - globals.hotkeyPolledMs) >= kLatePollPeriods * period;
+  globals.hotkeyPolledMs = nowMs;
+  globals.hotkeyPolledOnce = 1;
+  for (int32_t i = 0; i < table->count; ++i) Poll(table->items[i], snapshot, late);
 }

@@ -4,8 +4,13 @@ practice game under Wine in each edition. From the game's own log it prints
 the time from a row being painted to its first arrow key, as a ratio to the
 160 ms that three looks 80 ms apart take, the gaps between the arrow keys of
 a row, and the share of a core used by Velmora.exe (and by the prefix's
-wineserver) with every toggle off and with F10 on. Figures, not pass/fail:
-the machine may be shared, so the load average is printed beside them."""
+wineserver) with every toggle off, with F10 on (rows playing), with F11 on
+and with F3 on (the game running). Then, in the home edition, a loaded PC:
+the helper's own process (only the one the benchmark started) is stopped
+45 ms and run 10 ms in turn while it plays 20 rows; it prints the rows
+right and the row-painted -> first-arrow-key times. Figures, not
+pass/fail: the machine may be shared, so the load average is printed beside
+them."""
 
 from __future__ import annotations
 
@@ -13,8 +18,10 @@ import argparse
 import os
 import pathlib
 import random
+import signal
 import statistics
 import sys
+import threading
 import time
 
 REPO = pathlib.Path(__file__).resolve().parents[2]
@@ -27,6 +34,9 @@ from velmora_wine import WineSession, require_dist  # noqa: E402
 FLOOR_MS = 160
 ROWS = 30
 IDLE_SECONDS = 10
+TOGGLE_SECONDS = 10  # F11 on, F3 on
+LOADED_ROWS = 20
+LOADED_STOP_MS, LOADED_RUN_MS = 45, 10
 TICKS = os.sysconf("SC_CLK_TCK")
 
 
@@ -54,6 +64,48 @@ def processes(name: str, prefix: pathlib.Path | None = None) -> list[int]:
             continue
         found.append(int(entry.name))
     return found
+
+
+def helper_pid(dance, prefix: pathlib.Path) -> int:
+    """The Linux process of the helper the benchmark started: Wine runs a
+    Windows program in the process it was started as."""
+    pid = dance.helper.process.pid
+    if pid not in processes("Velmora.exe", prefix):
+        raise RuntimeError(f"process {pid} the benchmark started is not Velmora.exe")
+    return pid
+
+
+class LoadedPc:
+    """Stops and runs one process in turn (SIGSTOP / SIGCONT), as a weak PC
+    gives a program a fifth of a processor; always leaves it running."""
+
+    def __init__(self, pid: int, stop_ms: int, run_ms: int):
+        self.pid, self.stop_ms, self.run_ms = pid, stop_ms, run_ms
+        self.done = threading.Event()
+        self.thread = threading.Thread(target=self._run, daemon=True)
+
+    def _run(self):
+        try:
+            while not self.done.is_set():
+                os.kill(self.pid, signal.SIGSTOP)
+                time.sleep(self.stop_ms / 1000)
+                os.kill(self.pid, signal.SIGCONT)
+                time.sleep(self.run_ms / 1000)
+        except ProcessLookupError:
+            pass
+        finally:
+            try:
+                os.kill(self.pid, signal.SIGCONT)
+            except ProcessLookupError:
+                pass
+
+    def __enter__(self):
+        self.thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.done.set()
+        self.thread.join()
 
 
 class CpuMeter:
@@ -109,7 +161,25 @@ def row_figures(log) -> dict:
     return {"right": right, "latencies": latencies, "gaps": gaps}
 
 
-def play(wine, work, edition, seed) -> dict:
+def rows_scenario(rng, rows: int, within_ms: int | None = None) -> str:
+    within = f" within {within_ms}" if within_ms else ""
+    return "pause 1500\n" + "".join(f"row random {rng.randint(1, 8)}{within}\npause 300\n" for _ in range(rows))
+
+
+def toggle_cpu(dance, meter, key: str, scenario: str) -> tuple[float, float]:
+    """The CPU share while `key`'s toggle is on and the game runs `scenario`."""
+    log = dance.start_game(scenario, f"cpu-{key}", seconds=TOGGLE_SECONDS + 20)
+    dance.hotkey(key)
+    time.sleep(1)  # the toggle's workers settle
+    meter.start()
+    time.sleep(TOGGLE_SECONDS)
+    share = meter.stop()
+    dance.hotkey(key)
+    time.sleep(1)
+    return share
+
+
+def play(wine, work, edition, seed, loaded: bool) -> dict:
     out = {}
     work.mkdir(parents=True, exist_ok=True)
     with DanceSession(wine, work, edition) as dance:
@@ -122,8 +192,7 @@ def play(wine, work, edition, seed) -> dict:
         out["idle"] = meter.stop()
 
         rng = random.Random(seed)
-        scenario = "pause 1500\n" + "".join(f"row random {rng.randint(1, 8)}\npause 300\n" for _ in range(ROWS))
-        log = dance.start_game(scenario, "rows", seed=seed, seconds=150)
+        log = dance.start_game(rows_scenario(rng, ROWS), "rows", seed=seed, seconds=150)
         dance.hotkey("f10")
         log.wait_for(lambda e: e.is_("row", "painted"), 30, "the first row")
         meter.start()
@@ -132,7 +201,35 @@ def play(wine, work, edition, seed) -> dict:
         dance.game_summary(log)
         dance.hotkey("f10")
         out.update(row_figures(log))
+        time.sleep(1)
+
+        # F11 presses its keys into the game; F3 watches the game's lobby.
+        out["f11"] = toggle_cpu(dance, meter, "f11", f"pause {(TOGGLE_SECONDS + 5) * 1000}\n")
+        out["f3"] = toggle_cpu(dance, meter, "f3", f"pause {(TOGGLE_SECONDS + 5) * 1000}\n")
+
+        if loaded:
+            log = dance.start_game(rows_scenario(rng, LOADED_ROWS, within_ms=10000), "loaded", seed=seed + 1,
+                                   seconds=LOADED_ROWS * 11 + 30)
+            dance.hotkey("f10")
+            log.wait_for(lambda e: e.is_("row", "show"), 30, "the first row")
+            with LoadedPc(helper_pid(dance, wine.prefix), LOADED_STOP_MS, LOADED_RUN_MS):
+                dance.game_summary(log, timeout=LOADED_ROWS * 11 + 60)
+            dance.hotkey("f10")
+            out["loaded"] = row_figures(log)
     return out
+
+
+def print_rows(label: str, r: dict, rows: int):
+    lat, gaps = r["latencies"], r["gaps"]
+    print(f"  {label + ' rows right':<34}{r['right']}/{rows}")
+    if lat:
+        print(f"  {label + ' painted -> first key':<34}median {statistics.median(lat):.0f} ms = "
+              f"{statistics.median(lat) / FLOOR_MS:.2f} x 160 ms, worst {max(lat):.0f} ms = "
+              f"{max(lat) / FLOOR_MS:.2f} x")
+    if gaps:
+        worst = max(gaps, key=lambda g: abs(g - 50))
+        print(f"  {label + ' gap between keys':<34}median {statistics.median(gaps):.1f} ms, "
+              f"worst {worst:.1f} ms ({len(gaps)} gaps)")
 
 
 def main():
@@ -148,24 +245,17 @@ def main():
     results = {}
     with WineSession(dist=args.dist, work=args.work) as wine:
         for edition in ("home", "cafe"):
-            results[edition] = play(wine, args.work / edition, edition, args.seed)
+            results[edition] = play(wine, args.work / edition, edition, args.seed, loaded=edition == "home")
     print(f"bench-play: load average {' '.join(f'{v:.2f}' for v in os.getloadavg())} after the runs")
     for edition, r in results.items():
-        lat, gaps = r["latencies"], r["gaps"]
         print(f"{edition}:")
-        print(f"  rows right                      {r['right']}/{ROWS}")
-        if lat:
-            print(f"  row painted -> first arrow key  median {statistics.median(lat):.0f} ms = "
-                  f"{statistics.median(lat) / FLOOR_MS:.2f} x 160 ms, worst {max(lat):.0f} ms = "
-                  f"{max(lat) / FLOOR_MS:.2f} x")
-        if gaps:
-            worst = max(gaps, key=lambda g: abs(g - 50))
-            print(f"  gap between arrow keys          median {statistics.median(gaps):.1f} ms, "
-                  f"worst {worst:.1f} ms ({len(gaps)} gaps)")
-        print(f"  CPU, every toggle off           Velmora.exe {percent(r['idle'][0])}, "
-              f"wineserver {percent(r['idle'][1])}")
-        print(f"  CPU, F10 on (rows playing)      Velmora.exe {percent(r['busy'][0])}, "
-              f"wineserver {percent(r['busy'][1])}")
+        print_rows("normal play", r, ROWS)
+        for name, label in (("idle", "every toggle off"), ("busy", "F10 on (rows playing)"), ("f11", "F11 on"),
+                            ("f3", "F3 on")):
+            print(f"  {'CPU, ' + label:<34}Velmora.exe {percent(r[name][0])}, wineserver {percent(r[name][1])}")
+        if "loaded" in r:
+            print(f"  loaded PC: the helper stopped {LOADED_STOP_MS} ms, run {LOADED_RUN_MS} ms, in turn")
+            print_rows("loaded PC", r["loaded"], LOADED_ROWS)
     return 0
 
 

@@ -154,13 +154,28 @@ TEST_P(ArrowGridTest, KeysGoDownOnA50MsGridFromTheFirst) {
 INSTANTIATE_TEST_SUITE_P(Grids, ArrowGridTest, ::testing::ValuesIn(kGrids));
 
 // A row that appears at any phase of the looks is confirmed no sooner than
-// the 160 ms three looks 80 ms apart take, and no later than that plus one
-// look interval and the search time.
-TEST_F(ArrowPlayTest, ARowIsConfirmedAtTheFloorWhateverThePhaseOfTheLooks) {
-  for (int32_t searchMs : {0, 1, 3}) {
-    for (int64_t shownAfter = 300; shownAfter < 300 + 2 * kFloorMs; shownAfter += 7) {
-      SCOPED_TRACE(testing::Message() << "search " << searchMs << " ms, row shown " << shownAfter << " ms in");
-      automation.findCostMs = searchMs;
+// 160 ms after it is shown and, whatever a look costs, no later than 160 ms
+// plus two looks' cost and one look interval (with looks on time: within one
+// interval and the search time of the floor). A look's result is what the
+// screen showed when its search ended.
+struct LookCostCase {
+  int32_t costMs;
+  int64_t latestMs;  // the bound on row shown -> first key
+};
+
+const LookCostCase kLookCosts[] = {
+    {0, kFloorMs + kLookIntervalMs},      {1, kFloorMs + kLookIntervalMs + 1},
+    {3, kFloorMs + kLookIntervalMs + 3},  {25, kFloorMs + 2 * 25 + kLookIntervalMs},
+    {45, kFloorMs + 2 * 45 + kLookIntervalMs}, {60, kFloorMs + 2 * 60 + kLookIntervalMs},
+    {90, kFloorMs + 2 * 90 + kLookIntervalMs}, {150, kFloorMs + 2 * 150 + kLookIntervalMs},
+};
+
+TEST_F(ArrowPlayTest, ARowIsConfirmedWithinItsBoundWhateverALookCostsAndThePhase) {
+  for (const LookCostCase& c : kLookCosts) {
+    int64_t slowest = 0;
+    for (int64_t shownAfter = 300; shownAfter < 300 + 2 * kFloorMs + 2 * c.costMs; shownAfter += 7) {
+      SCOPED_TRACE(testing::Message() << "look " << c.costMs << " ms, row shown " << shownAfter << " ms in");
+      automation.findCostMs = c.costMs;
       const int64_t shownAt = system.NowMs() + shownAfter;
       const size_t pressedBefore = automation.Presses().size();
       automation.answer = [&](const fake::FindCall& call) {
@@ -173,7 +188,33 @@ TEST_F(ArrowPlayTest, ARowIsConfirmedAtTheFloorWhateverThePhaseOfTheLooks) {
       ASSERT_EQ(automation.Presses().size(), pressedBefore + 1);
       const int64_t latency = automation.Presses().back().atMs - shownAt;
       EXPECT_GE(latency, kFloorMs);
-      EXPECT_LE(latency, kFloorMs + kLookIntervalMs + searchMs);
+      EXPECT_LE(latency, c.latestMs);
+      slowest = std::max(slowest, latency);
+    }
+    std::printf("  looks of %d ms: a row confirmed within %lld ms (bound %lld)\n", c.costMs,
+                static_cast<long long>(slowest), static_cast<long long>(c.latestMs));
+  }
+}
+
+// A row that holds still for less than 160 ms is never played, however
+// late the looks come: the looks that agree must span 160 ms of the screen.
+// The row that replaces it is played.
+TEST_F(ArrowPlayTest, ARowShownForLessThan160MsIsNeverPlayedWhateverALookCosts) {
+  for (const LookCostCase& c : kLookCosts) {
+    for (int64_t shownAfter = 100; shownAfter < 100 + 2 * kLookIntervalMs + c.costMs; shownAfter += 9) {
+      SCOPED_TRACE(testing::Message() << "look " << c.costMs << " ms, row shown " << shownAfter << " ms in");
+      automation.findCostMs = c.costMs;
+      const int64_t shownAt = system.NowMs() + shownAfter;
+      const size_t pressedBefore = automation.Presses().size();
+      automation.answer = [&](const fake::FindCall& call) {
+        if (call.atMs < shownAt || automation.Presses().size() > pressedBefore) return std::string();
+        return std::string(call.atMs < shownAt + kFloorMs - 10 ? "0,40,0" : "1,40,0");
+      };
+      automation.afterPress = [&](const fake::KeyPress&) { SetSwitch(home, home.ids.arrowPlayToggle, false); };
+      SetSwitch(home, home.ids.arrowPlayToggle, true);
+      ArrowPlayLoop(home);
+      ASSERT_EQ(automation.Presses().size(), pressedBefore + 1);
+      EXPECT_EQ(automation.Presses().back().key, kUp) << "the row that held still";
     }
   }
 }

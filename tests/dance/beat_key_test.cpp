@@ -19,21 +19,21 @@ struct BeatCase {
   std::vector<int32_t> reds;     // one per probe; then one bright probe that switches off
   int32_t x, y;                   // the point every probe must read
   std::vector<int64_t> presses;  // times of the space presses; a press is followed by its 20 ms hold,
-                                 // a bright probe by a 5 ms pause
+                                 // a bright probe by an 8 ms pause
   friend void PrintTo(const BeatCase& c, std::ostream* out) { *out << c.name; }
 };
 
 // The game window stands at (100, 100).
 const BeatCase kBeats[] = {
     {"home 0: each dark sample at once, after the last key-up", Mode::Home, "0", {40, 40, 200, 40}, 585, 597,
-     {0, 20, 45}},
+     {0, 20, 48}},
     {"home 12: 120 ms after the sample", Mode::Home, "12", {40, 255}, 585, 597, {120}},
     {"home 150 is dark", Mode::Home, "0", {150}, 585, 597, {0}},
     {"home 151 is not", Mode::Home, "0", {151, 151}, 585, 597, {}},
     {"home letters: no delay", Mode::Home, "abc", {0}, 585, 597, {0}},
     {"home leading digits", Mode::Home, "12ab", {0}, 585, 597, {120}},
     {"home negative: no delay", Mode::Home, "-4", {0}, 585, 597, {0}},
-    {"café 10: (left + 503, top + 492)", Mode::Cafe, "10", {100, 255, 30}, 603, 592, {0, 25}},
+    {"café 10: (left + 503, top + 492)", Mode::Cafe, "10", {100, 255, 30}, 603, 592, {0, 28}},
     {"café 0", Mode::Cafe, "0", {150, 151}, 593, 592, {0}},
     {"café letters: no shift", Mode::Cafe, "x", {151}, 593, 592, {}},
     {"café negative: to the left", Mode::Cafe, "-3", {0}, 590, 592, {0}},

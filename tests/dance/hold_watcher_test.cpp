@@ -38,7 +38,7 @@ class HoldWatcherTest : public DanceTest {
   std::vector<Probe> probes;
 };
 
-TEST_F(HoldWatcherTest, RedZeroHoldsForASecondAnyOtherRedClearsAtOnce) {
+TEST_F(HoldWatcherTest, RedZeroHoldsForASecondAnyOtherRedClearsAtOnceAndProbesAgain8MsLater) {
   Script({0, 0, 1, 255, 0, 7});
   HoldWatcher(home);
   std::vector<int64_t> times;
@@ -47,7 +47,7 @@ TEST_F(HoldWatcherTest, RedZeroHoldsForASecondAnyOtherRedClearsAtOnce) {
     times.push_back(probe.atMs);
     flags.push_back(probe.flagBefore);
   }
-  EXPECT_EQ(times, (std::vector<int64_t>{0, 1000, 2000, 2000, 2000, 3000}));
+  EXPECT_EQ(times, (std::vector<int64_t>{0, 1000, 2000, 2008, 2016, 3016})) << "8 ms between probes that see no hold";
   EXPECT_EQ(flags, (std::vector<int32_t>{0, 1, 1, 0, 0, 1}));
   EXPECT_EQ(home.state.autoStartHold.load(), 0) << "the last probe saw red 7";
 }

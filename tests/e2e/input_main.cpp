@@ -16,7 +16,10 @@ using namespace e2e;
 
 constexpr char kUsage[] =
     "usage: velmora-input.exe COMMAND | --stdin\n"
-    "  keys [--to TARGET] [--gap MS] [--hold MS] KEY...  press keys in turn (down, hold, up, gap)\n"
+    "  keys [--to TARGET] [--gap MS] [--hold MS] [--repeat-delay MS --repeat-rate N] KEY...\n"
+    "       press keys in turn (down, hold, up, gap); with a repeat delay, a held key\n"
+    "       goes down again N times a second from that long after its first key-down,\n"
+    "       as a keyboard repeats it\n"
     "       KEY: left up right down space return escape tab f1..f12 a..z 0..9 0xNN,\n"
     "            down:KEY or up:KEY for one half of a press\n"
     "  click [--to TARGET] [--right] X Y             click at a screen point\n"
@@ -87,12 +90,37 @@ std::string Focus(const std::string& target) {
   return {};
 }
 
+// Holds a key that is down for `hold` ms; with a repeat delay, sends its
+// key-down again `rate` times a second from `delay` ms on, as a keyboard
+// repeats a held key. False when the system refused a key-down.
+bool Hold(int vk, long long hold, long long delay, long long rate) {
+  const ULONGLONG start = GetTickCount64();
+  const ULONGLONG end = start + static_cast<ULONGLONG>(hold);
+  if (delay > 0 && rate > 0) {
+    for (long long n = 0;; ++n) {
+      const ULONGLONG repeat = start + static_cast<ULONGLONG>(delay + n * 1000 / rate);
+      if (repeat >= end) break;
+      const ULONGLONG now = GetTickCount64();
+      if (repeat > now) Sleep(static_cast<DWORD>(repeat - now));
+      if (!SendKey(vk, true)) return false;
+    }
+  }
+  const ULONGLONG now = GetTickCount64();
+  if (end > now) Sleep(static_cast<DWORD>(end - now));
+  return true;
+}
+
 std::string Keys(std::vector<std::string> words, std::string& out) {
   std::string target = TakeOption(words, "--to", "");
-  long long gap = 0, hold = 0;
+  long long gap = 0, hold = 0, repeatDelay = 0, repeatRate = 0;
   if (!ParseInt(TakeOption(words, "--gap", "30"), gap) || !ParseInt(TakeOption(words, "--hold", "20"), hold) ||
       gap < 0 || hold < 0) {
     return "--gap and --hold take milliseconds";
+  }
+  if (!ParseInt(TakeOption(words, "--repeat-delay", "0"), repeatDelay) ||
+      !ParseInt(TakeOption(words, "--repeat-rate", "0"), repeatRate) || repeatDelay < 0 || repeatRate < 0 ||
+      repeatRate > 1000 || (repeatDelay > 0) != (repeatRate > 0)) {
+    return "--repeat-delay takes milliseconds and --repeat-rate repeats a second (1-1000), both or neither";
   }
   if (words.size() < 2) return "keys needs at least one key";
   if (!target.empty()) {
@@ -106,7 +134,7 @@ std::string Keys(std::vector<std::string> words, std::string& out) {
     int vk = KeyCode(word);
     if (vk == 0) return "unknown key " + words[i];
     if (!onlyUp && !SendKey(vk, true)) return "SendInput refused " + words[i];
-    if (!onlyDown && !onlyUp) Sleep(static_cast<DWORD>(hold));
+    if (!onlyDown && !onlyUp && !Hold(vk, hold, repeatDelay, repeatRate)) return "SendInput refused " + words[i];
     if (!onlyDown && !SendKey(vk, false)) return "SendInput refused " + words[i];
     if (i + 1 < words.size()) Sleep(static_cast<DWORD>(gap));
     out += "sent " + words[i] + " vk=" + Hex(static_cast<uintptr_t>(vk)) + "\n";

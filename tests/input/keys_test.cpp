@@ -29,7 +29,7 @@ struct SendKeyCase {
 
 class SendKeyCases : public SimTest, public ::testing::WithParamInterface<SendKeyCase> {};
 
-TEST_P(SendKeyCases, SendsEachEventStampedAndPaused) {
+TEST_P(SendKeyCases, SendsEachEventUnstampedAndPaused) {
   const SendKeyCase& c = GetParam();
   system.SetNowMs(123456);
   SendKey(c.vk, c.delayOrMode, c.extended);
@@ -43,7 +43,7 @@ TEST_P(SendKeyCases, SendsEachEventStampedAndPaused) {
     EXPECT_EQ(keys[i].scan, sim::UsScanCode(c.vk));
     EXPECT_EQ(keys[i].flags, c.events[i].flags);
     EXPECT_EQ(keys[i].sentAtTicks / 10000 - 123456, c.events[i].atMs);
-    EXPECT_EQ(keys[i].time, keys[i].sentAtTicks / 10000) << "a tick count read just before the event";
+    EXPECT_EQ(keys[i].time, 0u) << "stamped by the system";
     EXPECT_EQ(keys[i].extraInfo, 0u);
   }
   // One event per SendInput call, with the record size of this architecture.

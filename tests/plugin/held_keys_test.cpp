@@ -3,6 +3,7 @@
 // no key is ever left down or pressed while itself still down.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <vector>
@@ -103,6 +104,136 @@ TEST(HeldKeysTest, ARowOnAGridIsNeverTwoKeysDownWhateverTheReleaseThreadDoes) {
 // A second press within the first's hold: the same key waits for its own
 // key-up first, so both presses are seen; another key goes down at once and
 // leaves the first key's hold alone (a beat key is not cut short by an arrow).
+// Key events as the game receives them: no key goes down twice without a
+// key-up between (a second key-up is harmless), and no key goes down while
+// another key whose hold is over is still down. Returns the keys still down.
+std::vector<int> CheckKeyEvents(const std::vector<Event>& events) {
+  std::map<int, int64_t> downSince;
+  for (const Event& e : events) {
+    if (!e.down) {
+      downSince.erase(e.key);
+      continue;
+    }
+    EXPECT_FALSE(downSince.count(e.key)) << "key " << e.key << " down twice without an up, at " << e.atMs;
+    for (const auto& [key, since] : downSince) {
+      EXPECT_LT(e.atMs - since, kKeyHoldMs) << "key " << e.key << " down at " << e.atMs << " under key " << key
+                                            << ", down since " << since;
+    }
+    downSince[e.key] = e.atMs;
+  }
+  std::vector<int> left;
+  for (const auto& [key, since] : downSince) left.push_back(key);
+  return left;
+}
+
+// Plays a row of keys 50 ms apart with a release thread that is on time, or
+// late for the next key; `port` may do anything inside its sends.
+template <class Port>
+void PlayRow(HeldKeys& keys, Port& port, bool releaseOnTime) {
+  const int row[] = {kLeft, kUp, kUp, kRight, kLeft};
+  for (int i = 0; i < 5; ++i) {
+    port.now = std::max(port.now, int64_t{1000} + 50 * i);
+    keys.Press(port, row[i]);
+    port.now += kKeyHoldMs;
+    if (releaseOnTime) keys.ReleaseDue(port);
+  }
+}
+
+// Another caller presses a key at the moment of one of the row's key events,
+// just before it reaches the system or just after: the same key as the
+// event's or another one.
+class PressingPort final : public KeyPort {
+ public:
+  PressingPort(HeldKeys& keys, size_t at, bool before, bool sameKey)
+      : keys_(keys), at_(at), before_(before), sameKey_(sameKey) {}
+  int64_t NowMs() override { return now; }
+  void SleepUntilMs(int64_t ms) override { now = std::max(now, ms); }
+  bool Send(int key, bool down) override {
+    const bool pressHere = pressing && sends_++ == at_;
+    if (pressHere && before_) keys_.Press(*this, sameKey_ ? key : kSpace);
+    events.push_back({now, key, down});
+    if (pressHere && !before_) keys_.Press(*this, sameKey_ ? key : kSpace);
+    return true;
+  }
+
+  int64_t now = 1000;
+  bool pressing = true;  // off for the final release: nothing presses at the process's end
+  std::vector<Event> events;
+
+ private:
+  HeldKeys& keys_;
+  size_t at_, sends_ = 0;
+  bool before_, sameKey_;
+};
+
+TEST(HeldKeysTest, APressFromInsideAnotherSendNeverPutsAKeyDownTwiceOrUnderAnotherDueUp) {
+  for (bool releaseOnTime : {true, false}) {
+    for (size_t at = 0; at < 12; ++at) {
+      for (bool before : {true, false}) {
+        for (bool sameKey : {true, false}) {
+          SCOPED_TRACE(testing::Message() << (releaseOnTime ? "release on time" : "release late") << ", a press of "
+                                          << (sameKey ? "the same key" : "space") << (before ? " before" : " after")
+                                          << " event " << at);
+          HeldKeys keys;
+          PressingPort port(keys, at, before, sameKey);
+          PlayRow(keys, port, releaseOnTime);
+          port.pressing = false;
+          keys.ReleaseAll(port);
+          EXPECT_EQ(CheckKeyEvents(port.events), std::vector<int>{}) << "keys left down";
+          EXPECT_EQ(keys.EarliestDue(), HeldKeys::kNone);
+        }
+      }
+    }
+  }
+}
+
+// The thread sending a key event stops there for good, just before the
+// event reaches the system or just after, and the process ends: its final
+// release leaves no key down.
+struct ThreadStopped {};
+
+class StoppingPort final : public KeyPort {
+ public:
+  StoppingPort(size_t at, bool before) : at_(at), before_(before) {}
+  int64_t NowMs() override { return now; }
+  void SleepUntilMs(int64_t ms) override { now = std::max(now, ms); }
+  bool Send(int key, bool down) override {
+    const bool stopHere = stopping && sends_++ == at_;
+    if (stopHere && before_) throw ThreadStopped{};
+    events.push_back({now, key, down});
+    if (stopHere) throw ThreadStopped{};
+    return true;
+  }
+
+  int64_t now = 1000;
+  bool stopping = true;
+  std::vector<Event> events;
+
+ private:
+  size_t at_, sends_ = 0;
+  bool before_;
+};
+
+TEST(HeldKeysTest, AThreadStoppedInsideAnyGapLeavesNoKeyDownAtTheProcessEnd) {
+  for (bool releaseOnTime : {true, false}) {
+    for (size_t at = 0; at < 10; ++at) {
+      for (bool before : {true, false}) {
+        SCOPED_TRACE(testing::Message() << (releaseOnTime ? "release on time" : "release late") << ", stopped "
+                                        << (before ? "before" : "after") << " event " << at);
+        HeldKeys keys;
+        StoppingPort port(at, before);
+        try {
+          PlayRow(keys, port, releaseOnTime);
+        } catch (const ThreadStopped&) {
+        }
+        port.stopping = false;
+        keys.ReleaseAll(port);
+        EXPECT_EQ(CheckKeyEvents(port.events), std::vector<int>{}) << "keys left down";
+      }
+    }
+  }
+}
+
 TEST(HeldKeysTest, ASecondPressWithinAHoldWaitsOnlyForTheSameKey) {
   struct Case {
     int second;

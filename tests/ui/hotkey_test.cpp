@@ -332,16 +332,18 @@ class TimedWorld {
     EXPECT_EQ(runtime.Faults(), std::vector<std::string>{});
   }
 
-  // Polls every 10 ms up to `endMs`; the times of the polls that started a
-  // thread.
-  std::vector<int64_t> Run(const std::vector<KeyChange>& changes, int64_t endMs) {
+  // Polls every 10 ms up to `endMs`, none strictly between the two times of
+  // `noPolls` (a late poll); the times of the polls that started a thread.
+  std::vector<int64_t> Run(const std::vector<KeyChange>& changes, int64_t endMs,
+                           std::pair<int64_t, int64_t> noPolls = {}) {
     const int64_t start = system.NowMs();
     for (const KeyChange& change : changes) {
       system.At(start + change.atMs, [this, change] { system.SetKeyDown(change.key, change.down); });
     }
     std::vector<int64_t> fired;
     for (int64_t at = 10; at <= endMs; at += 10) {
-      rt::Core(kCorePause, rt::IntArg(10));
+      if (at > noPolls.first && at < noPolls.second) continue;
+      rt::Core(kCorePause, rt::IntArg(at - (system.NowMs() - start)));
       const size_t before = threads.started.size();
       PollHotkeys(nullptr, 0, 0, 0);
       if (threads.started.size() > before) fired.push_back(system.NowMs() - start);
@@ -383,12 +385,14 @@ TEST(HotkeyTimingTest, PressesFireOnceWithExactlyTheirModifiersAndSecondKey) {
        0,
        {{12, kShift, true}, {13, kF10, true}, {15, kF10, false}, {17, kShift, false}},
        {}},
-      {"released and pressed again, both between two polls",
-       kF10,
-       0,
-       0,
-       {{3, kF10, true}, {14, kF10, false}, {16, kF10, true}, {100, kF10, false}},
-       {10, 20}},
+      {"chatter inside one poll at the press", kF10, 0, 0,
+       {{13, kF10, true}, {14, kF10, false}, {16, kF10, true}, {100, kF10, false}}, {20}},
+      {"chatter inside one poll at the release", kF10, 0, 0,
+       {{3, kF10, true}, {104, kF10, false}, {105, kF10, true}, {106, kF10, false}}, {10}},
+      {"chatter inside one poll at the release, down again at the poll", kF10, 0, 0,
+       {{3, kF10, true}, {101, kF10, false}, {102, kF10, true}, {130, kF10, false}}, {10}},
+      {"a short press with chatter, all between two polls", kF10, 0, 0,
+       {{12, kF10, true}, {13, kF10, false}, {14, kF10, true}, {17, kF10, false}}, {20}},
       {"held with the keyboard repeating it",
        kF10,
        0,
@@ -415,6 +419,59 @@ TEST(HotkeyTimingTest, PressesFireOnceWithExactlyTheirModifiersAndSecondKey) {
     TimedWorld world;
     ASSERT_NE(RegisterHotkey(&FirstAction, c.keyCode, c.modifiers, c.secondKey, 0), 0);
     EXPECT_EQ(world.Run(c.changes, 600), c.firedAtPollMs);
+  }
+}
+
+// A held key with the keyboard repeating it, 30 repeats a second after the
+// repeat delay: one firing per hold, whatever the delay, two holds in a row.
+TEST(HotkeyTimingTest, AHeldKeyFiresOnceWhateverTheKeyboardRepeatDelay) {
+  for (int64_t delayMs : {100, 200, 250, 500}) {
+    SCOPED_TRACE(testing::Message() << "repeat delay " << delayMs << " ms");
+    TimedWorld world;
+    RegisterHotkey(&FirstAction, kF10, 0, 0, 0);
+    std::vector<KeyChange> changes;
+    for (int64_t down : {3, 1007}) {  // two holds of 700 ms
+      changes.push_back({down, kF10, true});
+      for (int64_t repeat = down + delayMs; repeat < down + 700; repeat += 1000 / 30) changes.push_back({repeat, kF10, true});
+      changes.push_back({down + 700, kF10, false});
+    }
+    EXPECT_EQ(world.Run(changes, 2000), (std::vector<int64_t>{10, 1010}));
+  }
+}
+
+// A poll that comes late, 50, 110 or 310 ms after the previous one (late by
+// 40, 100 and 300 ms): a release and a new press between the two count as
+// two presses, whether the key is down again at the late poll or already
+// up; a key held down through the gap, or a short tap, is one.
+TEST(HotkeyTimingTest, APollThatCameLateCountsAReleaseAndANewPressBetweenAsTwo) {
+  struct LateCase {
+    const char* name;
+    std::vector<KeyChange> changes;  // times after the last poll before the gap
+    bool twice;
+  };
+  for (int64_t gapMs : {50, 110, 310}) {
+    const int64_t from = 100, to = from + gapMs;
+    const LateCase cases[] = {
+        {"released and pressed again, down at the late poll", {{5, kF10, false}, {gapMs - 5, kF10, true}}, true},
+        {"released, pressed and released again", {{5, kF10, false}, {gapMs - 8, kF10, true}, {gapMs - 4, kF10, false}},
+         true},
+        {"held through the gap", {}, false},
+    };
+    for (const LateCase& c : cases) {
+      SCOPED_TRACE(testing::Message() << "poll " << gapMs << " ms after the previous: " << c.name);
+      TimedWorld world;
+      RegisterHotkey(&FirstAction, kF10, 0, 0, 0);
+      std::vector<KeyChange> changes = {{3, kF10, true}};
+      for (KeyChange change : c.changes) changes.push_back({from + change.atMs, change.key, change.down});
+      changes.push_back({to + 200, kF10, false});
+      const std::vector<int64_t> expected = c.twice ? std::vector<int64_t>{10, to} : std::vector<int64_t>{10};
+      EXPECT_EQ(world.Run(changes, to + 300, {from, to}), expected);
+    }
+    SCOPED_TRACE(testing::Message() << "poll " << gapMs << " ms after the previous: a short tap");
+    TimedWorld world;
+    RegisterHotkey(&FirstAction, kF10, 0, 0, 0);
+    EXPECT_EQ(world.Run({{from + 10, kF10, true}, {from + 14, kF10, false}}, to + 100, {from, to}),
+              std::vector<int64_t>{to});
   }
 }
 
