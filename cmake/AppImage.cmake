@@ -61,8 +61,8 @@ add_custom_command(
   DEPENDS ${VELMORA_TOOLS}/pictures/velmora-uipics ${VELMORA_TOOLS}/icon/velmora-icon
   COMMENT "Writing the windows' pictures")
 
-file(GLOB VELMORA_FORMS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ui/forms/*.form)
-file(GLOB VELMORA_FORM_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ui/forms/*)
+file(GLOB VELMORA_FORMS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/forms/*.form)
+file(GLOB VELMORA_FORM_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/forms/*)
 set(VELMORA_IMAGE ${CMAKE_BINARY_DIR}/velmora.img)
 # Where each routine and global lies, for the tests that run the image's code.
 set(VELMORA_IMAGE_MAP ${CMAKE_BINARY_DIR}/velmora.map)
@@ -70,7 +70,7 @@ set(VELMORA_IMAGEBUILD ${VELMORA_TOOLS}/builder/velmora-imagebuild)
 add_custom_command(
   OUTPUT ${VELMORA_IMAGE} ${VELMORA_IMAGE_MAP}
   COMMAND ${VELMORA_IMAGEBUILD} --arch ${VELMORA_ARCH} --object ${VELMORA_APP_OBJECT}
-          --forms ${CMAKE_SOURCE_DIR}/ui/forms --assets ${VELMORA_ASSETS}
+          --forms ${CMAKE_SOURCE_DIR}/forms --assets ${VELMORA_ASSETS}
           --entry VelmoraMain --out ${VELMORA_IMAGE} --map ${VELMORA_IMAGE_MAP}
   DEPENDS ${VELMORA_APP_OBJECT} ${VELMORA_FORM_ASSETS} ${VELMORA_ASSET_FILES} ${VELMORA_IMAGEBUILD}
   COMMENT "Building the application image (${VELMORA_ARCH})")
