@@ -2,13 +2,7 @@
 # freestanding objects -> one relocatable object (ld -r, with libgcc) ->
 # the image builder -> velmora.img, which the loader carries in its .data.
 
-set(VELMORA_APP_DIRS app state ui game input dance workers platform)
-set(VELMORA_APP_SOURCES "")
-foreach(dir ${VELMORA_APP_DIRS})
-  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
-  list(APPEND VELMORA_APP_SOURCES ${found})
-endforeach()
-list(FILTER VELMORA_APP_SOURCES EXCLUDE REGEX "/tests?/")
+velmora_app_sources(VELMORA_APP_SOURCES FREESTANDING)
 
 set(VELMORA_FREESTANDING_FLAGS
   -ffreestanding -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables
@@ -19,15 +13,7 @@ if(VELMORA_ARCH STREQUAL "x86_64")
   list(APPEND VELMORA_FREESTANDING_FLAGS -mcmodel=small)
 endif()
 
-# The reference pictures as constant byte blocks (workers/pictures.cpp).
-set(VELMORA_EMBEDDED_PICTURES ${CMAKE_BINARY_DIR}/generated/embedded_pictures.h)
-add_custom_command(
-  OUTPUT ${VELMORA_EMBEDDED_PICTURES}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
-  COMMAND ${VELMORA_TOOLS}/pictures/velmora-picgen --header ${VELMORA_EMBEDDED_PICTURES}
-  DEPENDS ${VELMORA_TOOLS}/pictures/velmora-picgen
-  COMMENT "Embedding the reference pictures")
-
+velmora_embedded_pictures(VELMORA_EMBEDDED_PICTURES ${VELMORA_TOOLS}/pictures/velmora-picgen)
 add_library(velmora_app OBJECT ${VELMORA_APP_SOURCES} ${VELMORA_EMBEDDED_PICTURES})
 target_compile_options(velmora_app PRIVATE ${VELMORA_FREESTANDING_FLAGS})
 target_compile_definitions(velmora_app PRIVATE VELMORA_IMAGE=1)
