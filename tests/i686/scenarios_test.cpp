@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <new>
 
 #include "tests/dance/dance_fixture.h"
 #include "tests/i686/run_to_end.h"
@@ -30,7 +29,7 @@ bool InOrder(const std::vector<std::string>& log, const std::vector<std::string>
 
 TEST(ProgramEntry, SetsUpTheGlobalsRegistersTheEndRoutineRunsTheStartWindowAndEndsOnce) {
   fake::Runtime runtime;
-  new (&globals) Globals{};
+  test::ResetGlobals();
   const i686::RoutineOutcome outcome = i686::RunToEnd(&VelmoraMain);
   EXPECT_TRUE(outcome.ended) << "the entry ends the program when the message loop returns";
   EXPECT_EQ(outcome.errorCode, 0);
