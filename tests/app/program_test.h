@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <new>
 #include <string>
 #include <vector>
@@ -18,6 +20,12 @@ namespace velmora::test {
 
 // The zeroed state the program starts with.
 inline void ResetGlobals() { new (&globals) Globals{}; }
+
+// A game rectangle as left, top, right and bottom.
+inline std::array<int32_t, 4> RectOf(const GameRect& rect) {
+  const Point leftTop = LoadLeftTop(rect);
+  return {leftTop.x, leftTop.y, rect.right.load(), rect.bottom.load()};
+}
 
 // ReleaseGlobals, then what it must leave behind.
 inline void ReleaseGlobalsCleanly(const fake::Runtime& runtime) {

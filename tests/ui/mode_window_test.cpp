@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <optional>
 
@@ -120,11 +121,7 @@ TEST_F(ModeWindowTest, StartUpRegistersThePluginBesideTheProgramSetsTheFolderBin
     EXPECT_EQ(RunHotkeyActions(), (std::vector<ToggleRun>{
                                       {mode, Toggle::ArrowPlay}, {mode, Toggle::KeyRepeat}, {mode, Toggle::AutoStart}}));
     EXPECT_EQ(window.state.gameWindow.load(), game);
-    const Point leftTop = LoadLeftTop(*window.state.gameRect);
-    EXPECT_EQ(leftTop.x, 40);
-    EXPECT_EQ(leftTop.y, 60);
-    EXPECT_EQ(window.state.gameRect->right.load(), 840);
-    EXPECT_EQ(window.state.gameRect->bottom.load(), 660);
+    EXPECT_EQ(test::RectOf(*window.state.gameRect), (std::array<int32_t, 4>{40, 60, 840, 660}));
     EXPECT_EQ(system.Foreground(), game);
   }
 }
@@ -191,11 +188,7 @@ TEST_F(ModeWindowTest, WithoutTheGameTheWindowGetsMinusOneAndKeepsItsLastRectang
   StoreRect(*window.state.gameRect, 7, 8, 9, 10);
   ModeWindowCreated(window);
   EXPECT_EQ(window.state.gameWindow.load(), -1);
-  const Point leftTop = LoadLeftTop(*window.state.gameRect);
-  EXPECT_EQ(leftTop.x, 7);
-  EXPECT_EQ(leftTop.y, 8);
-  EXPECT_EQ(window.state.gameRect->right.load(), 9);
-  EXPECT_EQ(window.state.gameRect->bottom.load(), 10);
+  EXPECT_EQ(test::RectOf(*window.state.gameRect), (std::array<int32_t, 4>{7, 8, 9, 10}));
   EXPECT_EQ(system.Foreground(), helper);
   EXPECT_TRUE(runtime.DllCalls(kDllSetForegroundWindow).empty());
   EXPECT_TRUE(runtime.DllCalls(kDllAttachThreadInput).empty());
