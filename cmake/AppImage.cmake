@@ -2,13 +2,7 @@
 # freestanding objects -> one relocatable object (ld -r, with libgcc) ->
 # the image builder -> velmora.img, which the loader carries in its .data.
 
-set(VELMORA_APP_DIRS app state ui game input dance workers platform)
-set(VELMORA_APP_SOURCES "")
-foreach(dir ${VELMORA_APP_DIRS})
-  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
-  list(APPEND VELMORA_APP_SOURCES ${found})
-endforeach()
-list(FILTER VELMORA_APP_SOURCES EXCLUDE REGEX "/tests?/")
+velmora_app_sources(VELMORA_APP_SOURCES FREESTANDING)
 
 set(VELMORA_FREESTANDING_FLAGS
   -ffreestanding -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables
@@ -19,15 +13,7 @@ if(VELMORA_ARCH STREQUAL "x86_64")
   list(APPEND VELMORA_FREESTANDING_FLAGS -mcmodel=small)
 endif()
 
-# The reference pictures as constant byte blocks (workers/pictures.cpp).
-set(VELMORA_EMBEDDED_PICTURES ${CMAKE_BINARY_DIR}/generated/embedded_pictures.h)
-add_custom_command(
-  OUTPUT ${VELMORA_EMBEDDED_PICTURES}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
-  COMMAND ${VELMORA_TOOLS}/pictures/velmora-picgen --header ${VELMORA_EMBEDDED_PICTURES}
-  DEPENDS ${VELMORA_TOOLS}/pictures/velmora-picgen
-  COMMENT "Embedding the reference pictures")
-
+velmora_embedded_pictures(VELMORA_EMBEDDED_PICTURES ${VELMORA_TOOLS}/pictures/velmora-picgen)
 add_library(velmora_app OBJECT ${VELMORA_APP_SOURCES} ${VELMORA_EMBEDDED_PICTURES})
 target_compile_options(velmora_app PRIVATE ${VELMORA_FREESTANDING_FLAGS})
 target_compile_definitions(velmora_app PRIVATE VELMORA_IMAGE=1)
@@ -61,8 +47,8 @@ add_custom_command(
   DEPENDS ${VELMORA_TOOLS}/pictures/velmora-uipics ${VELMORA_TOOLS}/icon/velmora-icon
   COMMENT "Writing the windows' pictures")
 
-file(GLOB VELMORA_FORMS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ui/forms/*.form)
-file(GLOB VELMORA_FORM_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ui/forms/*)
+file(GLOB VELMORA_FORMS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/forms/*.form)
+file(GLOB VELMORA_FORM_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/forms/*)
 set(VELMORA_IMAGE ${CMAKE_BINARY_DIR}/velmora.img)
 # Where each routine and global lies, for the tests that run the image's code.
 set(VELMORA_IMAGE_MAP ${CMAKE_BINARY_DIR}/velmora.map)
@@ -70,7 +56,7 @@ set(VELMORA_IMAGEBUILD ${VELMORA_TOOLS}/builder/velmora-imagebuild)
 add_custom_command(
   OUTPUT ${VELMORA_IMAGE} ${VELMORA_IMAGE_MAP}
   COMMAND ${VELMORA_IMAGEBUILD} --arch ${VELMORA_ARCH} --object ${VELMORA_APP_OBJECT}
-          --forms ${CMAKE_SOURCE_DIR}/ui/forms --assets ${VELMORA_ASSETS}
+          --forms ${CMAKE_SOURCE_DIR}/forms --assets ${VELMORA_ASSETS}
           --entry VelmoraMain --out ${VELMORA_IMAGE} --map ${VELMORA_IMAGE_MAP}
   DEPENDS ${VELMORA_APP_OBJECT} ${VELMORA_FORM_ASSETS} ${VELMORA_ASSET_FILES} ${VELMORA_IMAGEBUILD}
   COMMENT "Building the application image (${VELMORA_ARCH})")

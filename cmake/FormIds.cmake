@@ -4,11 +4,11 @@
 # code depend on velmora_form_ids and include ${CMAKE_BINARY_DIR}/generated.
 function(velmora_form_ids imagebuild)
   set(header ${CMAKE_BINARY_DIR}/generated/state/ids.h)
-  file(GLOB forms CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ui/forms/*.form)
+  file(GLOB forms CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/forms/*.form)
   add_custom_command(
     OUTPUT ${header}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated/state
-    COMMAND ${imagebuild} --forms ${CMAKE_SOURCE_DIR}/ui/forms --ids-header ${header}
+    COMMAND ${imagebuild} --forms ${CMAKE_SOURCE_DIR}/forms --ids-header ${header}
     DEPENDS ${forms} ${imagebuild}
     COMMENT "Writing the identifier header from the window descriptions")
   add_custom_target(velmora_form_ids DEPENDS ${header})

@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-#include "state/globals.h"
+#include "platform/list.h"
+#include "state/window_entry.h"
 
 namespace velmora {
 

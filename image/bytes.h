@@ -19,6 +19,16 @@ inline uint32_t LoadU32(const uint8_t* p) {
   return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
 
+// The little-endian value at `at` of `bytes`, or 0 where the bytes end before
+// the value does (for tests and fuzzers that look at a field they know;
+// readers of outside bytes use ByteCursor, which reports the shortfall).
+inline uint16_t U16At(std::span<const uint8_t> bytes, size_t at) {
+  return at <= bytes.size() && bytes.size() - at >= 2 ? LoadU16(bytes.data() + at) : 0;
+}
+inline uint32_t U32At(std::span<const uint8_t> bytes, size_t at) {
+  return at <= bytes.size() && bytes.size() - at >= 4 ? LoadU32(bytes.data() + at) : 0;
+}
+
 inline void StoreU32(uint8_t* p, uint32_t v) {
   p[0] = static_cast<uint8_t>(v);
   p[1] = static_cast<uint8_t>(v >> 8);

@@ -6,7 +6,7 @@
 
 #include "runtime/common/gbk_text.h"
 #include "runtime/picture_folder_choice.h"
-#include "runtime/state.h"
+#include "runtime/runtime_state.h"
 
 namespace velmora::runtime {
 namespace {

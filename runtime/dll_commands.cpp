@@ -5,7 +5,7 @@
 #include <string>
 
 #include "runtime/shutdown.h"
-#include "runtime/state.h"
+#include "runtime/runtime_state.h"
 
 #include "runtime/call_i686.h"
 

@@ -6,7 +6,7 @@
 #include "runtime/heap.h"
 #include "runtime/messages.h"
 #include "runtime/shutdown.h"
-#include "runtime/state.h"
+#include "runtime/runtime_state.h"
 #include "runtime/support_libraries.h"
 #include "runtime/windows/windows.h"
 

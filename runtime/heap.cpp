@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "runtime/shutdown.h"
-#include "runtime/state.h"
+#include "runtime/runtime_state.h"
 
 namespace velmora::runtime {
 namespace {

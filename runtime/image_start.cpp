@@ -12,7 +12,7 @@
 #include "runtime/image_plan.h"
 #include "runtime/pe_section.h"
 #include "runtime/shutdown.h"
-#include "runtime/state.h"
+#include "runtime/runtime_state.h"
 #include "runtime/timer_resolution.h"
 #include "runtime/trace.h"
 #include "runtime/windows/windows.h"

@@ -1,6 +1,6 @@
 #include "runtime/messages.h"
 
-#include "runtime/state.h"
+#include "runtime/runtime_state.h"
 #include "runtime/windows/windows.h"
 
 namespace velmora::runtime {

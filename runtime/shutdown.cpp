@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "runtime/state.h"
+#include "runtime/runtime_state.h"
 #include "runtime/timer_resolution.h"
 #include "runtime/trace.h"
 

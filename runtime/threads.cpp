@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "runtime/messages.h"
-#include "runtime/state.h"
+#include "runtime/runtime_state.h"
 
 namespace velmora::runtime {
 namespace {

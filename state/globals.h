@@ -9,17 +9,9 @@
 
 #include "platform/list.h"
 #include "platform/runtime.h"
+#include "state/window_entry.h"
 
 namespace velmora {
-
-// One visible top-level window as the window enumeration saw it.
-struct WindowEntry {
-  int32_t window;
-  int32_t processId;
-  int32_t threadId;
-  char* className;  // heap texts owned by the record
-  char* title;
-};
 
 struct HotkeyRecord {
   int32_t id;

@@ -1,5 +1,5 @@
-// The event routines the mode windows' descriptions name (ui/forms/home.form,
-// ui/forms/cafe.form): each runs the shared routine for its own window.
+// The event routines the mode windows' descriptions name (forms/home.form,
+// forms/cafe.form): each runs the shared routine for its own window.
 #include "ui/mode_window_actions.h"
 
 using velmora::Mode;

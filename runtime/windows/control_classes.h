@@ -2,7 +2,7 @@
 // controls we use.
 #pragma once
 
-#include "runtime/windows/state.h"
+#include "runtime/windows/windows_state.h"
 
 namespace velmora::runtime::win {
 

@@ -2,7 +2,6 @@
 
 #include <commctrl.h>
 
-#include "runtime/state.h"
 #include "runtime/windows/control_classes.h"
 #include "runtime/windows/dpi.h"
 #include "runtime/common/gbk_text.h"
@@ -121,7 +120,7 @@ class Creator {
   void Create(size_t index) {
     if (state_[index] != Progress::kNotYet) return;
     state_[index] = Progress::kCreating;
-    WindowsState& state = State().windows;
+    WindowsState& state = Windows();
     Control& control = window_.controls[index];
     const form::Unit& unit = *control.unit;
     HWND parent = ParentWindow(index);
@@ -174,7 +173,7 @@ void RescaleControls(OpenWindow& window) {
 
 void ShowStoredValue(OpenWindow& window, size_t unitIndex, int32_t property, intptr_t value) {
   if (unitIndex >= window.controls.size()) return;
-  WindowsState& state = State().windows;
+  WindowsState& state = Windows();
   const uint32_t windowId = window.description->id;
   Control& control = window.controls[unitIndex];
   const form::Unit& unit = *control.unit;

@@ -2,7 +2,7 @@
 // property value from the store on its control.
 #pragma once
 
-#include "runtime/windows/state.h"
+#include "runtime/windows/windows_state.h"
 
 namespace velmora::runtime::win {
 

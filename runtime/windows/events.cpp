@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "runtime/state.h"
 #include "runtime/windows/control_classes.h"
 #include "runtime/windows/controls.h"
 #include "runtime/common/gbk_text.h"
@@ -25,7 +24,7 @@ bool IsClick(UINT code) { return code == BN_CLICKED || code == BN_DOUBLECLICKED;
 void HandleCommand(Control& control, UINT code) {
   OpenWindow* window = OpenWindowOf(control.hwnd);
   if (window == nullptr) return;
-  WindowsState& state = State().windows;
+  WindowsState& state = Windows();
   const uint32_t windowId = window->description->id;
   const size_t index = static_cast<size_t>(&control - window->controls.data());
   switch (control.unit->type) {
@@ -64,7 +63,7 @@ void RunEvent(OpenWindow& window, size_t unitIndex, int32_t event) {
   const std::vector<form::Binding>& bindings = window.controls[unitIndex].unit->bindings;
   auto binding = std::find_if(bindings.begin(), bindings.end(), [&](const form::Binding& b) { return b.event == event; });
   if (binding == bindings.end()) return;
-  const WindowHost& host = State().windows.host;
+  const WindowHost& host = Windows().host;
   EventRoutine routine = host.resolve ? host.resolve(binding->codeOffset, host.context) : nullptr;
   if (routine == nullptr) return;
 
@@ -100,7 +99,7 @@ bool HandleControlMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRES
       Control* control = item ? ControlOf(item->hwndItem) : nullptr;
       if (control == nullptr || control->unit->type != form::kPictureButton) return false;
       OpenWindow* window = OpenWindowOf(item->hwndItem);
-      const auto on = State().windows.store.Number(window->description->id, control->unit->id, kToggleOn);
+      const auto on = Windows().store.Number(window->description->id, control->unit->id, kToggleOn);
       DrawPictureButton(*control, *item, on.value_or(0) == 1);
       result = TRUE;
       return true;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "runtime/state.h"
 #include "runtime/windows/controls.h"
 #include "runtime/windows/dpi.h"
 #include "runtime/windows/dpi_scale.h"
@@ -11,7 +10,7 @@
 #include "runtime/windows/events.h"
 #include "runtime/common/gbk_text.h"
 #include "runtime/windows/icon.h"
-#include "runtime/windows/state.h"
+#include "runtime/windows/windows_state.h"
 
 namespace velmora::runtime::win {
 namespace {
@@ -36,7 +35,7 @@ void PlaceTopWindow(const OpenWindow& window, POINT topLeft) {
 // for it, the window's top-left corner where the system suggests.
 void ApplyDpi(OpenWindow& window, UINT dpi, POINT topLeft) {
   window.dpi = dpi;
-  win32::OwnedFont previous = std::exchange(window.font, CreateUiFont(State().windows.fontFace, dpi));
+  win32::OwnedFont previous = std::exchange(window.font, CreateUiFont(Windows().fontFace, dpi));
   RescaleControls(window);  // the controls leave the previous font, freed on return
   PlaceTopWindow(window, topLeft);
   RedrawWindow(window.hwnd.get(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
@@ -50,7 +49,7 @@ LRESULT CALLBACK TopWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
   }
   OpenWindow* window = OpenWindowOf(hwnd);
   if (window == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
-  WindowsState& state = State().windows;
+  WindowsState& state = Windows();
   LRESULT result = 0;
   switch (message) {
     case WM_NCHITTEST: {
@@ -123,7 +122,7 @@ void SetIcons(OpenWindow& window, const std::vector<uint8_t>& icon) {
 // Disables the other windows and dispatches messages until `window` is gone.
 void RunModal(const std::shared_ptr<OpenWindow>& window) {
   std::vector<HWND> disabled;
-  for (const auto& other : State().windows.open) {
+  for (const auto& other : Windows().open) {
     if (other != window && other->hwnd && IsWindowEnabled(other->hwnd.get())) disabled.push_back(other->hwnd.get());
   }
   for (HWND hwnd : disabled) EnableWindow(hwnd, FALSE);
@@ -157,14 +156,14 @@ void RegisterTopWindowClass(HINSTANCE instance) {
 }
 
 size_t UnitIndexOf(uint32_t windowId, uint32_t unitId) {
-  const form::Form* form = State().windows.host.form;
+  const form::Form* form = Windows().host.form;
   const form::Window* window = form ? form->WindowById(windowId) : nullptr;
   const form::Unit* unit = window ? window->FindUnit(unitId) : nullptr;
   return unit ? static_cast<size_t>(unit - window->units.data()) : SIZE_MAX;
 }
 
 void OpenWindowById(uint32_t windowId, bool modal) {
-  WindowsState& state = State().windows;
+  WindowsState& state = Windows();
   const form::Window* description = state.host.form ? state.host.form->WindowById(windowId) : nullptr;
   if (description == nullptr || description->units.empty()) return;
   if (OpenWindow* open = FindOpenWindow(windowId)) {

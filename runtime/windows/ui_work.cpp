@@ -1,6 +1,5 @@
 #include "runtime/windows/ui_work.h"
 
-#include "runtime/state.h"
 #include "runtime/windows/controls.h"
 #include "runtime/windows/events.h"
 #include "runtime/windows/top_window.h"
@@ -29,7 +28,7 @@ void Run(const PendingWork& work) {
 
 LRESULT CALLBACK WorkWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message != kRunWork) return DefWindowProcW(hwnd, message, wParam, lParam);
-  WindowsState& state = State().windows;
+  WindowsState& state = Windows();
   std::vector<PendingWork> work;
   {
     std::lock_guard lock(state.pendingMutex);
@@ -48,12 +47,12 @@ void CreateWorkWindow(HINSTANCE instance) {
   wc.hInstance = instance;
   wc.lpszClassName = kWorkWindowClass;
   RegisterClassExW(&wc);
-  State().windows.workWindow.reset(
+  Windows().workWindow.reset(
       CreateWindowExW(0, kWorkWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr));
 }
 
 void PostWork(const PendingWork& work) {
-  WindowsState& state = State().windows;
+  WindowsState& state = Windows();
   if (!state.workWindow) return;  // InitWindows has not run: there is no window to act on
   {
     std::lock_guard lock(state.pendingMutex);

@@ -2,7 +2,7 @@
 // sent, so no thread ever waits for the user-interface thread.
 #pragma once
 
-#include "runtime/windows/state.h"
+#include "runtime/windows/windows_state.h"
 
 namespace velmora::runtime::win {
 

@@ -3,12 +3,11 @@
 
 #include <cstring>
 
-#include "runtime/state.h"
 #include "runtime/windows/control_classes.h"
 #include "runtime/windows/controls.h"
 #include "runtime/windows/events.h"
 #include "runtime/windows/font.h"
-#include "runtime/windows/state.h"
+#include "runtime/windows/windows_state.h"
 #include "runtime/windows/top_window.h"
 #include "runtime/windows/ui_work.h"
 
@@ -17,7 +16,7 @@ namespace velmora::runtime {
 using namespace win;
 
 void InitWindows(const WindowHost& host) {
-  WindowsState& state = State().windows;
+  WindowsState& state = Windows();
   if (state.uiThread.load() != 0 || host.form == nullptr) return;
   state.host = host;
   HMODULE module = nullptr;
@@ -49,7 +48,7 @@ void DestroyWindowById(uint32_t windowId) {
 }
 
 intptr_t ReadProperty(uint32_t window, uint32_t unit, int32_t property) {
-  WindowsState& state = State().windows;
+  WindowsState& state = Windows();
   if (auto number = state.store.Number(window, unit, property)) return *number;
   auto text = state.store.Text(window, unit, property);
   if (!text) return 0;
@@ -60,7 +59,7 @@ intptr_t ReadProperty(uint32_t window, uint32_t unit, int32_t property) {
 }
 
 void WriteProperty(uint32_t window, uint32_t unit, int32_t property, intptr_t value) {
-  WindowsState& state = State().windows;
+  WindowsState& state = Windows();
   switch (state.store.Kind(window, unit, property)) {
     case PropertyKind::kNone:
       return;
@@ -81,7 +80,7 @@ void WriteProperty(uint32_t window, uint32_t unit, int32_t property, intptr_t va
 }
 
 void SetTextAllocator(void* (*alloc)(size_t)) {
-  if (alloc != nullptr) State().windows.allocateText = alloc;
+  if (alloc != nullptr) Windows().allocateText = alloc;
 }
 
 bool HandleWindowKeys(void* msg) {

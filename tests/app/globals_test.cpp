@@ -1,13 +1,14 @@
 // Global state through the fake runtime: created once, released exactly once,
-// in the order the program depends on.
+// each automation object before its holder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
-#include <new>
 #include <string>
 
 #include "app/lifetime.h"
 #include "state/globals.h"
+#include "tests/app/program_test.h"
 #include "tests/fake/fake_runtime.h"
 
 namespace velmora {
@@ -27,7 +28,7 @@ std::string Release(const void* holder) {
 class GlobalsTest : public ::testing::Test {
  protected:
   // Each test starts from the zeroed state the program starts with.
-  void SetUp() override { new (&globals) Globals{}; }
+  void SetUp() override { test::ResetGlobals(); }
   fake::Runtime runtime;
 };
 
@@ -49,17 +50,21 @@ TEST_F(GlobalsTest, InitCreatesEveryContainerEmpty) {
 }
 
 // Ending without ever opening a mode window still lets both automation
-// objects go and frees every container once, in order.
-TEST_F(GlobalsTest, ReleaseFreesEverythingOnceInOrder) {
+// objects go and frees every container exactly once, and nothing else; each
+// automation object is let go before its holder, which carries its pointer,
+// is freed.
+TEST_F(GlobalsTest, ReleaseFreesEverythingOnceAndLetsEachObjectGoBeforeItsHolder) {
   InitGlobals();
-  const void* scratch = globals.windowScratch;
-  const void* hotkeys = globals.hotkeyTable;
   const void* homeHolder = globals.home.automation;
-  const void* homeRect = globals.home.gameRect;
-  const void* homeKeys = globals.home.arrowKeys;
   const void* cafeHolder = globals.cafe.automation;
-  const void* cafeRect = globals.cafe.gameRect;
-  const void* cafeKeys = globals.cafe.arrowKeys;
+  std::vector<std::string> expected = {Release(homeHolder), Release(cafeHolder)};
+  for (const void* block : {static_cast<const void*>(globals.windowScratch), static_cast<const void*>(globals.hotkeyTable),
+                            homeHolder, static_cast<const void*>(globals.home.gameRect),
+                            static_cast<const void*>(globals.home.arrowKeys), cafeHolder,
+                            static_cast<const void*>(globals.cafe.gameRect),
+                            static_cast<const void*>(globals.cafe.arrowKeys)}) {
+    expected.push_back(Free(block));
+  }
   const size_t logStart = runtime.Log().size();
 
   ReleaseGlobals();
@@ -71,9 +76,13 @@ TEST_F(GlobalsTest, ReleaseFreesEverythingOnceInOrder) {
   for (auto line = log.begin() + static_cast<long>(logStart); line != log.end(); ++line) {
     if (line->rfind("dll ", 0) != 0) released.push_back(*line);
   }
-  EXPECT_EQ(released, (std::vector<std::string>{
-                          Free(scratch), Release(homeHolder), Free(homeHolder), Free(homeRect), Free(hotkeys),
-                          Free(homeKeys), Free(cafeRect), Release(cafeHolder), Free(cafeHolder), Free(cafeKeys)}));
+  auto at = [&](const std::string& line) { return std::find(released.begin(), released.end(), line); };
+  for (const void* holder : {homeHolder, cafeHolder}) {
+    EXPECT_LT(at(Release(holder)), at(Free(holder))) << "the object goes before its holder";
+  }
+  std::sort(released.begin(), released.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(released, expected);
   EXPECT_EQ(runtime.LiveBlocks(), 0u);
   EXPECT_TRUE(runtime.Faults().empty());
 }

@@ -1,10 +1,10 @@
 // The entry and StartWindow's handlers through the fake runtime.
 #include <gtest/gtest.h>
 
-#include <new>
 
 #include "app/lifetime.h"
 #include "state/globals.h"
+#include "tests/app/program_test.h"
 #include "tests/fake/fake_runtime.h"
 #include "state/ids.h"
 
@@ -18,7 +18,7 @@ namespace {
 
 class StartWindowTest : public ::testing::Test {
  protected:
-  void SetUp() override { new (&globals) Globals{}; }
+  void SetUp() override { test::ResetGlobals(); }
   fake::Runtime runtime;
 };
 

@@ -6,31 +6,25 @@
 
 #include <gtest/gtest.h>
 
-#include <new>
 #include <string>
 #include <vector>
 
-#include "app/lifetime.h"
-#include "state/globals.h"
 #include "state/mode_window.h"
+#include "tests/app/program_test.h"
 #include "tests/fake/fake_automation.h"
-#include "tests/fake/fake_runtime.h"
 #include "tests/fake/sim_system.h"
 
 namespace velmora {
 
-class DanceTest : public ::testing::Test {
+class DanceTest : public test::ProgramTest {
  protected:
   void SetUp() override {
-    new (&globals) Globals{};  // the zeroed state the program starts with
-    InitGlobals();
+    ProgramTest::SetUp();
     system.AddProcess({.id = 40, .name = "GameApp.exe"});
     game = system.AddWindow({.processId = 40, .className = "Stage", .rect = {100, 100, 900, 700}});
   }
   void TearDown() override {
-    ReleaseGlobals();
-    EXPECT_EQ(runtime.LiveBlocks(), 0u) << "heap blocks left";
-    EXPECT_EQ(runtime.Faults(), std::vector<std::string>{});
+    ProgramTest::TearDown();
     EXPECT_EQ(system.Faults(), std::vector<std::string>{});
     EXPECT_EQ(system.OpenHandles(), 0);
   }
@@ -46,7 +40,6 @@ class DanceTest : public ::testing::Test {
     runtime.CallDll(kDllSetWindowPos, args);
   }
 
-  fake::Runtime runtime;
   sim::System system{runtime};
   fake::Automation automation{runtime, [this] { return system.NowMs(); }};
   int32_t game = 0;

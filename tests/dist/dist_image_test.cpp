@@ -23,7 +23,8 @@ class ShippedImage : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
     exe_ = ReadFile(std::string(VELMORA_DIST_DIR) + "/" + GetParam() + "/Velmora.exe");
-    if (exe_.empty()) GTEST_SKIP() << GetParam() << " build not found";
+    // make test builds both architectures first: a missing one is a broken build.
+    ASSERT_FALSE(exe_.empty()) << GetParam() << "/Velmora.exe not found in " << VELMORA_DIST_DIR;
     const auto found = image::FindPeSection(exe_, ".data");
     ASSERT_TRUE(found);
     section_ = *found;

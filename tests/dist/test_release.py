@@ -3,7 +3,8 @@
 exactly Velmora.exe, krnln.fnr, dm.dll and 说明.txt, the program files equal
 to the built ones, the notes in UTF-8 with a byte order mark, naming the
 version of the VERSION file and how to remove the plug-in's registration.
-Skips (exit 77) until both architectures are built."""
+Fails when either architecture's build or unzip is missing: make test builds
+both first."""
 import argparse
 import pathlib
 import shutil
@@ -25,10 +26,11 @@ def main():
     parser.add_argument("--dist", type=pathlib.Path, required=True)
     args = parser.parse_args()
     arches = ("i686", "x86_64")
-    if any(not (args.dist / a / n).is_file() for a in arches for n in ("Velmora.exe", "krnln.fnr", "dm.dll")) \
-            or shutil.which("unzip") is None:
-        print("SKIP: the cross builds or unzip are missing")
-        sys.exit(77)
+    missing = [f"{a}/{n}" for a in arches for n in ("Velmora.exe", "krnln.fnr", "dm.dll")
+               if not (args.dist / a / n).is_file()]
+    if missing or shutil.which("unzip") is None:
+        print(f"FAIL: missing in {args.dist}: {missing}" if missing else "FAIL: unzip is not installed")
+        sys.exit(1)
     version = (REPO / "VERSION").read_text().split()[0]
     with tempfile.TemporaryDirectory() as temp:
         out = pathlib.Path(temp)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "image/bytes.h"
 #include "vision/find.h"
 
 namespace {
@@ -18,16 +19,12 @@ void Require(bool condition) {
   if (!condition) __builtin_trap();
 }
 
-uint32_t Le32(std::span<const uint8_t> b, size_t at) {
-  return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
-}
-
 // Pixel (x, y), top-down, as the file stores it; `at` throws past the end.
 void CheckPixel(const std::vector<uint8_t>& file, const Picture& picture, int x, int y) {
-  const int32_t rawHeight = int32_t(Le32(file, 22));
+  const int32_t rawHeight = int32_t(velmora::image::U32At(file, 22));
   const size_t row = (size_t(picture.width) * 3 + 3) / 4 * 4;
   const size_t stored = rawHeight > 0 ? size_t(picture.height - 1 - y) : size_t(y);
-  const size_t at = Le32(file, 10) + stored * row + size_t(x) * 3;
+  const size_t at = velmora::image::U32At(file, 10) + stored * row + size_t(x) * 3;
   for (size_t c = 0; c < 3; ++c) {
     Require(picture.bgr.at((size_t(y) * size_t(picture.width) + size_t(x)) * 3 + c) == file.at(at + c));
   }

@@ -5,15 +5,12 @@
 #include <span>
 #include <vector>
 
+#include "image/bytes.h"
 #include "image/image.h"
 
 namespace {
 
 using namespace velmora::image;
-
-uint32_t U32(std::span<const uint8_t> b, size_t at) {
-  return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
-}
 
 void Require(bool condition) {
   if (!condition) __builtin_trap();
@@ -35,14 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // against where Write would put them.
   std::vector<Placement> layout = Layout(*image);
   bool backToBack = true;
-  uint32_t at = U32(bytes, 0x24);
+  uint32_t at = U32At(bytes, 0x24);
   for (size_t i = 0; i < image->segments.size(); ++i) {
-    backToBack = backToBack && layout[i].header == at && layout[i].data == U32(bytes, at + 0x2C);
+    backToBack = backToBack && layout[i].header == at && layout[i].data == U32At(bytes, at + 0x2C);
     if (i == image->headerSegments[3]) {
       // Keep the entry at the same place within the code when rewriting.
-      image->entryOffset = image->entryOffset - U32(bytes, at + 0x2C) + layout[i].data;
+      image->entryOffset = image->entryOffset - U32At(bytes, at + 0x2C) + layout[i].data;
     }
-    at = U32(bytes, at + 4);
+    at = U32At(bytes, at + 4);
   }
 
   std::vector<uint8_t> written = Write(*image);

@@ -7,6 +7,7 @@
 #include "app/lifetime.h"
 #include "state/globals.h"
 #include "game/window_lookup.h"
+#include "tests/app/program_test.h"
 #include "tests/game/sim_fixture.h"
 
 namespace velmora {
@@ -171,7 +172,7 @@ TEST_F(Desktop, ListVisibleWindowsReplacesTheOldListAndCutsLongTexts) {
 // The process-wide scratch list is neither filled nor replaced by a lookup,
 // and stays the empty list that ReleaseGlobals frees.
 TEST_F(Desktop, LookupsLeaveTheSharedScratchListEmpty) {
-  new (&globals) Globals{};
+  test::ResetGlobals();
   InitGlobals();
   List<WindowEntry>* scratch = globals.windowScratch;
   FindProcessWindow("GameApp.exe", "", "");

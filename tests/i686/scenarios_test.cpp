@@ -3,8 +3,8 @@
 // the application code and, in the 32-bit host, against the i686 image.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
-#include <new>
 
 #include "tests/dance/dance_fixture.h"
 #include "tests/i686/run_to_end.h"
@@ -30,7 +30,7 @@ bool InOrder(const std::vector<std::string>& log, const std::vector<std::string>
 
 TEST(ProgramEntry, SetsUpTheGlobalsRegistersTheEndRoutineRunsTheStartWindowAndEndsOnce) {
   fake::Runtime runtime;
-  new (&globals) Globals{};
+  test::ResetGlobals();
   const i686::RoutineOutcome outcome = i686::RunToEnd(&VelmoraMain);
   EXPECT_TRUE(outcome.ended) << "the entry ends the program when the message loop returns";
   EXPECT_EQ(outcome.errorCode, 0);
@@ -91,10 +91,7 @@ TEST_F(ModeWindowStartUp, RegistersThePluginSetsTheFolderBindsF10F11F3AndRaisesT
   EXPECT_TRUE(commandLines.empty()) << "the registration is the runtime's, by full paths";
   EXPECT_EQ(pictureFolders, std::vector<std::string>{"C:\\Users\\me\\Temp\\Velmora"});
   EXPECT_EQ(globals.home.gameWindow.load(), game);
-  const Point leftTop = LoadLeftTop(*globals.home.gameRect);
-  EXPECT_EQ(std::vector<int32_t>({leftTop.x, leftTop.y, globals.home.gameRect->right.load(),
-                                  globals.home.gameRect->bottom.load()}),
-            std::vector<int32_t>({100, 100, 900, 700}));
+  EXPECT_EQ(test::RectOf(*globals.home.gameRect), (std::array<int32_t, 4>{100, 100, 900, 700}));
   EXPECT_EQ(system.Foreground(), game);
   // F10, F11, F3, each with the routine its key runs.
   std::vector<std::pair<int32_t, int32_t>> bound;

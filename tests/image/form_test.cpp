@@ -6,15 +6,13 @@
 #include <optional>
 #include <string>
 
+#include "image/bytes.h"
 #include "image/form.h"
 #include "tests/image/samples.h"
 
 namespace velmora::form {
 namespace {
 
-uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
-  return uint32_t(b.at(at)) | uint32_t(b.at(at + 1)) << 8 | uint32_t(b.at(at + 2)) << 16 | uint32_t(b.at(at + 3)) << 24;
-}
 void Put32(std::vector<uint8_t>& b, size_t at, uint32_t value) {
   for (int i = 0; i < 4; ++i) b.at(at + i) = uint8_t(value >> (8 * i));
 }
@@ -24,13 +22,13 @@ void Put32(std::vector<uint8_t>& b, size_t at, uint32_t value) {
 // size follow the reserved word, module id, empty name and empty comment.
 struct FirstWindow {
   std::vector<uint8_t> bytes = Write(samples::SampleForm());
-  size_t record = 4 + U32(bytes, 0);
+  size_t record = 4 + image::U32At(bytes, 0);
   size_t countAt = record + 16;
-  uint32_t units = U32(bytes, countAt);
+  uint32_t units = image::U32At(bytes, countAt);
   size_t idsAt = countAt + 8;
   size_t offsetsAt = idsAt + 4 * units;
   size_t recordsAt = offsetsAt + 4 * units;
-  size_t Unit(size_t i) const { return recordsAt + U32(bytes, offsetsAt + 4 * i); }
+  size_t Unit(size_t i) const { return recordsAt + image::U32At(bytes, offsetsAt + 4 * i); }
 };
 
 // Field offsets inside a unit record, from the record's first byte.
@@ -61,12 +59,12 @@ TEST(FormRoundTrip, WrittenBytesFollowTheRecordLayout) {
   Form model = samples::SampleForm();
   FirstWindow w;
   const std::vector<uint8_t>& b = w.bytes;
-  EXPECT_EQ(U32(b, 0), 24u);  // 8 x 3 windows
-  EXPECT_EQ(U32(b, 4), 0x52010030u);
-  EXPECT_EQ(U32(b, 8), 0x5203468Cu);
-  EXPECT_EQ(U32(b, 16), 0x11u);  // first window's directory value
-  EXPECT_EQ(U32(b, w.record), 0x22u);
-  EXPECT_EQ(U32(b, w.record + 4), 0x19010038u);
+  EXPECT_EQ(image::U32At(b, 0), 24u);  // 8 x 3 windows
+  EXPECT_EQ(image::U32At(b, 4), 0x52010030u);
+  EXPECT_EQ(image::U32At(b, 8), 0x5203468Cu);
+  EXPECT_EQ(image::U32At(b, 16), 0x11u);  // first window's directory value
+  EXPECT_EQ(image::U32At(b, w.record), 0x22u);
+  EXPECT_EQ(image::U32At(b, w.record + 4), 0x19010038u);
   const Window& window = model.windows[0];
   ASSERT_EQ(w.units, window.units.size());
 
@@ -74,25 +72,25 @@ TEST(FormRoundTrip, WrittenBytesFollowTheRecordLayout) {
   for (size_t i = 0; i < window.units.size(); ++i) {
     const Unit& u = window.units[i];
     SCOPED_TRACE(u.name);
-    EXPECT_EQ(U32(b, w.idsAt + 4 * i), u.id);
+    EXPECT_EQ(image::U32At(b, w.idsAt + 4 * i), u.id);
     size_t r = w.Unit(i);
     EXPECT_EQ(r, expectedRecord);  // back to back, the first at offset 0
-    EXPECT_EQ(U32(b, r + 4), u.type);
+    EXPECT_EQ(image::U32At(b, r + 4), u.type);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[r + 28])), u.name);
     size_t children = r + ChildCountAt(u);
-    EXPECT_EQ(U32(b, children - 4), u.parent);
-    EXPECT_EQ(int32_t(U32(b, children - 24)), u.left);
-    EXPECT_EQ(U32(b, children), u.children.size());
+    EXPECT_EQ(image::U32At(b, children - 4), u.parent);
+    EXPECT_EQ(int32_t(image::U32At(b, children - 24)), u.left);
+    EXPECT_EQ(image::U32At(b, children), u.children.size());
     size_t events = r + EventCountAt(u);
-    EXPECT_EQ(U32(b, events - 8), u.flags);
-    EXPECT_EQ(U32(b, events), u.bindings.size());
+    EXPECT_EQ(image::U32At(b, events - 8), u.flags);
+    EXPECT_EQ(image::U32At(b, events), u.bindings.size());
     size_t properties = events + 4 + 8 * u.bindings.size() + 20;
-    size_t end = r + 4 + U32(b, r);
+    size_t end = r + 4 + image::U32At(b, r);
     EXPECT_EQ(std::vector<uint8_t>(b.begin() + properties, b.begin() + end), u.properties);
     expectedRecord = end;
   }
   // The window record's size covers the two lists and every unit record.
-  EXPECT_EQ(w.idsAt + U32(b, w.countAt + 4), expectedRecord);
+  EXPECT_EQ(w.idsAt + image::U32At(b, w.countAt + 4), expectedRecord);
 }
 
 // Every unit type of the sample, read back from the written bytes through
@@ -223,7 +221,7 @@ const Case kCases[] = {
     {"unit records overlapping",
      [] {
        FirstWindow w;
-       Put32(w.bytes, w.offsetsAt + 4 * kLast, U32(w.bytes, w.offsetsAt + 4 * (kLast - 5)));
+       Put32(w.bytes, w.offsetsAt + 4 * kLast, image::U32At(w.bytes, w.offsetsAt + 4 * (kLast - 5)));
        return Broken{w.bytes, std::nullopt};
      },
      "unit record"},

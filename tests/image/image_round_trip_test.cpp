@@ -5,15 +5,12 @@
 #include <cstring>
 #include <string>
 
+#include "image/bytes.h"
 #include "image/image.h"
 #include "tests/image/samples.h"
 
 namespace velmora::image {
 namespace {
-
-uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
-  return uint32_t(b.at(at)) | uint32_t(b.at(at + 1)) << 8 | uint32_t(b.at(at + 2)) << 16 | uint32_t(b.at(at + 3)) << 24;
-}
 
 std::string SegmentName(const std::vector<uint8_t>& b, size_t header) {
   return std::string(reinterpret_cast<const char*>(b.data() + header + 0x0C));
@@ -36,51 +33,51 @@ TEST(ImageRoundTrip, WrittenBytesFollowTheContainerLayout) {
 
   EXPECT_EQ(std::memcmp(b.data(), "WJ\0\0", 4), 0);
   for (size_t i = 4; i < 0x24; ++i) EXPECT_EQ(b[i], 0) << i;
-  EXPECT_EQ(U32(b, 0x28), 1u);
-  EXPECT_EQ(U32(b, 0x2C), 3u);
-  EXPECT_EQ(U32(b, 0x30), 0u);
-  EXPECT_EQ(U32(b, 0x34), 0x4BF29u);
-  EXPECT_EQ(U32(b, 0x38), 33u);
-  EXPECT_EQ(U32(b, 0x3C), model.entryOffset);
+  EXPECT_EQ(image::U32At(b, 0x28), 1u);
+  EXPECT_EQ(image::U32At(b, 0x2C), 3u);
+  EXPECT_EQ(image::U32At(b, 0x30), 0u);
+  EXPECT_EQ(image::U32At(b, 0x34), 0x4BF29u);
+  EXPECT_EQ(image::U32At(b, 0x38), 33u);
+  EXPECT_EQ(image::U32At(b, 0x3C), model.entryOffset);
   // The library list starts right after the two 33-entry tables and the
   // chain right after the list, at the original image's 0x7F2.
-  EXPECT_EQ(U32(b, 0x58 + 4 * samples::kUser32Command), model.dllLibraryOffsets[samples::kUser32Command]);
-  EXPECT_EQ(U32(b, 0x58 + 4 * 33), model.dllFunctionOffsets[0]);
+  EXPECT_EQ(image::U32At(b, 0x58 + 4 * samples::kUser32Command), model.dllLibraryOffsets[samples::kUser32Command]);
+  EXPECT_EQ(image::U32At(b, 0x58 + 4 * 33), model.dllFunctionOffsets[0]);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data() + 0x160), 6), "krnln\r");
-  EXPECT_EQ(U32(b, 0x24), 0x7F2u);
+  EXPECT_EQ(image::U32At(b, 0x24), 0x7F2u);
   EXPECT_EQ(b[0x7F1], 0);
   EXPECT_EQ(b[0x7F0], 0);
 
   // Walk the chain as the runtime does.
   const char* names[] = {"const", "form", "help", "code", "var", "@reloc1"};
-  size_t at = U32(b, 0x24);
+  size_t at = image::U32At(b, 0x24);
   for (size_t i = 0; i < 6; ++i) {
     const Segment& segment = model.segments[i];
     ASSERT_EQ(at, layout[i].header) << names[i];
     EXPECT_EQ(SegmentName(b, at), names[i]);
-    EXPECT_EQ(U32(b, at), 0x38 + 4 * segment.fixups.size());
-    EXPECT_EQ(U32(b, at + 0x08), segment.flags);
-    EXPECT_EQ(U32(b, at + 0x24), segment.memorySize);
-    EXPECT_EQ(U32(b, at + 0x30), segment.fixups.size());
+    EXPECT_EQ(image::U32At(b, at), 0x38 + 4 * segment.fixups.size());
+    EXPECT_EQ(image::U32At(b, at + 0x08), segment.flags);
+    EXPECT_EQ(image::U32At(b, at + 0x24), segment.memorySize);
+    EXPECT_EQ(image::U32At(b, at + 0x30), segment.fixups.size());
     if (segment.flags == kZeroFilled) {
-      EXPECT_EQ(U32(b, at + 0x28), 0u);
-      EXPECT_EQ(U32(b, at + 0x2C), kNothingStored);
+      EXPECT_EQ(image::U32At(b, at + 0x28), 0u);
+      EXPECT_EQ(image::U32At(b, at + 0x2C), kNothingStored);
       EXPECT_EQ(layout[i].data, kNothingStored);
     } else {
-      EXPECT_EQ(U32(b, at + 0x28), segment.memorySize);
-      EXPECT_EQ(U32(b, at + 0x2C), at + U32(b, at));  // data directly after the header
-      EXPECT_EQ(layout[i].data, at + U32(b, at));
+      EXPECT_EQ(image::U32At(b, at + 0x28), segment.memorySize);
+      EXPECT_EQ(image::U32At(b, at + 0x2C), at + image::U32At(b, at));  // data directly after the header
+      EXPECT_EQ(layout[i].data, at + image::U32At(b, at));
       EXPECT_EQ(std::memcmp(b.data() + layout[i].data, segment.data.data(), segment.data.size()), 0);
     }
-    if (i < 5) EXPECT_EQ(U32(b, 0x40 + 4 * i), at) << "header offset of " << names[i];
-    at = U32(b, at + 4);
+    if (i < 5) EXPECT_EQ(image::U32At(b, 0x40 + 4 * i), at) << "header offset of " << names[i];
+    at = image::U32At(b, at + 4);
   }
   EXPECT_EQ(at, kEndOfChain);
-  EXPECT_EQ(U32(b, 0x54), layout[0].header);  // DLL names live in the constant data
+  EXPECT_EQ(image::U32At(b, 0x54), layout[0].header);  // DLL names live in the constant data
 
   const Segment& code = model.segments[3];
   for (size_t i = 0; i < code.fixups.size(); ++i)
-    EXPECT_EQ(U32(b, layout[3].header + 0x38 + 4 * i), code.fixups[i].offset * 8 + uint32_t(code.fixups[i].kind));
+    EXPECT_EQ(image::U32At(b, layout[3].header + 0x38 + 4 * i), code.fixups[i].offset * 8 + uint32_t(code.fixups[i].kind));
   // The tail follows the last segment's data.
   size_t end = layout[5].data + model.segments[5].data.size();
   EXPECT_EQ(std::vector<uint8_t>(b.begin() + end, b.end()), model.tail);
@@ -91,7 +88,7 @@ TEST(ImageRoundTrip, ChainStartBeyondTheListIsKeptWithZeroFill) {
   model.chainStart = 0x800;
   model.entryOffset = Layout(model)[3].data + 4;
   std::vector<uint8_t> bytes = Write(model);
-  EXPECT_EQ(U32(bytes, 0x24), 0x800u);
+  EXPECT_EQ(image::U32At(bytes, 0x24), 0x800u);
   for (size_t i = 0x7F2; i < 0x800; ++i) EXPECT_EQ(bytes[i], 0) << i;
   auto read = Read(bytes);
   ASSERT_TRUE(read) << read.error.what;

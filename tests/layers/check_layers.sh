@@ -1,34 +1,74 @@
 #!/bin/sh
-# Fails when an application folder includes a folder on its own floor or
-# above it. The floors, bottom to top (docs/architecture.md draws them):
-#   platform < state < game, input < dance < workers < ui < app
-# Usage: check_layers.sh ROOT
-root=${1:?usage: check_layers.sh ROOT}
+# Fails when a file includes something its folder may not include, or when a
+# folder with sources is missing from the layer list. The list is the
+# ```layers block of docs/architecture.md: one line a folder,
+#   FOLDER: ALLOWED...   # comment
+# where ALLOWED are folders or single files ("-" nothing, "*" anything).
+# A file belongs to the longest listed folder that holds it; it may always
+# include the files of that folder.
+# Usage: check_layers.sh ROOT [LIST_FILE]   (LIST_FILE: ROOT/docs/architecture.md)
+root=${1:?usage: check_layers.sh ROOT [LIST_FILE]}
+list=${2:-$root/docs/architecture.md}
+[ -r "$list" ] || { echo "cannot read the layer list $list" >&2; exit 2; }
+case $list in /*) ;; *) list=$PWD/$list ;; esac
 cd "$root" || exit 2
 
-floor() {
-  case $1 in
-    platform) echo 0 ;; state) echo 1 ;; game|input) echo 2 ;; dance) echo 3 ;;
-    workers) echo 4 ;; ui) echo 5 ;; app) echo 6 ;; *) echo -1 ;;
-  esac
-}
+layers=$(awk '/^```layers[[:space:]]*$/ { on = 1; next } on && /^```/ { exit } on' "$list")
+[ -n "$layers" ] || { echo "$list has no \`\`\`layers block" >&2; exit 2; }
 
-status=0
-for folder in platform state game input dance workers ui app; do
-  [ -d "$folder" ] || continue
-  own=$(floor "$folder")
-  # file:line:included-folder for every include of an application folder.
-  found=$(grep -rnoE --include='*.h' --include='*.cpp' '^#include "[a-z_]+/' "$folder" |
-          sed -E 's|^([^:]+:[0-9]+):#include "([a-z_]+)/$|\1:\2|')
-  for hit in $found; do
-    target=${hit##*:}
-    [ "$target" = "$folder" ] && continue
-    other=$(floor "$target")
-    [ "$other" -lt 0 ] && continue
-    if [ "$other" -ge "$own" ]; then
-      echo "${hit%:*}: $folder/ includes $target/, which is not below it" >&2
-      status=1
-    fi
-  done
-done
-exit $status
+sources=$(find . \( -path ./build -o -path './build-*' -o -path ./dist -o -path ./.git \) -prune -o \
+               -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.c' -o -name '*.cpp' -o -name '*.S' \) -print |
+          sed 's|^\./||' | sort)
+# file:line:path for every quoted include of a path with a folder in it.
+includes=$(echo "$sources" | xargs grep -nHE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]*/[^"]*"' /dev/null |
+           sed -E 's|^([^:]+:[0-9]+):.*"([^"]+)".*$|\1:\2|')
+
+{ echo "$layers"; echo "--sources"; echo "$sources"; echo "--includes"; echo "$includes"; } | awk '
+  function owner(path,   best, f) {
+    best = ""
+    for (f in allowed)
+      if (index(path, f "/") == 1 && length(f) > length(best)) best = f
+    return best
+  }
+  function permitted(folder, path,   n, i, items) {
+    if (index(path, folder "/") == 1) return 1
+    n = split(allowed[folder], items, " ")
+    for (i = 1; i <= n; ++i) {
+      if (items[i] == "*") return 1
+      if (path == items[i] || index(path, items[i] "/") == 1) return 1
+    }
+    return 0
+  }
+  /^--sources$/ { part = "sources"; next }
+  /^--includes$/ { part = "includes"; next }
+  part == "" {
+    sub(/#.*/, "")
+    if ($0 !~ /:/) next
+    folder = $0; sub(/:.*/, "", folder); gsub(/[[:space:]]/, "", folder)
+    rest = " " $0 " "; sub(/^ [^:]*:/, " ", rest); gsub(/[[:space:]]+/, " ", rest)
+    gsub(/ - /, " ", rest); sub(/^ +/, "", rest); sub(/ +$/, "", rest)
+    allowed[folder] = rest
+    next
+  }
+  part == "sources" && $0 != "" {
+    if (owner($0) == "") {
+      dir = $0; sub(/\/[^\/]*$/, "", dir)
+      if (!(dir in unlisted)) {
+        unlisted[dir] = 1
+        print dir "/: not in the layer list" > "/dev/stderr"
+        status = 1
+      }
+    }
+    next
+  }
+  part == "includes" && $0 != "" {
+    n = split($0, field, ":")
+    file = field[1]; line = field[2]; path = field[3]
+    folder = owner(file)
+    if (folder == "" || permitted(folder, path)) next
+    target = path; sub(/\/[^\/]*$/, "", target)
+    print file ":" line ": " folder "/ includes " path ", which its layer does not allow (" folder "/ may include:" (allowed[folder] != "" ? " " allowed[folder] : " nothing of ours") ")" > "/dev/stderr"
+    status = 1
+  }
+  END { exit status }
+'

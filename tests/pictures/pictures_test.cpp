@@ -6,6 +6,7 @@
 #include <deque>
 #include <utility>
 
+#include "image/bytes.h"
 #include "tests/vision/scene.h"
 #include "tools/pictures/pictures.h"
 #include "vision/find.h"
@@ -15,13 +16,6 @@ namespace {
 
 using vision::Picture;
 using vision::testing::Screen;
-
-uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
-  uint32_t v;
-  std::memcpy(&v, &b[at], 4);
-  return v;  // the test machine is little-endian, like the files
-}
-uint16_t Le16(const std::vector<uint8_t>& b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
 
 Picture Decode(int number) {
   auto p = vision::LoadBmp(pictures::Picture(number));
@@ -49,17 +43,17 @@ TEST(Pictures, FileLayoutAndHeaders) {
     const uint32_t rowBytes = (uint32_t(l.width) * 3 + 3) & ~3u;
     EXPECT_EQ(b[0], 'B');
     EXPECT_EQ(b[1], 'M');
-    EXPECT_EQ(Le32(b, 2), l.length - 14);  // bfSize
-    EXPECT_EQ(Le32(b, 6), 0u);             // reserved words
-    EXPECT_EQ(Le32(b, 10), 54u);           // bfOffBits
-    EXPECT_EQ(Le32(b, 14), 40u);           // biSize
-    EXPECT_EQ(int32_t(Le32(b, 18)), l.width);
-    EXPECT_EQ(int32_t(Le32(b, 22)), l.height);  // positive: bottom-up
-    EXPECT_EQ(Le16(b, 26), 1);
-    EXPECT_EQ(Le16(b, 28), 24);
-    EXPECT_EQ(Le32(b, 30), 0u);  // BI_RGB
-    EXPECT_EQ(Le32(b, 34), rowBytes * uint32_t(l.height));
-    for (size_t at : {38u, 42u, 46u, 50u}) EXPECT_EQ(Le32(b, at), 0u) << "resolution / colour table field at " << at;
+    EXPECT_EQ(image::U32At(b, 2), l.length - 14);  // bfSize
+    EXPECT_EQ(image::U32At(b, 6), 0u);             // reserved words
+    EXPECT_EQ(image::U32At(b, 10), 54u);           // bfOffBits
+    EXPECT_EQ(image::U32At(b, 14), 40u);           // biSize
+    EXPECT_EQ(int32_t(image::U32At(b, 18)), l.width);
+    EXPECT_EQ(int32_t(image::U32At(b, 22)), l.height);  // positive: bottom-up
+    EXPECT_EQ(image::U16At(b, 26), 1);
+    EXPECT_EQ(image::U16At(b, 28), 24);
+    EXPECT_EQ(image::U32At(b, 30), 0u);  // BI_RGB
+    EXPECT_EQ(image::U32At(b, 34), rowBytes * uint32_t(l.height));
+    for (size_t at : {38u, 42u, 46u, 50u}) EXPECT_EQ(image::U32At(b, at), 0u) << "resolution / colour table field at " << at;
     for (size_t i = l.length - 14; i < l.length; ++i) EXPECT_EQ(b[i], 0) << "trailing byte " << i;
     // Row padding bytes are zero.
     for (int row = 0; row < l.height; ++row)

@@ -27,7 +27,7 @@ from dance_session import DanceSession  # noqa: E402
 from app_folder import prepare_app_folder  # noqa: E402
 from velmora_wine import WineSession, wait_until  # noqa: E402
 
-FORMS = REPO / "ui" / "forms"
+FORMS = REPO / "forms"
 START_TITLE = "qqVelmora舞蹈全P"
 LABEL_CLASS = "VelmoraTransparentLabel"
 FIRST_CONTROL_ID = 100  # the runtime's child-window identifier of unit 1 is 101
@@ -49,7 +49,7 @@ def scale(value, dpi):
 
 
 def read_form(name):
-    """The window and its controls from ui/forms/NAME.form, in unit order."""
+    """The window and its controls from forms/NAME.form, in unit order."""
     window, controls, current = None, [], None
     for line in (FORMS / f"{name}.form").read_text(encoding="utf-8").splitlines():
         words = line.split()

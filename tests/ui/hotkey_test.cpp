@@ -2,17 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <ostream>
 #include <mutex>
-#include <new>
+#include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
-#include "app/lifetime.h"
 #include "ui/hotkeys.h"
 #include "ui/ordered_actions.h"
 #include "state/globals.h"
-#include "tests/fake/fake_runtime.h"
+#include "tests/app/program_test.h"
 #include "tests/fake/sim_system.h"
 #include "tests/ui/stand_ins.h"
 #include "ui/mode_window_actions.h"
@@ -48,17 +50,28 @@ std::vector<ActionRun> TakeActionRuns() {
   return std::exchange(actionRuns, {});
 }
 
-class HotkeyTest : public ::testing::Test {
+// A test's name from a case's description: letters and digits, the rest
+// turned into underscores.
+template <class Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  std::string name = info.param.name;
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+}
+// Cases print as their description.
+template <class Case>
+  requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class HotkeyTest : public test::ProgramTest {
  protected:
   void SetUp() override {
-    new (&globals) Globals{};
-    InitGlobals();
+    ProgramTest::SetUp();
     TakeActionRuns();
-  }
-  void TearDown() override {
-    ReleaseGlobals();
-    EXPECT_EQ(runtime.LiveBlocks(), 0u);
-    EXPECT_EQ(runtime.Faults(), std::vector<std::string>{});
   }
 
   const List<HotkeyRecord>& Table() const { return *globals.hotkeyTable; }
@@ -71,7 +84,6 @@ class HotkeyTest : public ::testing::Test {
     return threads.started.size() - before;
   }
 
-  fake::Runtime runtime;
   test::KeyStates keyStates{runtime};
   test::ThreadRecorder threads{runtime};
 };
@@ -85,12 +97,12 @@ struct PollCase {
   std::vector<int> firingTicks;
 };
 
-TEST_F(HotkeyTest, APressFiresOnceWithExactlyItsModifiersAndSecondKey) {
+std::vector<PollCase> PollCases() {
   const std::map<int, int16_t> none;
   const std::map<int, int16_t> f10{{kF10, kDown}};
   const std::map<int, int16_t> f10Tapped{{kF10, kPressedSince}};
   const std::map<int, int16_t> shiftF10{{kShift, kDown}, {kF10, kDown}};
-  const std::vector<PollCase> cases = {
+  return {
       {"held over many ticks", kF10, 0, 0, std::vector(12, f10), {0}},
       {"released and pressed again", kF10, 0, 0, {f10, f10, none, none, f10, f10}, {0, 4}},
       {"a press seen first with its pressed bit", kF10, 0, 0, {{{kF10, kDownAndPressed}}, f10}, {0}},
@@ -131,20 +143,24 @@ TEST_F(HotkeyTest, APressFiresOnceWithExactlyItsModifiersAndSecondKey) {
       {"a short Shift+F10", kF10, 0, 0, {{{kShift, kPressedSince}, {kF10, kPressedSince}}}, {}},
       {"a short press with its second key", kF10, 0, kKeyA, {f10Tapped, {{kF10, kPressedSince}, {kKeyA, kDown}}}, {1}},
   };
-  for (const PollCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
-    ASSERT_NE(RegisterHotkey(&FirstAction, c.keyCode, c.modifiers, c.secondKey, 0), 0);
-    std::vector<int> fired;
-    for (size_t i = 0; i < c.ticks.size(); ++i) {
-      const size_t started = Tick(c.ticks[i]);
-      ASSERT_LE(started, 1u);
-      if (started) fired.push_back(static_cast<int>(i));
-    }
-    EXPECT_EQ(fired, c.firingTicks);
-  }
 }
+
+// Every case registers its key on a fresh global state.
+class HotkeyPollTest : public HotkeyTest, public ::testing::WithParamInterface<PollCase> {};
+
+TEST_P(HotkeyPollTest, APressFiresOnceWithExactlyItsModifiersAndSecondKey) {
+  const PollCase& c = GetParam();
+  ASSERT_NE(RegisterHotkey(&FirstAction, c.keyCode, c.modifiers, c.secondKey, 0), 0);
+  std::vector<int> fired;
+  for (size_t i = 0; i < c.ticks.size(); ++i) {
+    const size_t started = Tick(c.ticks[i]);
+    ASSERT_LE(started, 1u);
+    if (started) fired.push_back(static_cast<int>(i));
+  }
+  EXPECT_EQ(fired, c.firingTicks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, HotkeyPollTest, ::testing::ValuesIn(PollCases()), CaseName<PollCase>);
 
 TEST_F(HotkeyTest, FiringStartsTheActionWithItsIdOnANewThreadAndClosesTheHandleAtOnce) {
   RegisterHotkey(&FirstAction, kF10, 0, 0, 0);
@@ -275,31 +291,34 @@ TEST_F(HotkeyTest, KeyCodesWithoutAKeyRegisterNothing) {
   EXPECT_EQ(RegisterHotkey(&FirstAction, -255, 0, 0, 0), 1000002);
 }
 
-TEST_F(HotkeyTest, ThePollingTimerStartsOnceAtTheFirstRecord) {
-  struct Case {
-    int32_t firstPeriod;
-    intptr_t expectedPeriod;
-  };
-  for (const Case& c : {Case{0, 10}, Case{-5, 10}, Case{25, 25}}) {
-    SCOPED_TRACE(c.firstPeriod);
-    TearDown();
-    SetUp();
-    const auto before = runtime.DllCalls(kDllSetTimer).size();
-    RegisterHotkey(&FirstAction, kF10, 0, 0, c.firstPeriod);
-    RegisterHotkey(&FirstAction, kF11, 0, 0, 0);
-    RegisterHotkey(&SecondAction, kF10, 0, 0, 0);
-    RegisterHotkey(&FirstAction, kF3, 0, 0, 99);
-    auto timers = runtime.DllCalls(kDllSetTimer);
-    timers.erase(timers.begin(), timers.begin() + static_cast<ptrdiff_t>(before));
-    ASSERT_EQ(timers.size(), 1u);
-    ASSERT_EQ(timers[0].size(), 4u);
-    EXPECT_EQ(timers[0][0], 0) << "no window";
-    EXPECT_EQ(timers[0][1], 6661);
-    EXPECT_EQ(timers[0][2], c.expectedPeriod);
-    using TimerRoutine = void(VELMORA_CALLBACK*)(void*, uint32_t, uintptr_t, uint32_t);
-    EXPECT_EQ(timers[0][3], reinterpret_cast<intptr_t>(static_cast<TimerRoutine>(&PollHotkeys)));
-  }
+struct TimerCase {
+  const char* name;
+  int32_t firstPeriod;
+  intptr_t expectedPeriod;
+};
+
+class HotkeyTimerTest : public HotkeyTest, public ::testing::WithParamInterface<TimerCase> {};
+
+TEST_P(HotkeyTimerTest, ThePollingTimerStartsOnceAtTheFirstRecord) {
+  const TimerCase& c = GetParam();
+  RegisterHotkey(&FirstAction, kF10, 0, 0, c.firstPeriod);
+  RegisterHotkey(&FirstAction, kF11, 0, 0, 0);
+  RegisterHotkey(&SecondAction, kF10, 0, 0, 0);
+  RegisterHotkey(&FirstAction, kF3, 0, 0, 99);
+  const auto timers = runtime.DllCalls(kDllSetTimer);
+  ASSERT_EQ(timers.size(), 1u);
+  ASSERT_EQ(timers[0].size(), 4u);
+  EXPECT_EQ(timers[0][0], 0) << "no window";
+  EXPECT_EQ(timers[0][1], 6661);
+  EXPECT_EQ(timers[0][2], c.expectedPeriod);
+  using TimerRoutine = void(VELMORA_CALLBACK*)(void*, uint32_t, uintptr_t, uint32_t);
+  EXPECT_EQ(timers[0][3], reinterpret_cast<intptr_t>(static_cast<TimerRoutine>(&PollHotkeys)));
 }
+
+INSTANTIATE_TEST_SUITE_P(Periods, HotkeyTimerTest,
+                         ::testing::Values(TimerCase{"none given", 0, 10}, TimerCase{"negative", -5, 10},
+                                           TimerCase{"given", 25, 25}),
+                         CaseName<TimerCase>);
 
 // The same rules on the simulated clock: the user presses and releases keys
 // at given milliseconds, the timer polls every 10 ms, and the simulated key
@@ -323,14 +342,10 @@ struct TimedCase {
 class TimedWorld {
  public:
   TimedWorld() {
-    new (&globals) Globals{};
+    test::ResetGlobals();
     InitGlobals();
   }
-  ~TimedWorld() {
-    ReleaseGlobals();
-    EXPECT_EQ(runtime.LiveBlocks(), 0u);
-    EXPECT_EQ(runtime.Faults(), std::vector<std::string>{});
-  }
+  ~TimedWorld() { test::ReleaseGlobalsCleanly(runtime); }
 
   // Polls every 10 ms up to `endMs`, none strictly between the two times of
   // `noPolls` (a late poll); the times of the polls that started a thread.

@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
-#include <new>
 #include <optional>
 
-#include "app/lifetime.h"
 #include "state/globals.h"
-#include "tests/fake/fake_runtime.h"
+#include "tests/app/program_test.h"
 #include "tests/fake/sim_system.h"
 #include "tests/ui/stand_ins.h"
 #include "ui/mode_window_actions.h"
@@ -37,11 +36,10 @@ constexpr char kPictureFolder[] = "C:\\Users\\me\\Temp\\Velmora";
 using test::Toggle;
 using test::ToggleRun;
 
-class ModeWindowTest : public ::testing::Test {
+class ModeWindowTest : public test::ProgramTest {
  protected:
   void SetUp() override {
-    new (&globals) Globals{};
-    InitGlobals();
+    ProgramTest::SetUp();
     test::TakeToggleRuns();
     runtime.SetCore(kCoreRegisterPlugin, [this](auto) { return ++registrations, 1; });
     runtime.SetCore(kCorePictureFolder, [this](auto) { return NewHeapText(kPictureFolder); });
@@ -62,9 +60,7 @@ class ModeWindowTest : public ::testing::Test {
     system.MakeForeground(helper);
   }
   void TearDown() override {
-    ReleaseGlobals();
-    EXPECT_EQ(runtime.LiveBlocks(), 0u) << "heap blocks left";
-    EXPECT_EQ(runtime.Faults(), std::vector<std::string>{});
+    ProgramTest::TearDown();
     EXPECT_EQ(system.Faults(), std::vector<std::string>{});
     EXPECT_EQ(system.OpenHandles(), 0);
   }
@@ -96,7 +92,6 @@ class ModeWindowTest : public ::testing::Test {
     std::string folder;
   };
 
-  fake::Runtime runtime;
   sim::System system{runtime};
   int32_t helper = 0;
   int registrations = 0;
@@ -126,28 +121,38 @@ TEST_F(ModeWindowTest, StartUpRegistersThePluginBesideTheProgramSetsTheFolderBin
     EXPECT_EQ(RunHotkeyActions(), (std::vector<ToggleRun>{
                                       {mode, Toggle::ArrowPlay}, {mode, Toggle::KeyRepeat}, {mode, Toggle::AutoStart}}));
     EXPECT_EQ(window.state.gameWindow.load(), game);
-    const Point leftTop = LoadLeftTop(*window.state.gameRect);
-    EXPECT_EQ(leftTop.x, 40);
-    EXPECT_EQ(leftTop.y, 60);
-    EXPECT_EQ(window.state.gameRect->right.load(), 840);
-    EXPECT_EQ(window.state.gameRect->bottom.load(), 660);
+    EXPECT_EQ(test::RectOf(*window.state.gameRect), (std::array<int32_t, 4>{40, 60, 840, 660}));
     EXPECT_EQ(system.Foreground(), game);
   }
 }
 
-TEST_F(ModeWindowTest, StepsRunInOrderAndTheHotkeysAreF10F11F3WithoutModifiers) {
+// Each start-up step runs once, after the steps it needs: the plug-in is
+// registered before the automation object is first used (its picture folder
+// set), the folder is read before it is set, and the game is found before its
+// rectangle is read and before it is raised. Steps that need nothing of each
+// other may come in any order.
+TEST_F(ModeWindowTest, StepsRunOnceAfterWhatTheyNeedAndTheHotkeysAreF10F11F3WithoutModifiers) {
   StartGame();
   HomeWindowCreated();
-  const std::vector<std::string> watched = {"core 17",      "core 11",         "core 18",
-                                            "dll SetTimer", "dll EnumWindows", "dll GetWindowRect",
-                                            "dll SetForegroundWindow"};
-  std::vector<std::string> steps;
-  for (const std::string& line : runtime.Log()) {
-    if (line.rfind("library 1.0 ", 0) == 0) steps.push_back("set picture folder");
-    if (std::find(watched.begin(), watched.end(), line) != watched.end()) steps.push_back(line);
+  const std::vector<std::string> log = runtime.Log();
+  const std::string registerPlugin = "core 17", readFolder = "core 18", setFolder = "library 1.0 ",
+                    bindKeys = "dll SetTimer", findGame = "dll EnumWindows", readRect = "dll GetWindowRect",
+                    raiseGame = "dll SetForegroundWindow";
+  auto starts = [](const std::string& line, const std::string& step) { return line.rfind(step, 0) == 0; };
+  auto count = [&](const std::string& step) {
+    return std::count_if(log.begin(), log.end(), [&](const std::string& line) { return starts(line, step); });
+  };
+  auto at = [&](const std::string& step) {
+    return std::find_if(log.begin(), log.end(), [&](const std::string& line) { return starts(line, step); });
+  };
+  for (const std::string& step : {registerPlugin, readFolder, setFolder, bindKeys, findGame, readRect, raiseGame}) {
+    EXPECT_EQ(count(step), 1) << step;
   }
-  EXPECT_EQ(steps, (std::vector<std::string>{"core 17", "core 18", "set picture folder", "dll SetTimer",
-                                             "dll EnumWindows", "dll GetWindowRect", "dll SetForegroundWindow"}));
+  EXPECT_EQ(count("core 11"), 0) << "the runtime builds the registration command, not the application";
+  EXPECT_LT(at(registerPlugin), at(setFolder));
+  EXPECT_LT(at(readFolder), at(setFolder));
+  EXPECT_LT(at(findGame), at(readRect));
+  EXPECT_LT(at(findGame), at(raiseGame));
   const List<HotkeyRecord>& table = *globals.hotkeyTable;
   ASSERT_EQ(table.count, 3);
   const int32_t codes[] = {0x79, 0x7A, 0x72};
@@ -183,11 +188,7 @@ TEST_F(ModeWindowTest, WithoutTheGameTheWindowGetsMinusOneAndKeepsItsLastRectang
   StoreRect(*window.state.gameRect, 7, 8, 9, 10);
   ModeWindowCreated(window);
   EXPECT_EQ(window.state.gameWindow.load(), -1);
-  const Point leftTop = LoadLeftTop(*window.state.gameRect);
-  EXPECT_EQ(leftTop.x, 7);
-  EXPECT_EQ(leftTop.y, 8);
-  EXPECT_EQ(window.state.gameRect->right.load(), 9);
-  EXPECT_EQ(window.state.gameRect->bottom.load(), 10);
+  EXPECT_EQ(test::RectOf(*window.state.gameRect), (std::array<int32_t, 4>{7, 8, 9, 10}));
   EXPECT_EQ(system.Foreground(), helper);
   EXPECT_TRUE(runtime.DllCalls(kDllSetForegroundWindow).empty());
   EXPECT_TRUE(runtime.DllCalls(kDllAttachThreadInput).empty());

@@ -8,41 +8,35 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <new>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "app/lifetime.h"
-#include "state/globals.h"
 #include "state/mode_window.h"
+#include "tests/app/program_test.h"
 #include "tests/fake/fake_automation.h"
 #include "tests/fake/fake_files.h"
-#include "tests/fake/fake_runtime.h"
 #include "tests/fake/live_system.h"
 #include "workers/toggles.h"
 
 namespace velmora {
 
-class ToggleTest : public ::testing::Test {
+class ToggleTest : public test::ProgramTest {
  protected:
   void SetUp() override {
-    new (&globals) Globals{};
-    InitGlobals();
+    ProgramTest::SetUp();
     SelectAutoBeat(home, true);
     SelectAutoBeat(cafe, true);
     automation.findCostMs = 2;  // a search takes a moment
   }
   void TearDown() override {
-    ReleaseGlobals();
+    ProgramTest::TearDown();
     EXPECT_EQ(live.RunningThreads(), 0) << "ReleaseGlobals stops every worker first";
     EXPECT_EQ(live.OpenThreadHandles(), 0);
     EXPECT_EQ(files.Names(), std::vector<std::string>{});
     EXPECT_TRUE(runtime.DllCalls(kDllTerminateThread).empty());
     EXPECT_EQ(live.Faults(), std::vector<std::string>{});
     EXPECT_EQ(files.Faults(), std::vector<std::string>{});
-    EXPECT_EQ(runtime.Faults(), std::vector<std::string>{});
-    EXPECT_EQ(runtime.LiveBlocks(), 0u);
   }
 
   void SelectAutoBeat(const ModeWindow& window, bool automatic) {
@@ -70,7 +64,6 @@ class ToggleTest : public ::testing::Test {
     return true;
   }
 
-  mutable fake::Runtime runtime;
   fake::LiveSystem live{runtime};
   fake::Files files{runtime};
   fake::Automation automation{runtime, [this] { return live.NowMs(); }};

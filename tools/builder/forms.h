@@ -1,4 +1,4 @@
-// Reads the window-description sources (ui/forms/*.form) into the stored form.
+// Reads the window-description sources (forms/*.form) into the stored form.
 //
 // A source is a list of lines; '#' starts a comment line. Texts are written in
 // double quotes in UTF-8 (escapes \r \n \" \\ and ${NAME} for a value set with

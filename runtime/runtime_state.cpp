@@ -1,4 +1,6 @@
-#include "runtime/state.h"
+#include "runtime/runtime_state.h"
+
+#include "runtime/windows/windows_state.h"
 
 namespace velmora::runtime {
 namespace {
@@ -13,6 +15,10 @@ bool Inside(std::span<const uint8_t> range, const void* address) {
 
 RuntimeState& State() {
   static RuntimeState state;
+  // The windows' state is made right after this one, so it is destroyed
+  // before it at exit: closing windows still read the descriptions held here.
+  static const win::WindowsState& windows = win::Windows();
+  (void)windows;
   return state;
 }
 

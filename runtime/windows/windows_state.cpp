@@ -1,13 +1,16 @@
-#include "runtime/windows/state.h"
-
-#include "runtime/state.h"
+#include "runtime/windows/windows_state.h"
 
 namespace velmora::runtime::win {
 
-bool OnUiThread() { return GetCurrentThreadId() == State().windows.uiThread.load(); }
+WindowsState& Windows() {
+  static WindowsState windows;
+  return windows;
+}
+
+bool OnUiThread() { return GetCurrentThreadId() == Windows().uiThread.load(); }
 
 OpenWindow* FindOpenWindow(uint32_t windowId) {
-  for (const auto& window : State().windows.open) {
+  for (const auto& window : Windows().open) {
     if (window->description->id == windowId && !window->closing && window->hwnd) return window.get();
   }
   return nullptr;
@@ -19,7 +22,7 @@ OpenWindow* OpenWindowOf(HWND hwnd) {
   // The pointer was set at WM_NCCREATE and is cleared at WM_NCDESTROY; check
   // it is one of ours before trusting it.
   auto* candidate = reinterpret_cast<OpenWindow*>(GetWindowLongPtrW(root, GWLP_USERDATA));
-  for (const auto& window : State().windows.open) {
+  for (const auto& window : Windows().open) {
     if (window.get() == candidate) return candidate;
   }
   return nullptr;

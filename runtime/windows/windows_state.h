@@ -1,5 +1,5 @@
-// The windows part of the runtime's state (held in RuntimeState::windows), and
-// the open windows with their controls. Everything but the property store and
+// The state of the runtime's windows, reached through Windows(), and the open
+// windows with their controls. Everything but the property store and
 // the pending work is touched only on the user-interface thread.
 #pragma once
 
@@ -76,6 +76,9 @@ struct WindowsState {
   std::mutex pendingMutex;
   std::vector<PendingWork> pending;
 };
+
+// The one instance, made on first use.
+WindowsState& Windows();
 
 bool OnUiThread();
 // The open (not closing) window with this identifier, or null.

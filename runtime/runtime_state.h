@@ -1,7 +1,7 @@
-// The runtime's one instance of its state: where the image lies, the laid-out
-// block, the bound DLL commands, the window descriptions, what the end of the
-// program needs, and the windows part's state. State() is its one accessor,
-// for the core and the windows library alike.
+// The runtime core's one instance of its state: where the image lies, the
+// laid-out block, the bound DLL commands, the window descriptions and what the
+// end of the program needs. State() is its one accessor. The windows library
+// keeps its own state (runtime/windows/windows_state.h).
 #pragma once
 
 #include <windows.h>
@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "image/form.h"
-#include "runtime/windows/state.h"
 
 namespace velmora::runtime {
 
@@ -28,8 +27,6 @@ struct RuntimeState {
   std::atomic<uintptr_t> endRoutine{0};  // registered by service 3
   std::atomic<DWORD> endingThread{0};    // the thread ending the program, 0 before
   std::atomic<bool> pictureFolderReported{false};  // the user was told there is none
-  // Last, so it goes first at exit: closing windows may still use the rest.
-  win::WindowsState windows;
 };
 
 RuntimeState& State();

@@ -1,0 +1,3 @@
+#pragma once
+#include "image/form.h"
+#include "runtime/runtime_state.h"

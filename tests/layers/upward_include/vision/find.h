@@ -1,0 +1,2 @@
+#pragma once
+#include "plugin/picture_cache.h"
