@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "dance/beat_key.h"
+#include "platform/key_codes.h"
 #include "tests/dance/dance_fixture.h"
 
 namespace velmora {
 namespace {
 
-constexpr int32_t kSpace = 0x20;
+using vk::kSpace;
 
 struct BeatCase {
   const char* name;

@@ -5,13 +5,19 @@
 #include <vector>
 
 #include "input/keys.h"
+#include "platform/key_codes.h"
 #include "tests/game/sim_fixture.h"
 
 namespace velmora {
 namespace {
 
-constexpr int32_t kReturn = 0x0D, kSpace = 0x20, kLeft = 0x25, kUp = 0x26, kRight = 0x27, kDown = 0x28,
-                  kF5 = 0x74;
+using vk::kDown;
+using vk::kF5;
+using vk::kLeft;
+using vk::kReturn;
+using vk::kRight;
+using vk::kSpace;
+using vk::kUp;
 
 struct Expected {
   uint32_t flags;
