@@ -7,8 +7,10 @@
 #include <string>
 
 #include "app/lifetime.h"
+#include "platform/key_codes.h"
 #include "state/globals.h"
 #include "tests/fake/fake_runtime.h"
+#include "ui/hotkeys.h"
 
 namespace velmora {
 namespace {
@@ -87,7 +89,7 @@ TEST_F(GlobalsTest, ReleaseFreesTheTextsOfFilledLists) {
   };
   Append(*globals.windowScratch, WindowEntry{1, 2, 3, text("Class"), text("Title")});
   Append(*globals.windowScratch, WindowEntry{4, 5, 6, text("Other"), text("")});
-  Append(*globals.hotkeyTable, HotkeyRecord{1000001, nullptr, 0x79, 0, 0, 0});
+  Append(*globals.hotkeyTable, HotkeyRecord{kFirstHotkeyId, nullptr, vk::kF10, 0, 0, 0});
   Append(*globals.home.arrowKeys, 3001);
   Append(*globals.cafe.arrowKeys, 2500);
 
