@@ -7,6 +7,7 @@
 #include "dance/automation.h"
 #include "game/process_name.h"
 #include "game/text_match.h"
+#include "game/watched_places.h"
 #include "game/window_lookup.h"
 #include "input/wait.h"
 #include "platform/key_codes.h"
@@ -71,14 +72,14 @@ void RefreshGameWindow(ModeState& state) {
   }
 }
 
-// One look at the 450 x 50 strip at (200, 510) of the game window, kept as
-// the pass's latest look.
+// One look at the arrow strip of the game window, kept as the pass's latest
+// look.
 const char* Look(const ModeState& state, Looks& looks) {
   const Point corner = LoadLeftTop(*state.gameRect);
   const int32_t at = looks.count % kKeptLooks;
   rt::Free(looks.results[at]);
   looks.takenAt[at] = TickCount();
-  looks.results[at] = FindPictures(state, OffsetRect(corner.x, corner.y, 200, 510, 650, 560), kArrowPictures);
+  looks.results[at] = FindPictures(state, OffsetRect(corner.x, corner.y, place::kArrowStrip), kArrowPictures);
   ++looks.count;
   return looks.results[at];
 }

@@ -7,6 +7,7 @@
 
 #include "dance/arrow_play.h"
 #include "dance/arrow_rhythm.h"
+#include "game/watched_places.h"
 #include "platform/key_codes.h"
 #include "tests/dance/dance_fixture.h"
 
@@ -21,6 +22,8 @@ using vk::kUp;
 constexpr int64_t kLookEveryMs = kLookIntervalMs;
 constexpr int64_t kFloorMs = kConfirmAfterMs;
 constexpr int64_t kGridMs = kKeySpacingMs;
+constexpr int32_t kCorner = 100;  // the game window stands at (100, 100)
+constexpr place::Area kStrip = place::kArrowStrip;
 
 class ArrowPlayTest : public DanceTest {
  protected:
@@ -109,7 +112,8 @@ TEST_P(ArrowRowTest, PlaysARowLeftToRight50MsApartOnceThreeLooks80MsApartAgree) 
   for (const auto& find : automation.Finds()) {
     EXPECT_EQ(find.holder, globals.home.automation);
     EXPECT_EQ(std::vector<int32_t>({find.left, find.top, find.right, find.bottom}),
-              (std::vector<int32_t>{300, 610, 750, 660}));
+              (std::vector<int32_t>{kCorner + kStrip.left, kCorner + kStrip.top, kCorner + kStrip.right,
+                                    kCorner + kStrip.bottom}));
     EXPECT_EQ(find.pictures, "3.bmp|1.bmp|4.bmp|2.bmp");
     EXPECT_EQ(find.tolerance, "000000");
     EXPECT_EQ(find.similarity, 0.5);
@@ -335,10 +339,11 @@ TEST_F(ArrowPlayTest, TheStripFollowsTheWindowFromOnePassToTheNext) {
   ASSERT_EQ(finds.size(), 20u) << "two passes of nine looks and two of the third";
   for (size_t i = 0; i < finds.size(); ++i) {
     const bool moved = i >= 9;  // within a pass the strip stays where it was
-    EXPECT_EQ(finds[i].left, moved ? -300 : 300) << i;
-    EXPECT_EQ(finds[i].top, moved ? 550 : 610) << i;
-    EXPECT_EQ(finds[i].right, moved ? 150 : 750) << i;
-    EXPECT_EQ(finds[i].bottom, moved ? 600 : 660) << i;
+    const int32_t x = moved ? -500 : kCorner, y = moved ? 40 : kCorner;
+    EXPECT_EQ(finds[i].left, x + kStrip.left) << i;
+    EXPECT_EQ(finds[i].top, y + kStrip.top) << i;
+    EXPECT_EQ(finds[i].right, x + kStrip.right) << i;
+    EXPECT_EQ(finds[i].bottom, y + kStrip.bottom) << i;
   }
 }
 
@@ -370,7 +375,8 @@ TEST_F(ArrowPlayTest, NeverFoundTheGameSearchesFromTheScreenCorner) {
   ArrowPlayLoop(home);
   ASSERT_FALSE(automation.Finds().empty());
   const auto find = automation.Finds().front();
-  EXPECT_EQ(std::vector<int32_t>({find.left, find.top, find.right, find.bottom}), (std::vector<int32_t>{200, 510, 650, 560}));
+  EXPECT_EQ(std::vector<int32_t>({find.left, find.top, find.right, find.bottom}),
+            (std::vector<int32_t>{kStrip.left, kStrip.top, kStrip.right, kStrip.bottom}));
   EXPECT_EQ(globals.home.gameWindow.load(), -1);
 }
 
