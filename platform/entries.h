@@ -44,8 +44,6 @@ struct ArgListHeader {
   uint32_t count;
 };
 
-inline constexpr int kEntryCount = 13;
-
 // The entries in slot order: X(slot, name) for the routine velmora_entry_<name>.
 // The builder resolves these symbols to the thunks of their slots; the runtime
 // fills its table in the same order.
@@ -53,6 +51,10 @@ inline constexpr int kEntryCount = 13;
   X(0, error) X(1, dll_call) X(2, library_command) X(3, core_command) X(4, read_property)         \
   X(5, write_property) X(6, alloc) X(7, realloc) X(8, free) X(9, end) X(10, message_loop)          \
   X(11, start_window) X(12, service)
+
+#define VELMORA_COUNT_ENTRY(slot, name) +1
+inline constexpr int kEntryCount = 0 VELMORA_ENTRIES(VELMORA_COUNT_ENTRY);
+#undef VELMORA_COUNT_ENTRY
 
 // Services of entry 12.
 enum Service : int32_t {
