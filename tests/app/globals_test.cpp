@@ -2,7 +2,6 @@
 // in the order the program depends on.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <new>
 #include <string>
 
@@ -45,7 +44,6 @@ TEST_F(GlobalsTest, InitCreatesEveryContainerEmpty) {
     ASSERT_NE(state->arrowKeys, nullptr);
     EXPECT_EQ(state->arrowKeys->count, 0);
   }
-  EXPECT_EQ(globals.windowScratch->count, 0);
   EXPECT_EQ(globals.hotkeyTable->count, 0);
   EXPECT_NE(globals.home.automation, globals.cafe.automation);
 }
@@ -54,7 +52,6 @@ TEST_F(GlobalsTest, InitCreatesEveryContainerEmpty) {
 // objects go and frees every container once, in order.
 TEST_F(GlobalsTest, ReleaseFreesEverythingOnceInOrder) {
   InitGlobals();
-  const void* scratch = globals.windowScratch;
   const void* hotkeys = globals.hotkeyTable;
   const void* homeHolder = globals.home.automation;
   const void* homeRect = globals.home.gameRect;
@@ -74,21 +71,14 @@ TEST_F(GlobalsTest, ReleaseFreesEverythingOnceInOrder) {
     if (line->rfind("dll ", 0) != 0) released.push_back(*line);
   }
   EXPECT_EQ(released, (std::vector<std::string>{
-                          Free(scratch), Release(homeHolder), Free(homeHolder), Free(homeRect), Free(hotkeys),
-                          Free(homeKeys), Free(cafeRect), Release(cafeHolder), Free(cafeHolder), Free(cafeKeys)}));
+                          Release(homeHolder), Free(homeHolder), Free(homeRect), Free(hotkeys), Free(homeKeys),
+                          Free(cafeRect), Release(cafeHolder), Free(cafeHolder), Free(cafeKeys)}));
   EXPECT_EQ(runtime.LiveBlocks(), 0u);
   EXPECT_TRUE(runtime.Faults().empty());
 }
 
-TEST_F(GlobalsTest, ReleaseFreesTheTextsOfFilledLists) {
+TEST_F(GlobalsTest, ReleaseFreesFilledLists) {
   InitGlobals();
-  auto text = [&](const char* s) {
-    auto* block = static_cast<char*>(rt::Alloc(static_cast<int32_t>(std::strlen(s) + 1)));
-    std::strcpy(block, s);
-    return block;
-  };
-  Append(*globals.windowScratch, WindowEntry{1, 2, 3, text("Class"), text("Title")});
-  Append(*globals.windowScratch, WindowEntry{4, 5, 6, text("Other"), text("")});
   Append(*globals.hotkeyTable, HotkeyRecord{kFirstHotkeyId, nullptr, vk::kF10, 0, 0, 0});
   Append(*globals.home.arrowKeys, 3001);
   Append(*globals.cafe.arrowKeys, 2500);
