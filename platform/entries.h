@@ -58,7 +58,10 @@ inline constexpr int kEntryCount = 0 VELMORA_ENTRIES(VELMORA_COUNT_ENTRY);
 
 // Services of entry 12.
 enum Service : int32_t {
-  kServiceCopyTextFields = 2,      // copy fixed text fields back (nothing in the application passes any)
+  // Copies fixed-size text fields of a structure back into texts after a
+  // system call. Entry 12's contract numbers it, so the runtime answers it
+  // (with 0); nothing in the application passes such fields.
+  kServiceCopyTextFields = 2,
   kServiceRegisterEndRoutine = 3,  // argument: the end-of-program routine
 };
 
