@@ -5,8 +5,9 @@
 // runtime bind the function from the system DLL that exports it.
 //
 // The image format fixes these 33 commands and their numbers, so the table
-// keeps four the application never calls: TerminateThread (workers are
-// stopped cooperatively), OpenFileMappingA, MapViewOfFile and RtlMoveMemory.
+// keeps five the application never calls: TerminateThread (workers are
+// stopped cooperatively), ClientToScreen (pixels are probed at screen
+// coordinates), OpenFileMappingA, MapViewOfFile and RtlMoveMemory.
 //
 // VELMORA_DLL_COMMAND(number, function, library)
 #define VELMORA_DLL_COMMANDS(X)                 \
