@@ -19,7 +19,7 @@ namespace {
 
 // The list order makes a picture's position + 37 its arrow's virtual key:
 // left, up, right, down.
-constexpr char kArrowPictures[] = "3.bmp|1.bmp|4.bmp|2.bmp";
+constexpr char kArrowSearchList[] = "3.bmp|1.bmp|4.bmp|2.bmp";
 // A look on time wakes a millisecond or two after its grid point, so two
 // looks one spacing apart on the grid may be stamped a millisecond short of
 // it; up to half an interval short still counts as the spacing, or such
@@ -79,7 +79,7 @@ const char* Look(const ModeState& state, Looks& looks) {
   const int32_t at = looks.count % kKeptLooks;
   rt::Free(looks.results[at]);
   looks.takenAt[at] = TickCount();
-  looks.results[at] = FindPictures(state, OffsetRect(corner.x, corner.y, place::kArrowStrip), kArrowPictures);
+  looks.results[at] = FindPictures(state, OffsetRect(corner.x, corner.y, place::kArrowStrip), kArrowSearchList);
   ++looks.count;
   return looks.results[at];
 }
