@@ -36,7 +36,6 @@ void ReleaseList(List<T>*& list) {
 }  // namespace
 
 void InitGlobals() {
-  globals.windowScratch = NewList<WindowEntry>();
   globals.hotkeyTable = NewList<HotkeyRecord>();
   InitModeState(globals.home);
   InitModeState(globals.cafe);
@@ -50,13 +49,6 @@ extern "C" void ReleaseGlobals() {
   // leave within the stop's bound keeps what it uses: the process is ending,
   // and leaving those blocks is safer than freeing them under it.
   const bool workersEnded = EndAllWorkers();
-  if (List<WindowEntry>* scratch = globals.windowScratch) {
-    for (int32_t i = 0; i < scratch->count; ++i) {
-      rt::Free(scratch->items[i].className);
-      rt::Free(scratch->items[i].title);
-    }
-    ReleaseList(globals.windowScratch);
-  }
   if (!workersEnded) {
     ReleaseList(globals.hotkeyTable);
     return;

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "dance/arrow_keys.h"
+#include "dance/arrow_rhythm.h"
 #include "dance/automation.h"
 #include "game/process_name.h"
 #include "game/text_match.h"
+#include "game/watched_places.h"
 #include "game/window_lookup.h"
 #include "input/wait.h"
 #include "platform/key_codes.h"
@@ -17,24 +19,16 @@ namespace {
 
 // The list order makes a picture's position + 37 its arrow's virtual key:
 // left, up, right, down.
-constexpr char kArrowPictures[] = "3.bmp|1.bmp|4.bmp|2.bmp";
-// A row counts when a look equals the latest looks taken at least 80 and at
-// least 160 ms before it, by the looks' own times, so it holds whatever a
-// look costs. Looking every 20 ms confirms a row 160 to 180 ms after it is
-// fully shown (plus the time of one look); looks that each cost c take about
-// 160 + 2c plus one interval.
-constexpr int32_t kLookSpacingMs = 80;
-constexpr int32_t kAgreeingLooks = 3;  // the latest and the two before it
-constexpr int32_t kLookIntervalMs = 20;
+constexpr char kArrowSearchList[] = "3.bmp|1.bmp|4.bmp|2.bmp";
 // A look on time wakes a millisecond or two after its grid point, so two
-// looks 80 ms apart on the grid may be stamped 79 ms apart; up to half an
-// interval short still counts as the spacing, or such jitter would cost a
-// whole interval. Looks later than that are judged by their stamps.
+// looks one spacing apart on the grid may be stamped a millisecond short of
+// it; up to half an interval short still counts as the spacing, or such
+// jitter would cost a whole interval. Looks later than that are judged by
+// their stamps.
 constexpr int32_t kWakeJitterMs = kLookIntervalMs / 2;
-// Looks are at least one interval apart, so the look 160 ms back is among
-// the latest nine.
-constexpr int32_t kKeptLooks = (kAgreeingLooks - 1) * kLookSpacingMs / kLookIntervalMs + 1;
-constexpr int32_t kKeySpacingMs = 50;
+// Looks are at least one interval apart, so the oldest look that must agree
+// is among the latest kKeptLooks.
+constexpr int32_t kKeptLooks = kConfirmAfterMs / kLookIntervalMs + 1;
 
 // The latest kKeptLooks looks of one pass, each with the tick count it was
 // taken at (read right before the search, which captures the screen first).
@@ -49,7 +43,7 @@ bool WaitUntilWhileOn(const ModeWindow& window, uint32_t due) {
   return PreciseWaitUntilWhileOn(due, window, window.ids.arrowPlayToggle);
 }
 // The wait before a look does not watch the switch: it is one look interval
-// at most, so play still stops within 20 ms, and watching would wake the
+// at most, so play still stops within one interval, and watching would wake the
 // thread every few milliseconds, fifty times a second.
 bool WaitForLook(const ModeWindow& window, uint32_t due) {
   const auto left = static_cast<int32_t>(due - TickCount());
@@ -78,20 +72,21 @@ void RefreshGameWindow(ModeState& state) {
   }
 }
 
-// One look at the 450 x 50 strip at (200, 510) of the game window, kept as
-// the pass's latest look.
+// One look at the arrow strip of the game window, kept as the pass's latest
+// look.
 const char* Look(const ModeState& state, Looks& looks) {
   const Point corner = LoadLeftTop(*state.gameRect);
   const int32_t at = looks.count % kKeptLooks;
   rt::Free(looks.results[at]);
   looks.takenAt[at] = TickCount();
-  looks.results[at] = FindPictures(state, OffsetRect(corner.x, corner.y, 200, 510, 650, 560), kArrowPictures);
+  looks.results[at] = FindPictures(state, OffsetRect(corner.x, corner.y, place::kArrowStrip), kArrowSearchList);
   ++looks.count;
   return looks.results[at];
 }
 
-// Whether the latest look equals the latest kept looks taken at least 80
-// and at least 160 ms before it (two looks, the second older than the first).
+// Whether the latest look equals the latest kept looks taken at least one and
+// at least two look spacings before it (two looks, the second older than the
+// first).
 bool Agrees(const Looks& looks) {
   const int32_t latest = (looks.count - 1) % kKeptLooks;
   const uint32_t latestAt = looks.takenAt[latest];
@@ -111,8 +106,8 @@ bool Agrees(const Looks& looks) {
   return true;
 }
 
-// Looks every kLookIntervalMs until a look agrees with the two taken 80 and
-// 160 ms before it; returns that look's result (the empty text when the
+// Looks every kLookIntervalMs until a look agrees with the two taken one and
+// two look spacings before it; returns that look's result (the empty text when the
 // strip steadily shows nothing), or null when the toggle turned off first.
 // Only looks of this pass count. A look that runs late moves the next one to
 // the next free point of the grid.
@@ -126,7 +121,7 @@ const char* ConfirmRow(const ModeWindow& window, Looks& looks) {
   }
 }
 
-// Presses the row's arrows left to right on a 50 ms grid from the first
+// Presses the row's arrows left to right on a kKeySpacingMs grid from the first
 // key-down, whatever a press costs (one that runs late moves the next key to
 // the next free grid point), and returns at the grid point after the last
 // key. False when the toggle turned off before the row was done.

@@ -1,9 +1,9 @@
 // Arrow play: while the window's F10 toggle is on, look for the row of arrow
-// pictures in a fixed strip of the game window every 20 ms, confirm a row
-// when a look equals the latest looks taken at least 80 and at least 160 ms
+// pictures in a fixed strip of the game window on a grid of looks, confirm a
+// row when a look equals the latest looks taken one and two look spacings
 // before it (by the looks' own times, whatever a look costs), and press the
-// arrows' keys left to right on a 50 ms grid from the first key-down,
-// through the window's automation object.
+// arrows' keys left to right on a grid from the first key-down, through the
+// window's automation object. The figures are in dance/arrow_rhythm.h.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 
 #include "dance/automation.h"
 #include "game/focus.h"
+#include "game/watched_places.h"
 #include "input/keys.h"
 #include "input/wait.h"
 #include "platform/key_codes.h"
@@ -18,16 +19,16 @@ constexpr int32_t kHeldRecheckMs = 10;
 // the game window's top-left corner, the key that answers it and the pause
 // after the key.
 struct Prompt {
-  int32_t l, t, r, b;
+  place::Area area;
   int32_t key;
   int32_t pauseMs;
 };
 
 Prompt PromptOf(int32_t order, const char*& picture) {
   switch (order) {
-    case 0: picture = "8.bmp"; return {560, 185, 590, 230, vk::kReturn, 2000};  // close mark
-    case 1: picture = "6.bmp"; return {20, 60, 120, 100, vk::kF5, 1000};       // ready
-    default: picture = "5.bmp"; return {10, 60, 120, 100, vk::kF5, 0};         // start
+    case 0: picture = "8.bmp"; return {place::kCloseMarkArea, vk::kReturn, 2000};
+    case 1: picture = "6.bmp"; return {place::kReadyPromptArea, vk::kF5, 1000};
+    default: picture = "5.bmp"; return {place::kStartPromptArea, vk::kF5, 0};
   }
 }
 constexpr int32_t kPromptCount = 3;
@@ -69,7 +70,7 @@ void AutoReadyStartLoop(const ModeWindow& window) {
       const Prompt prompt = PromptOf(order, picture);
       // Left and top of one reading of the rectangle, afresh for each search.
       const Point corner = LoadLeftTop(*state.gameRect);
-      if (!PicturePresent(state, OffsetRect(corner.x, corner.y, prompt.l, prompt.t, prompt.r, prompt.b), picture)) {
+      if (!PicturePresent(state, OffsetRect(corner.x, corner.y, prompt.area), picture)) {
         continue;
       }
       if (MouseQuietWhileOn(window, toggle, mouseUsed)) {

@@ -4,19 +4,16 @@
 #include "dance/edit_number.h"
 #include "dance/pixel_probe.h"
 #include "dance/screen_coordinate.h"
+#include "game/watched_places.h"
 #include "input/wait.h"
 #include "platform/key_codes.h"
+#include "platform/key_hold.h"
 #include "platform/runtime.h"
 
 namespace velmora {
 namespace {
 
-constexpr int32_t kDarkestBright = 150;  // red 150 or less is dark
 constexpr double kDelayUnitMs = 10.0;
-// The plug-in's press returns with the key down and lets it up 20 ms later.
-// The next probe waits for that key-up, as when the press itself held the
-// key: a beat still dark while the game takes the key is not pressed twice.
-constexpr int32_t kKeyHoldMs = 20;
 
 int32_t DelayMs(int32_t number) {
   const double ms = number * kDelayUnitMs;
@@ -26,8 +23,8 @@ int32_t DelayMs(int32_t number) {
 }  // namespace
 
 BeatPlace BeatPlaceOf(Mode mode) {
-  if (mode == Mode::Cafe) return {493, 492, false};
-  return {485, 497, true};
+  if (mode == Mode::Cafe) return {place::kBeatPointCafe.x, place::kBeatPointCafe.y, false};
+  return {place::kBeatPointHome.x, place::kBeatPointHome.y, true};
 }
 
 void BeatKeyLoop(const ModeWindow& window) {
@@ -37,7 +34,7 @@ void BeatKeyLoop(const ModeWindow& window) {
     const int32_t shift = place.numberIsDelay ? 0 : ReadDelayNumber(window);
     const Point corner = LoadLeftTop(*window.state.gameRect);
     const int32_t red = ProbeRed(ScreenCoordinate(corner.x, place.dx + shift), ScreenCoordinate(corner.y, place.dy));
-    if (red > kDarkestBright) {
+    if (red > place::kBeatDarkestRed) {
       // The runtime's pause is one wait, cheaper than a timer made for it.
       rt::Core(kCorePause, rt::IntArg(kProbeSpacingMs));
       continue;
@@ -45,6 +42,10 @@ void BeatKeyLoop(const ModeWindow& window) {
     if (place.numberIsDelay && !PreciseWaitWhileOn(DelayMs(ReadDelayNumber(window)), window, toggle)) break;
     if (!SwitchOn(window, toggle)) break;
     PressKey(window.state, vk::kSpace);
+    // The plug-in's press returns with the key down and lets it up a hold
+    // later. The next probe waits for that key-up, as when the press itself
+    // held the key: a beat still dark while the game takes the key is not
+    // pressed twice.
     if (!PreciseWaitWhileOn(kKeyHoldMs, window, toggle)) break;
   }
 }

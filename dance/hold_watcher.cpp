@@ -2,6 +2,7 @@
 
 #include "dance/pixel_probe.h"
 #include "dance/screen_coordinate.h"
+#include "game/watched_places.h"
 #include "input/wait.h"
 #include "platform/runtime.h"
 
@@ -16,7 +17,7 @@ void HoldWatcher(const ModeWindow& window) {
   const uint32_t toggle = window.ids.autoStartToggle;
   while (SwitchOn(window, toggle)) {
     const Point corner = LoadLeftTop(*window.state.gameRect);
-    if (ProbeRed(ScreenCoordinate(corner.x, 30), ScreenCoordinate(corner.y, 580)) == 0) {
+    if (ProbeRed(ScreenCoordinate(corner.x, place::kHoldPoint.x), ScreenCoordinate(corner.y, place::kHoldPoint.y)) == 0) {
       window.state.autoStartHold.store(1);
       if (!PreciseWaitWhileOn(kHoldPauseMs, window, toggle)) break;
     } else {

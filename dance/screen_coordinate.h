@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "game/watched_places.h"
+
 namespace velmora {
 
 inline int32_t ScreenCoordinate(int32_t corner, double offset) {
@@ -25,6 +27,11 @@ struct ScreenRect {
 // The rectangle (left + l, top + t, left + r, top + b) of a corner.
 inline ScreenRect OffsetRect(int32_t left, int32_t top, double l, double t, double r, double b) {
   return {ScreenCoordinate(left, l), ScreenCoordinate(top, t), ScreenCoordinate(left, r), ScreenCoordinate(top, b)};
+}
+
+// An area of the game window placed at its corner (left, top).
+inline ScreenRect OffsetRect(int32_t left, int32_t top, const place::Area& area) {
+  return OffsetRect(left, top, area.left, area.top, area.right, area.bottom);
 }
 
 }  // namespace velmora

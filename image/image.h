@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "image/result.h"
+#include "platform/entries.h"
 
 namespace velmora::image {
 
@@ -161,9 +162,10 @@ std::vector<Placement> Layout(const Image& image);
 // starts at the next 4 KiB boundary after the previous one's memory size
 // (the first at 0). The code refers to the others relative to the
 // instruction pointer, so the builder and the runtime must agree on this.
-// The first 13 pointer slots of "var" are the runtime's entry table there.
+// The first pointer slots of "var", one per runtime entry
+// (platform/entries.h), are the runtime's entry table there.
 inline constexpr uint32_t kBlockAlignment = 0x1000;
-inline constexpr uint32_t kEntrySlotCount = 13;
+inline constexpr uint32_t kEntrySlotCount = kEntryCount;
 struct BlockLayout {
   std::vector<uint64_t> segmentOffsets;  // per segment, in chain order
   uint64_t size = 0;                     // whole block

@@ -7,6 +7,7 @@
 
 #include "image/bytes.h"
 #include "image/image.h"
+#include "image/plugin_identity.h"
 
 namespace velmora::image {
 namespace {
@@ -108,12 +109,12 @@ std::vector<SupportLibrary> StandardLibraries() {
   return {
       {"krnln", "d09f2340818511d396f6aaf844c7e325", "5", "0",
        "\xcf\xb5\xcd\xb3\xba\xcb\xd0\xc4\xd6\xa7\xb3\xd6\xbf\xe2", {}},  // 系统核心支持库
-      {"@@dm.dll",
-       "{84288AAD-BA02-4EF2-85EC-3FAD4D11354D}#1.0#0",
+      {std::string("@@") + kPluginFile,
+       std::string(kPluginTypeLibraryId) + "#" + kPluginTypeLibraryVersion + "#0",
        "1",
        "0",
        "Dm1.0\xb0\xe6",  // Dm1.0版
-       {{"0", "{26037A0E-7CBD-4FFF-9C63-56F2D0770214}", "dmsoft", MemberList(1, 284), "{}", "{}"}}},
+       {{"0", kPluginClassId, kPluginClassName, MemberList(1, 284), "{}", "{}"}}},
       {"iext", "27bb20fdd3e145e4bee3db39ddd6e64c", "2", "0",
        "\xc0\xa9\xd5\xb9\xbd\xe7\xc3\xe6\xd6\xa7\xb3\xd6\xbf\xe2\xd2\xbb", {}},  // 扩展界面支持库一
       {"EThread", "5F99C1642A2F4e03850721B4F5D7C3F8", "2", "0",

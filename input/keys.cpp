@@ -37,13 +37,13 @@ int32_t KeyCharacter(int32_t virtualKey) {
 
 bool IsExtendedKey(int32_t virtualKey) { return KeyCharacter(virtualKey) == 0; }
 
-void SendKey(int32_t virtualKey, int32_t delayOrMode, OptionalTruth extended) {
-  const int32_t delay = delayOrMode == 0 ? kDefaultKeyDelay : delayOrMode;
+void SendKey(int32_t virtualKey, KeyStroke stroke, int32_t delayMs, OptionalTruth extended) {
+  const int32_t delay = delayMs == 0 ? kDefaultKeyDelay : delayMs;
   const bool isExtended = extended.given ? extended.value : IsExtendedKey(virtualKey);
   win32::Input input = KeyRecord(virtualKey);
-  if (delay == kKeyDownOnly) {
+  if (stroke == KeyStroke::kDownOnly) {
     SendKeyEvent(input, isExtended, false);
-  } else if (delay == kKeyUpOnly) {
+  } else if (stroke == KeyStroke::kUpOnly) {
     SendKeyEvent(input, isExtended, true);
   } else {
     SendKeyEvent(input, isExtended, false);

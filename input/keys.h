@@ -7,9 +7,10 @@
 
 namespace velmora {
 
-inline constexpr int32_t kKeyDownOnly = 3;
-inline constexpr int32_t kKeyUpOnly = 4;
 inline constexpr int32_t kDefaultKeyDelay = 50;
+
+// What SendKey sends: a whole press, or one event of it.
+enum class KeyStroke { kPress, kDownOnly, kUpOnly };
 
 // An optional truth value: the value and whether it was given.
 struct OptionalTruth {
@@ -18,10 +19,11 @@ struct OptionalTruth {
 };
 inline constexpr OptionalTruth kDerived{false, false};
 
-// A full press (down, pause, up, pause), or with kKeyDownOnly / kKeyUpOnly a
-// single event. Delay 0 means 50 ms; the extended flag, when not given, is
-// IsExtendedKey(virtualKey).
-void SendKey(int32_t virtualKey, int32_t delayOrMode = 0, OptionalTruth extended = kDerived);
+// A full press (down, pause, up, pause), or a single event of it. A pause of
+// 0 means kDefaultKeyDelay, one below 0 none; the extended flag, when not
+// given, is IsExtendedKey(virtualKey).
+void SendKey(int32_t virtualKey, KeyStroke stroke = KeyStroke::kPress, int32_t delayMs = 0,
+             OptionalTruth extended = kDerived);
 
 // True exactly when the key produces no character (arrows, function keys).
 bool IsExtendedKey(int32_t virtualKey);

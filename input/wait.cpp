@@ -12,16 +12,6 @@ constexpr int64_t kTicksPerMillisecond = 10000;
 
 enum class WaitEnd { kDue, kSwitchedOff, kFailed };
 
-int32_t MillisecondsPerUnit(int32_t unit) {
-  switch (unit) {
-    case kSeconds: return 1000;
-    case kMinutes: return 60000;
-    case kHours: return 3600000;
-    case kDays: return 86400000;
-    default: return unit >= 6 ? unit : 1;  // from 6 up the unit is its own count; below 0: milliseconds
-  }
-}
-
 bool StillOn(const ModeWindow* window, uint32_t toggle) { return !window || SwitchOn(*window, toggle); }
 
 // Blocks on the armed timer, running the pump step whenever messages arrive;
@@ -74,22 +64,16 @@ WaitEnd WaitFor(int64_t due, const ModeWindow* window, uint32_t toggle) {
 
 uint32_t TickCount() { return static_cast<uint32_t>(rt::Core(kCoreTickCount)); }
 
-int64_t DueTime(int32_t amount, int32_t unit) {
-  const double ticks = unit == kMicroseconds ? amount * -10.0 : amount * static_cast<double>(MillisecondsPerUnit(unit)) * -10000.0;
-  // Beyond the 64-bit range (tens of thousands of years) the wait is as long
-  // as a due time can be.
-  constexpr double kLongest = -9223372036854775808.0;
-  return ticks < kLongest ? INT64_MIN : static_cast<int64_t>(ticks);
-}
+int64_t DueTime(int32_t milliseconds) { return -static_cast<int64_t>(milliseconds) * kTicksPerMillisecond; }
 
-void PreciseWait(int32_t amount, int32_t unit) {
-  if (amount < 1) return;
-  WaitFor(DueTime(amount, unit), nullptr, 0);
+void PreciseWait(int32_t milliseconds) {
+  if (milliseconds < 1) return;
+  WaitFor(DueTime(milliseconds), nullptr, 0);
 }
 
 bool PreciseWaitWhileOn(int32_t milliseconds, const ModeWindow& window, uint32_t toggle) {
   if (milliseconds < 1) return SwitchOn(window, toggle);
-  return WaitFor(DueTime(milliseconds, kMilliseconds), &window, toggle) != WaitEnd::kSwitchedOff;
+  return WaitFor(DueTime(milliseconds), &window, toggle) != WaitEnd::kSwitchedOff;
 }
 
 bool PreciseWaitUntilWhileOn(uint32_t due, const ModeWindow& window, uint32_t toggle) {

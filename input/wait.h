@@ -8,24 +8,14 @@
 
 namespace velmora {
 
-enum WaitUnit : int32_t {
-  kMilliseconds = 0,
-  kMicroseconds = 1,
-  kSeconds = 2,
-  kMinutes = 3,
-  kHours = 4,
-  kDays = 5,  // from 6 up the unit is itself a number of milliseconds
-};
-
-// The due time in 100-ns ticks (negative: relative) for an amount and unit.
-// A negative unit counts as milliseconds; a due time beyond 64 bits is the
-// longest one (INT64_MIN).
-int64_t DueTime(int32_t amount, int32_t unit);
+// The due time in 100-ns ticks (negative: relative) of a wait of that many
+// milliseconds.
+int64_t DueTime(int32_t milliseconds);
 
 // Returns once the time has passed; at once for an amount below 1. When the
 // timer cannot be made or armed, or the wait fails, the runtime's pause
 // covers the rest of the time instead.
-void PreciseWait(int32_t amount, int32_t unit = kMilliseconds);
+void PreciseWait(int32_t milliseconds);
 
 // The same wait, ending early when the window's toggle reads off, so a
 // worker stops within a few milliseconds of being switched off. Returns

@@ -3,6 +3,8 @@
  * is LoaderEntry and the only imports are the eleven functions used here. */
 #include <windows.h>
 
+#include "loader/hand_off.h"
+
 /* image_data.S: the image header is the first byte of .data. */
 extern const unsigned char velmora_image[];
 
@@ -13,7 +15,6 @@ enum {
   kPathBufferSize = 260,
   kModuleNameLimit = 128,      /* the executable's path is read with this limit */
   kRegistryValueSize = 259,    /* one less than the buffer: room for a NUL */
-  kHandOffKey = 1000,
 };
 
 static const char kRuntimeBeside[] = "krnln.fnr";

@@ -72,7 +72,7 @@ enum ThreadCommand : int32_t {
 
 // Library 4: special functions.
 enum SpecialCommand : int32_t {
-  kSpecialPause = 0,  // (int32 ms) -> nothing; keeps messages flowing on the user-interface thread
+  kSpecialPause = 0,  // the same as kCorePause
 };
 
 }  // namespace velmora

@@ -4,6 +4,11 @@
 // order of the image's DLL-command tables. An empty library name lets the
 // runtime bind the function from the system DLL that exports it.
 //
+// The image format fixes these 33 commands and their numbers, so the table
+// keeps five the application never calls: TerminateThread (workers are
+// stopped cooperatively), ClientToScreen (pixels are probed at screen
+// coordinates), OpenFileMappingA, MapViewOfFile and RtlMoveMemory.
+//
 // VELMORA_DLL_COMMAND(number, function, library)
 #define VELMORA_DLL_COMMANDS(X)                 \
   X(0, CreateToolhelp32Snapshot, "")            \

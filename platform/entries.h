@@ -44,8 +44,6 @@ struct ArgListHeader {
   uint32_t count;
 };
 
-inline constexpr int kEntryCount = 13;
-
 // The entries in slot order: X(slot, name) for the routine velmora_entry_<name>.
 // The builder resolves these symbols to the thunks of their slots; the runtime
 // fills its table in the same order.
@@ -54,9 +52,16 @@ inline constexpr int kEntryCount = 13;
   X(5, write_property) X(6, alloc) X(7, realloc) X(8, free) X(9, end) X(10, message_loop)          \
   X(11, start_window) X(12, service)
 
+#define VELMORA_COUNT_ENTRY(slot, name) +1
+inline constexpr int kEntryCount = 0 VELMORA_ENTRIES(VELMORA_COUNT_ENTRY);
+#undef VELMORA_COUNT_ENTRY
+
 // Services of entry 12.
 enum Service : int32_t {
-  kServiceCopyTextFields = 2,      // copy fixed text fields back (nothing in the application passes any)
+  // Copies fixed-size text fields of a structure back into texts after a
+  // system call. Entry 12's contract numbers it, so the runtime answers it
+  // (with 0); nothing in the application passes such fields.
+  kServiceCopyTextFields = 2,
   kServiceRegisterEndRoutine = 3,  // argument: the end-of-program routine
 };
 

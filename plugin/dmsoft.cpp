@@ -12,16 +12,6 @@
 namespace velmora::plugin {
 namespace {
 
-struct MethodName {
-  const wchar_t* name;
-  DISPID id;
-};
-constexpr MethodName kMethods[] = {
-    {L"SetPictureFolder", kDispSetPictureFolder},
-    {L"FindPictures", kDispFindPictures},
-    {L"PressKey", kDispPressKey},
-};
-
 constexpr UINT kArgumentCount[] = {0, 1, 8, 1};  // indexed by dispatch identifier
 
 }  // namespace
@@ -79,7 +69,7 @@ HRESULT Dmsoft::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID*
   if (count == 0) return S_OK;
   for (UINT i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
   if (!names[0]) return DISP_E_UNKNOWNNAME;
-  for (const MethodName& method : kMethods) {
+  for (const DmsoftMethod& method : kDmsoftMethods) {
     // Automation names are not case-sensitive.
     if (CompareStringOrdinal(names[0], -1, method.name, -1, TRUE) == CSTR_EQUAL) {
       ids[0] = method.id;

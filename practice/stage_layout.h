@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/watched_places.h"
 #include "practice/scenario.h"
 
 namespace practice {
@@ -23,15 +24,22 @@ struct Rect {
 inline constexpr int kWindowWidth = 800;
 inline constexpr int kWindowHeight = 600;
 
-inline constexpr Rect kDanceStrip{200, 510, 650, 560};
-inline constexpr Point kBeatPointHome{485, 497};
-inline constexpr Point kBeatPointCafe{503, 492};  // 493 plus the café's initial shift of 10
-inline constexpr Point kHoldPoint{30, 580};
-inline constexpr int kBeatDarkRed = 150;  // red at or below this counts as dark
+// The places the helper watches (game/watched_places.h), in this game's types.
+constexpr Rect RectOf(const velmora::place::Area& a) { return {a.left, a.top, a.right, a.bottom}; }
+constexpr Point PointOf(const velmora::place::Offset& o) { return {o.x, o.y}; }
 
-inline constexpr Rect kCloseArea{560, 185, 590, 230};
-inline constexpr Rect kReadyArea{20, 60, 120, 100};
-inline constexpr Rect kStartArea{10, 60, 120, 100};
+inline constexpr int kCafeInitialShift = 10;  // the café's delay box starts at 10
+
+inline constexpr Rect kDanceStrip = RectOf(velmora::place::kArrowStrip);
+inline constexpr Point kBeatPointHome = PointOf(velmora::place::kBeatPointHome);
+inline constexpr Point kBeatPointCafe{velmora::place::kBeatPointCafe.x + kCafeInitialShift,
+                                      velmora::place::kBeatPointCafe.y};
+inline constexpr Point kHoldPoint = PointOf(velmora::place::kHoldPoint);
+inline constexpr int kBeatDarkRed = velmora::place::kBeatDarkestRed;  // red at or below this counts as dark
+
+inline constexpr Rect kCloseArea = RectOf(velmora::place::kCloseMarkArea);
+inline constexpr Rect kReadyArea = RectOf(velmora::place::kReadyPromptArea);
+inline constexpr Rect kStartArea = RectOf(velmora::place::kStartPromptArea);
 
 // Where each prompt's picture goes: well inside its area.
 Point PromptPlace(Prompt prompt);

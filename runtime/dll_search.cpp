@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "runtime/common/file_in_folder.h"
 #include "runtime/common/system_folder.h"
 
 namespace velmora::runtime {
@@ -27,7 +28,7 @@ void RestrictDllSearch() {
 HMODULE LoadSystemLibrary(const wchar_t* name) {
   const std::wstring folder = SystemFolder();
   if (folder.empty()) return nullptr;
-  return LoadLibraryW((folder + L'\\' + name).c_str());
+  return LoadLibraryW(FileIn(folder, name).c_str());
 }
 
 }  // namespace velmora::runtime

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <span>
 
+#include "loader/hand_off.h"
 #include "runtime/dll_commands.h"
 #include "runtime/dll_search.h"
 #include "runtime/entry_table.h"
@@ -19,8 +20,6 @@
 
 namespace velmora::runtime {
 namespace {
-
-constexpr uint32_t kHandOffKey = 1000;
 
 // The bytes from `header` to the end of the PE section that holds it: all
 // the image may span.
@@ -117,8 +116,8 @@ void WINAPI StartImage(const uint8_t* header) {
 }  // namespace
 }  // namespace velmora::runtime
 
-// The one export. The loader asks with 1000 and gets the image-start routine.
+// The one export. The loader asks with kHandOffKey and gets the image-start routine.
 extern "C" uintptr_t WINAPI GetNewSock(uint32_t key) {
   velmora::runtime::RestrictDllSearch();
-  return key == velmora::runtime::kHandOffKey ? reinterpret_cast<uintptr_t>(&velmora::runtime::StartImage) : 0;
+  return key == kHandOffKey ? reinterpret_cast<uintptr_t>(&velmora::runtime::StartImage) : 0;
 }

@@ -1,5 +1,8 @@
 #include "runtime/registration_command.h"
 
+#include "image/plugin_identity.h"
+#include "runtime/common/file_in_folder.h"
+
 namespace velmora::runtime {
 namespace {
 
@@ -12,12 +15,6 @@ bool IsQuotableAbsolute(std::wstring_view folder) {
   return drive || network;
 }
 
-std::wstring FileIn(std::wstring_view folder, std::wstring_view name) {
-  std::wstring path(folder);
-  if (path.back() != L'\\') path += L'\\';
-  return path.append(name);
-}
-
 std::wstring Quoted(const std::wstring& text) { return L'"' + text + L'"'; }
 
 }  // namespace
@@ -26,7 +23,7 @@ ProgramStart RegistrationCommand(std::wstring_view systemFolder, std::wstring_vi
   if (!IsQuotableAbsolute(systemFolder) || !IsQuotableAbsolute(programFolder)) return {};
   ProgramStart start;
   start.program = FileIn(systemFolder, L"regsvr32.exe");
-  start.commandLine = Quoted(start.program) + L" /s " + Quoted(FileIn(programFolder, L"dm.dll"));
+  start.commandLine = Quoted(start.program) + L" /s " + Quoted(FileIn(programFolder, image::kPluginFileWide.text));
   return start;
 }
 

@@ -4,9 +4,9 @@
 
 #include "platform/commands.h"
 #include "runtime/automation/automation_client.h"
+#include "runtime/core_commands.h"
 #include "runtime/core_text.h"
 #include "runtime/heap.h"
-#include "runtime/messages.h"
 #include "runtime/shutdown.h"
 #include "runtime/threads.h"
 
@@ -47,9 +47,9 @@ int64_t RunLibraryCommand(int32_t library, int32_t command, const ArgList& args)
     case kLibraryAutomation: return RunAutomationCommand(command, args);
     case kLibraryThreads: return RunThreadCommand(command, args);
     case kLibrarySpecial:
+      // Its one command is the core pause under another number.
       if (command != kSpecialPause) ReportRuntimeError(kErrorUnknownCommand);
-      WaitPumping(nullptr, args.Int(0) < 0 ? 0 : static_cast<uint32_t>(args.Int(0)));
-      return 0;
+      return RunCoreCommand(kCorePause, args);
     default: ReportRuntimeError(kErrorUnknownCommand);
   }
 }

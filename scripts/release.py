@@ -10,10 +10,10 @@ import pathlib
 import sys
 import zipfile
 
+from shipped_files import NOTES, PROGRAM_FILES
+
 REPO = pathlib.Path(__file__).resolve().parents[1]
 ARCHES = ("i686", "x86_64")
-PROGRAM_FILES = ("Velmora.exe", "krnln.fnr", "dm.dll")
-NOTES = "说明.txt"
 FIXED_DATE = (2026, 1, 1, 0, 0, 0)
 
 

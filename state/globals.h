@@ -53,7 +53,6 @@ inline Point LoadLeftTop(const GameRect& rect) {
 inline constexpr int kKeyWorkerCount = 5;
 
 struct ModeState {
-  std::atomic<int32_t> modeFlag;
   std::atomic<int32_t> gameWindow;
   std::atomic<int32_t> keyWorkers[kKeyWorkerCount];
   AutomationHolder* automation;
@@ -67,7 +66,6 @@ struct ModeState {
 };
 
 struct Globals {
-  List<WindowEntry>* windowScratch;
   List<HotkeyRecord>* hotkeyTable;
   // The hotkey poll's timer period, and the tick count of its latest poll
   // (polledOnce 0 before the first); read and written by the

@@ -1,4 +1,4 @@
-// Polled hotkeys: a process-wide table of records, a 10 ms timer of the
+// Polled hotkeys: a process-wide table of records, a timer of the
 // user-interface thread that snapshots the state of the keys the records
 // need, and one short-lived thread per firing. Keys are not registered with
 // the system, so they act whichever window has the focus. A press that began
@@ -23,17 +23,9 @@
 namespace velmora {
 namespace {
 
-constexpr int32_t kFirstHotkeyId = 1000001;
-constexpr int32_t kPollTimerEvent = 6661;
-constexpr int32_t kDefaultPeriodMs = 10;
 constexpr int32_t kKeyCount = 256;  // snapshot entries 1 to 255; entry 0 unused
 // A poll this many timer periods or more after the previous one came late.
 constexpr int32_t kLatePollPeriods = 3;
-
-constexpr int32_t kModifierAlt = 1;
-constexpr int32_t kModifierControl = 2;
-constexpr int32_t kModifierShift = 4;
-constexpr int32_t kModifierWindows = 8;
 
 // The snapshot entry a key code reads: the code's magnitude. A positive code
 // fires when its key goes down, a negative one (the same key) after it was
@@ -52,10 +44,10 @@ bool Held(const int16_t* snapshot, int32_t key, bool sincePreviousPoll) {
 }
 
 int32_t HeldModifiers(const int16_t* snapshot, bool sincePreviousPoll) {
-  return (Held(snapshot, vk::kMenu, sincePreviousPoll) ? kModifierAlt : 0) |
-         (Held(snapshot, vk::kControl, sincePreviousPoll) ? kModifierControl : 0) |
-         (Held(snapshot, vk::kShift, sincePreviousPoll) ? kModifierShift : 0) |
-         (Held(snapshot, vk::kLeftWindows, sincePreviousPoll) ? kModifierWindows : 0);
+  return (Held(snapshot, vk::kMenu, sincePreviousPoll) ? kHotkeyAlt : 0) |
+         (Held(snapshot, vk::kControl, sincePreviousPoll) ? kHotkeyControl : 0) |
+         (Held(snapshot, vk::kShift, sincePreviousPoll) ? kHotkeyShift : 0) |
+         (Held(snapshot, vk::kLeftWindows, sincePreviousPoll) ? kHotkeyWindows : 0);
 }
 
 bool ModifiersAndSecondKeyHeld(const HotkeyRecord& record, const int16_t* snapshot, bool sincePreviousPoll) {
@@ -123,8 +115,8 @@ int32_t RegisterHotkey(rt::ThreadRoutine action, int32_t keyCode, int32_t modifi
   Append(table, HotkeyRecord{id, action, keyCode, modifiers, secondKey, 0});
   if (id == kFirstHotkeyId) {
     // The one polling timer, for the rest of the program's life.
-    globals.hotkeyPeriodMs = period > 0 ? period : kDefaultPeriodMs;
-    rt::Dll(kDllSetTimer, 0, kPollTimerEvent, globals.hotkeyPeriodMs, &PollHotkeys);
+    globals.hotkeyPeriodMs = period > 0 ? period : kDefaultHotkeyPeriodMs;
+    rt::Dll(kDllSetTimer, 0, kHotkeyPollTimer, globals.hotkeyPeriodMs, &PollHotkeys);
   }
   return id;
 }
@@ -145,7 +137,7 @@ extern "C" void VELMORA_CALLBACK PollHotkeys(void*, uint32_t, uintptr_t, uint32_
     if (wanted[key]) snapshot[key] = static_cast<int16_t>(rt::Dll(kDllGetAsyncKeyState, key));
   }
   const auto nowMs = static_cast<uint32_t>(rt::Core(kCoreTickCount));
-  const int32_t period = globals.hotkeyPeriodMs > 0 ? globals.hotkeyPeriodMs : kDefaultPeriodMs;
+  const int32_t period = globals.hotkeyPeriodMs > 0 ? globals.hotkeyPeriodMs : kDefaultHotkeyPeriodMs;
   const bool late = globals.hotkeyPolledOnce != 0 &&
                     static_cast<int32_t>(nowMs - globals.hotkeyPolledMs) >= kLatePollPeriods * period;
   globals.hotkeyPolledMs = nowMs;

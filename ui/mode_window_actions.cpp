@@ -18,38 +18,38 @@ namespace {
 // Toggle actions for hotkeys and clicks: thread routines that ignore their
 // argument and run one toggle of one window.
 template <Mode M>
-uint32_t VELMORA_CALLBACK ArrowPlayHotkey(void*) {
+uint32_t VELMORA_CALLBACK ArrowPlayAction(void*) {
   ToggleArrowPlay(WindowOf(M));
   return 0;
 }
 template <Mode M>
-uint32_t VELMORA_CALLBACK KeyRepeatHotkey(void*) {
+uint32_t VELMORA_CALLBACK KeyRepeatAction(void*) {
   ToggleKeyRepeat(WindowOf(M));
   return 0;
 }
 template <Mode M>
-uint32_t VELMORA_CALLBACK AutoStartHotkey(void*) {
+uint32_t VELMORA_CALLBACK AutoStartAction(void*) {
   ToggleAutoStart(WindowOf(M));
   return 0;
 }
 
 void RegisterToggleHotkeys(Mode mode) {
   const bool cafe = mode == Mode::Cafe;
-  RegisterHotkey(cafe ? &ArrowPlayHotkey<Mode::Cafe> : &ArrowPlayHotkey<Mode::Home>, vk::kF10, 0, 0, 0);
-  RegisterHotkey(cafe ? &KeyRepeatHotkey<Mode::Cafe> : &KeyRepeatHotkey<Mode::Home>, vk::kF11, 0, 0, 0);
-  RegisterHotkey(cafe ? &AutoStartHotkey<Mode::Cafe> : &AutoStartHotkey<Mode::Home>, vk::kF3, 0, 0, 0);
+  RegisterHotkey(cafe ? &ArrowPlayAction<Mode::Cafe> : &ArrowPlayAction<Mode::Home>, vk::kF10, 0, 0, 0);
+  RegisterHotkey(cafe ? &KeyRepeatAction<Mode::Cafe> : &KeyRepeatAction<Mode::Home>, vk::kF11, 0, 0, 0);
+  RegisterHotkey(cafe ? &AutoStartAction<Mode::Cafe> : &AutoStartAction<Mode::Home>, vk::kF3, 0, 0, 0);
 }
 
 }  // namespace
 
 void ClickArrowPlay(Mode mode) {
-  RunOnOwnThread(mode == Mode::Cafe ? &ArrowPlayHotkey<Mode::Cafe> : &ArrowPlayHotkey<Mode::Home>, 0);
+  RunOnOwnThread(mode == Mode::Cafe ? &ArrowPlayAction<Mode::Cafe> : &ArrowPlayAction<Mode::Home>, 0);
 }
 void ClickKeyRepeat(Mode mode) {
-  RunOnOwnThread(mode == Mode::Cafe ? &KeyRepeatHotkey<Mode::Cafe> : &KeyRepeatHotkey<Mode::Home>, 0);
+  RunOnOwnThread(mode == Mode::Cafe ? &KeyRepeatAction<Mode::Cafe> : &KeyRepeatAction<Mode::Home>, 0);
 }
 void ClickAutoStart(Mode mode) {
-  RunOnOwnThread(mode == Mode::Cafe ? &AutoStartHotkey<Mode::Cafe> : &AutoStartHotkey<Mode::Home>, 0);
+  RunOnOwnThread(mode == Mode::Cafe ? &AutoStartAction<Mode::Cafe> : &AutoStartAction<Mode::Home>, 0);
 }
 
 namespace {

@@ -9,8 +9,8 @@
 namespace velmora {
 namespace {
 
-constexpr int32_t kArrowPictures[] = {1, 2, 3, 4};
-constexpr int32_t kLobbyPictures[] = {5, 6, 8};
+constexpr int32_t kArrowPictureNumbers[] = {1, 2, 3, 4};
+constexpr int32_t kLobbyPictureNumbers[] = {5, 6, 8};
 
 // "<folder>\<number>.bmp" as a new heap text.
 char* PicturePath(const char* folder, int32_t number) {
@@ -60,9 +60,9 @@ const uint8_t* PictureBlock(int32_t number) {
   return embedded::kPictures + offset;
 }
 
-void WriteArrowPictures() { ForEachPicture(kArrowPictures, true); }
-void DeleteArrowPictures() { ForEachPicture(kArrowPictures, false); }
-void WriteLobbyPictures() { ForEachPicture(kLobbyPictures, true); }
-void DeleteLobbyPictures() { ForEachPicture(kLobbyPictures, false); }
+void WriteArrowPictures() { ForEachPicture(kArrowPictureNumbers, true); }
+void DeleteArrowPictures() { ForEachPicture(kArrowPictureNumbers, false); }
+void WriteLobbyPictures() { ForEachPicture(kLobbyPictureNumbers, true); }
+void DeleteLobbyPictures() { ForEachPicture(kLobbyPictureNumbers, false); }
 
 }  // namespace velmora

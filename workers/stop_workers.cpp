@@ -36,7 +36,6 @@ bool StopAllWorkers(const ModeWindow& window) {
   // Pictures the other window still uses stay until it stops too.
   if (arrowPlay && !IsOn(other, other.ids.arrowPlayToggle)) DeleteArrowPictures();
   if (autoStart && !IsOn(other, other.ids.autoStartToggle)) DeleteLobbyPictures();
-  state.modeFlag.store(0);
   return ended;
 }
 

@@ -120,10 +120,6 @@ void AutoStartOff(const ModeWindow& window) {
   if (!AutoStartIsOn(OtherWindow(window))) DeleteLobbyPictures();
 }
 
-void UpdateModeFlag(const ModeWindow& window) {
-  window.state.modeFlag.store(ArrowPlayIsOn(window) || KeyRepeatIsOn(window) ? 1 : 0);
-}
-
 // A toggle acts when it holds the lock and the program is not ending: once
 // the end has begun, no worker may start on state about to be released.
 bool MayAct(const ToggleLock& lock) { return lock.held() && globals.ending.load() == 0; }
@@ -139,7 +135,6 @@ void ToggleArrowPlay(const ModeWindow& window) {
     if (KeyRepeatIsOn(window)) KeyRepeatOff(window);
     ArrowPlayOn(window);
   }
-  UpdateModeFlag(window);
 }
 
 void ToggleKeyRepeat(const ModeWindow& window) {
@@ -151,7 +146,6 @@ void ToggleKeyRepeat(const ModeWindow& window) {
     if (ArrowPlayIsOn(window)) ArrowPlayOff(window);
     KeyRepeatOn(window);
   }
-  UpdateModeFlag(window);
 }
 
 void SwitchKeyWorkers(const ModeWindow& window) {

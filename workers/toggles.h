@@ -6,7 +6,7 @@
 //
 // F10 and F11 are two ways of playing, so at most one of them is on per
 // window: switching one on while the other is on switches the other off
-// first. modeFlag is 1 while either is on. F3 is independent of both.
+// first. F3 is independent of both.
 //
 // A toggle that goes on while a worker of an earlier round has still not
 // left (its stop timed out) refuses the start: its switch stays off.

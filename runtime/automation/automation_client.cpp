@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "plugin/dm_identity.h"
 #include "runtime/automation/automation_object.h"
 #include "runtime/automation/dispatch_call.h"
 #include "runtime/common/gbk_text.h"
@@ -35,7 +36,7 @@ void AutomationSetPictureFolder(void* holder, std::string_view folderGbk) {
     if (!object) return;
     OwnedVariant arguments[1];
     if (!SetText(arguments[0], folderGbk)) return;
-    CallMethod(object, L"SetPictureFolder", arguments, nullptr);
+    CallMethod(object, plugin::kSetPictureFolderMethod.name, arguments, nullptr);
   } catch (const std::bad_alloc&) {
   }
 }
@@ -56,7 +57,7 @@ std::string AutomationFindPictures(void* holder, int left, int top, int right, i
     arguments[6].value.dblVal = similarity;
     SetLong(arguments[7], direction);
     OwnedVariant result;
-    if (FAILED(CallMethod(object, L"FindPictures", arguments, &result.value)) ||
+    if (FAILED(CallMethod(object, plugin::kFindPicturesMethod.name, arguments, &result.value)) ||
         result.value.vt != VT_BSTR || !result.value.bstrVal) {
       return {};
     }
@@ -72,7 +73,7 @@ void AutomationPressKey(void* holder, int virtualKey) {
     if (!object) return;
     OwnedVariant arguments[1];
     SetLong(arguments[0], virtualKey);
-    CallMethod(object, L"PressKey", arguments, nullptr);
+    CallMethod(object, plugin::kPressKeyMethod.name, arguments, nullptr);
   } catch (const std::bad_alloc&) {
   }
 }

@@ -7,6 +7,7 @@
 
 #include "plugin/dm_identity.h"
 #include "runtime/common/executable_folder.h"
+#include "runtime/common/file_in_folder.h"
 
 namespace velmora::runtime {
 namespace {
@@ -26,13 +27,13 @@ void EnsureComOnThisThread() {
   }
 }
 
-// The class is not registered (yet): ask dm.dll beside the executable for it
+// The class is not registered (yet): ask the plug-in beside the executable for it
 // directly. The module stays loaded for the rest of the process, as COM keeps
 // an in-process server loaded while its objects may live.
 IDispatch* CreateFromPluginBesideExecutable() {
   const std::wstring folder = ExecutableFolder();
   if (folder.empty()) return nullptr;
-  const std::wstring path = folder + L"\\dm.dll";
+  const std::wstring path = FileIn(folder, image::kPluginFileWide.text);
   HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (!module) return nullptr;
 

@@ -27,7 +27,7 @@ Look Prepare(Control& control, const PropertyStore& store, uint32_t windowId) {
       auto edit = form::ReadEditBox(unit.properties);
       control.colour = edit ? edit->backgroundColour : form::EditBoxProperties{}.backgroundColour;
       control.background.reset(CreateSolidBrush(control.colour));
-      auto text = store.Text(windowId, unit.id, kEditText);
+      auto text = store.Text(windowId, unit.id, kPropertyText);
       return {L"EDIT", WS_BORDER | ES_LEFT | ES_AUTOHSCROLL, 0, GbkToUtf16(text.value_or(""))};
     }
     case form::kPictureBox: {
@@ -145,7 +145,7 @@ class Creator {
         SendMessageW(control.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(window_.font.get()), FALSE);
         if (unit.type == form::kGroupBox) MakeContainer(control.hwnd);
         if (unit.type == form::kPictureButton) TrackPictureButtonHover(control);
-        if (unit.type == form::kRadioBox) ShowStoredValue(window_, index, kSelectedOrWindowState, 0);
+        if (unit.type == form::kRadioBox) ShowStoredValue(window_, index, kPropertySelected, 0);
       }
     }
     state_[index] = Progress::kDone;
@@ -181,16 +181,16 @@ void ShowStoredValue(OpenWindow& window, size_t unitIndex, int32_t property, int
   switch (unit.type) {
     case form::kWindow: {
       HWND hwnd = window.hwnd.get();
-      if (value == kMinimised && !IsIconic(hwnd)) ShowWindow(hwnd, SW_MINIMIZE);
-      if (value == kMaximised && !IsZoomed(hwnd)) ShowWindow(hwnd, SW_MAXIMIZE);
-      if (value == kNormal && (IsIconic(hwnd) || IsZoomed(hwnd))) ShowWindow(hwnd, SW_RESTORE);
+      if (value == kWindowMinimised && !IsIconic(hwnd)) ShowWindow(hwnd, SW_MINIMIZE);
+      if (value == kWindowMaximised && !IsZoomed(hwnd)) ShowWindow(hwnd, SW_MAXIMIZE);
+      if (value == kWindowNormal && (IsIconic(hwnd) || IsZoomed(hwnd))) ShowWindow(hwnd, SW_RESTORE);
       break;
     }
     case form::kEditBox: {
       if (!control.hwnd) break;
       // Only on a real change: setting the text moves the caret and raises
       // EN_CHANGE, which stores the text again.
-      std::wstring wanted = GbkToUtf16(state.store.Text(windowId, unit.id, kEditText).value_or(""));
+      std::wstring wanted = GbkToUtf16(state.store.Text(windowId, unit.id, kPropertyText).value_or(""));
       std::wstring shown(static_cast<size_t>(GetWindowTextLengthW(control.hwnd)) + 1, L'\0');
       shown.resize(static_cast<size_t>(GetWindowTextW(control.hwnd, shown.data(), static_cast<int>(shown.size()))));
       if (shown != wanted) SetWindowTextW(control.hwnd, wanted.c_str());
@@ -203,7 +203,7 @@ void ShowStoredValue(OpenWindow& window, size_t unitIndex, int32_t property, int
       // Selecting one clears the others of its group: show the whole group.
       for (Control& other : window.controls) {
         if (other.unit->type != form::kRadioBox || other.unit->parent != unit.parent || !other.hwnd) continue;
-        const int32_t selected = state.store.Number(windowId, other.unit->id, kSelectedOrWindowState).value_or(0);
+        const int32_t selected = state.store.Number(windowId, other.unit->id, kPropertySelected).value_or(0);
         SendMessageW(other.hwnd, BM_SETCHECK, selected ? BST_CHECKED : BST_UNCHECKED, 0);
       }
       break;

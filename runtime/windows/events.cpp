@@ -29,12 +29,14 @@ void HandleCommand(Control& control, UINT code) {
   const size_t index = static_cast<size_t>(&control - window->controls.data());
   switch (control.unit->type) {
     case form::kEditBox:
-      if (code == EN_CHANGE) state.store.SetText(windowId, control.unit->id, kEditText, Utf16ToGbk(TextOf(control.hwnd)));
+      if (code == EN_CHANGE) {
+        state.store.SetText(windowId, control.unit->id, kPropertyText, Utf16ToGbk(TextOf(control.hwnd)));
+      }
       break;
     case form::kRadioBox:
       if (IsClick(code)) {
-        state.store.SetNumber(windowId, control.unit->id, kSelectedOrWindowState, 1);
-        ShowStoredValue(*window, index, kSelectedOrWindowState, 1);
+        state.store.SetNumber(windowId, control.unit->id, kPropertySelected, 1);
+        ShowStoredValue(*window, index, kPropertySelected, 1);
         RunEvent(*window, index, form::kCreatedOrClicked);
       }
       break;
@@ -99,7 +101,7 @@ bool HandleControlMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRES
       Control* control = item ? ControlOf(item->hwndItem) : nullptr;
       if (control == nullptr || control->unit->type != form::kPictureButton) return false;
       OpenWindow* window = OpenWindowOf(item->hwndItem);
-      const auto on = Windows().store.Number(window->description->id, control->unit->id, kToggleOn);
+      const auto on = Windows().store.Number(window->description->id, control->unit->id, kPropertyOnOff);
       DrawPictureButton(*control, *item, on.value_or(0) == 1);
       result = TRUE;
       return true;

@@ -5,12 +5,12 @@ namespace velmora::runtime::win {
 PropertyKind KindOf(uint32_t unitType, int32_t property) {
   switch (unitType) {
     case form::kEditBox:
-      return property == kEditText ? PropertyKind::kText : PropertyKind::kNone;
+      return property == kPropertyText ? PropertyKind::kText : PropertyKind::kNone;
     case form::kPictureButton:
-      return property == kToggleOn ? PropertyKind::kNumber : PropertyKind::kNone;
+      return property == kPropertyOnOff ? PropertyKind::kNumber : PropertyKind::kNone;
     case form::kRadioBox:
     case form::kWindow:
-      return property == kSelectedOrWindowState ? PropertyKind::kNumber : PropertyKind::kNone;
+      return property == kPropertySelected ? PropertyKind::kNumber : PropertyKind::kNone;
     default:
       return PropertyKind::kNone;
   }

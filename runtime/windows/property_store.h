@@ -19,14 +19,6 @@
 
 namespace velmora::runtime::win {
 
-// The numbers the application uses (platform/properties.h), by the runtime's names.
-inline constexpr int32_t kEditText = kPropertyText;
-inline constexpr int32_t kToggleOn = kPropertyOnOff;
-inline constexpr int32_t kSelectedOrWindowState = kPropertySelected;
-inline constexpr int32_t kNormal = kWindowNormal;
-inline constexpr int32_t kMaximised = kWindowMaximised;
-inline constexpr int32_t kMinimised = kWindowMinimised;
-
 enum class PropertyKind { kNone, kNumber, kText };
 
 // What kind of value `property` is for a unit of `unitType`.

@@ -18,9 +18,9 @@ namespace {
 constexpr wchar_t kTopWindowClass[] = L"VelmoraWindow";
 
 int32_t StateOfSize(WPARAM kind) {
-  if (kind == SIZE_MINIMIZED) return kMinimised;
-  if (kind == SIZE_MAXIMIZED) return kMaximised;
-  return kNormal;
+  if (kind == SIZE_MINIMIZED) return kWindowMinimised;
+  if (kind == SIZE_MAXIMIZED) return kWindowMaximised;
+  return kWindowNormal;
 }
 
 // Moves the window's top-left corner to `topLeft` (screen) and gives it its
@@ -69,7 +69,7 @@ LRESULT CALLBACK TopWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
       return 0;
     }
     case WM_SIZE:
-      state.store.SetNumber(window->description->id, window->description->units[0].id, kSelectedOrWindowState,
+      state.store.SetNumber(window->description->id, window->description->units[0].id, kPropertySelected,
                             StateOfSize(wParam));
       break;
     case WM_TIMER: {

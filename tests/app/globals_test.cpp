@@ -7,9 +7,11 @@
 #include <string>
 
 #include "app/lifetime.h"
+#include "platform/key_codes.h"
 #include "state/globals.h"
 #include "tests/app/program_test.h"
 #include "tests/fake/fake_runtime.h"
+#include "ui/hotkeys.h"
 
 namespace velmora {
 namespace {
@@ -44,7 +46,6 @@ TEST_F(GlobalsTest, InitCreatesEveryContainerEmpty) {
     ASSERT_NE(state->arrowKeys, nullptr);
     EXPECT_EQ(state->arrowKeys->count, 0);
   }
-  EXPECT_EQ(globals.windowScratch->count, 0);
   EXPECT_EQ(globals.hotkeyTable->count, 0);
   EXPECT_NE(globals.home.automation, globals.cafe.automation);
 }
@@ -58,7 +59,7 @@ TEST_F(GlobalsTest, ReleaseFreesEverythingOnceAndLetsEachObjectGoBeforeItsHolder
   const void* homeHolder = globals.home.automation;
   const void* cafeHolder = globals.cafe.automation;
   std::vector<std::string> expected = {Release(homeHolder), Release(cafeHolder)};
-  for (const void* block : {static_cast<const void*>(globals.windowScratch), static_cast<const void*>(globals.hotkeyTable),
+  for (const void* block : {static_cast<const void*>(globals.hotkeyTable),
                             homeHolder, static_cast<const void*>(globals.home.gameRect),
                             static_cast<const void*>(globals.home.arrowKeys), cafeHolder,
                             static_cast<const void*>(globals.cafe.gameRect),
@@ -87,16 +88,9 @@ TEST_F(GlobalsTest, ReleaseFreesEverythingOnceAndLetsEachObjectGoBeforeItsHolder
   EXPECT_TRUE(runtime.Faults().empty());
 }
 
-TEST_F(GlobalsTest, ReleaseFreesTheTextsOfFilledLists) {
+TEST_F(GlobalsTest, ReleaseFreesFilledLists) {
   InitGlobals();
-  auto text = [&](const char* s) {
-    auto* block = static_cast<char*>(rt::Alloc(static_cast<int32_t>(std::strlen(s) + 1)));
-    std::strcpy(block, s);
-    return block;
-  };
-  Append(*globals.windowScratch, WindowEntry{1, 2, 3, text("Class"), text("Title")});
-  Append(*globals.windowScratch, WindowEntry{4, 5, 6, text("Other"), text("")});
-  Append(*globals.hotkeyTable, HotkeyRecord{1000001, nullptr, 0x79, 0, 0, 0});
+  Append(*globals.hotkeyTable, HotkeyRecord{kFirstHotkeyId, nullptr, vk::kF10, 0, 0, 0});
   Append(*globals.home.arrowKeys, 3001);
   Append(*globals.cafe.arrowKeys, 2500);
 

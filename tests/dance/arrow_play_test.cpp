@@ -6,14 +6,24 @@
 #include <vector>
 
 #include "dance/arrow_play.h"
+#include "dance/arrow_rhythm.h"
+#include "game/watched_places.h"
+#include "platform/key_codes.h"
 #include "tests/dance/dance_fixture.h"
 
 namespace velmora {
 namespace {
 
-constexpr int32_t kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
-constexpr int64_t kLookIntervalMs = 20;  // the loop looks this often
-constexpr int64_t kFloorMs = 160;        // three looks 80 ms apart
+using vk::kDown;
+using vk::kLeft;
+using vk::kRight;
+using vk::kUp;
+// The clock of the fake is 64-bit; the rhythm's figures, widened once.
+constexpr int64_t kLookEveryMs = kLookIntervalMs;
+constexpr int64_t kFloorMs = kConfirmAfterMs;
+constexpr int64_t kGridMs = kKeySpacingMs;
+constexpr int32_t kCorner = 100;  // the game window stands at (100, 100)
+constexpr place::Area kStrip = place::kArrowStrip;
 
 class ArrowPlayTest : public DanceTest {
  protected:
@@ -94,15 +104,16 @@ TEST_P(ArrowRowTest, PlaysARowLeftToRight50MsApartOnceThreeLooks80MsApartAgree) 
 
   EXPECT_EQ(automation.PressedKeys(), c.keys);
   std::vector<int64_t> expected;
-  for (size_t i = 0; i < c.keys.size(); ++i) expected.push_back(kFloorMs + 50 * static_cast<int64_t>(i));
+  for (size_t i = 0; i < c.keys.size(); ++i) expected.push_back(kFloorMs + kGridMs * static_cast<int64_t>(i));
   EXPECT_EQ(PressTimes(), expected) << "first key with the look 160 ms after the first, then 50 ms apart";
   const std::vector<int64_t> findTimes = FindTimes();
   ASSERT_GE(findTimes.size(), 9u);
-  for (size_t i = 0; i < 9; ++i) EXPECT_EQ(findTimes[i], kLookIntervalMs * static_cast<int64_t>(i));
+  for (size_t i = 0; i < 9; ++i) EXPECT_EQ(findTimes[i], kLookEveryMs * static_cast<int64_t>(i));
   for (const auto& find : automation.Finds()) {
     EXPECT_EQ(find.holder, globals.home.automation);
     EXPECT_EQ(std::vector<int32_t>({find.left, find.top, find.right, find.bottom}),
-              (std::vector<int32_t>{300, 610, 750, 660}));
+              (std::vector<int32_t>{kCorner + kStrip.left, kCorner + kStrip.top, kCorner + kStrip.right,
+                                    kCorner + kStrip.bottom}));
     EXPECT_EQ(find.pictures, "3.bmp|1.bmp|4.bmp|2.bmp");
     EXPECT_EQ(find.tolerance, "000000");
     EXPECT_EQ(find.similarity, 0.5);
@@ -139,14 +150,14 @@ TEST_P(ArrowGridTest, KeysGoDownOnA50MsGridFromTheFirst) {
   const GridCase& c = GetParam();
   automation.pressCostsMs = c.costsMs;
   Stage({{0, "0,10,0|1,20,0|2,30,0|3,40,0|0,50,0", 5}});
-  SwitchOffAt(kFloorMs + 50 * c.slots.back() + 100, home, home.ids.arrowPlayToggle);
+  SwitchOffAt(kFloorMs + kGridMs * c.slots.back() + 100, home, home.ids.arrowPlayToggle);
   ArrowPlayLoop(home);
 
   EXPECT_EQ(automation.PressedKeys(), (std::vector<int32_t>{kLeft, kUp, kRight, kDown, kLeft}));
   const std::vector<int64_t> times = PressTimes();
   ASSERT_EQ(times.size(), 5u);
   for (size_t k = 0; k < times.size(); ++k) {
-    EXPECT_EQ(times[k] - times[0], 50 * c.slots[k]) << "key " << k;
+    EXPECT_EQ(times[k] - times[0], kGridMs * c.slots[k]) << "key " << k;
     if (k > 0) EXPECT_GE(times[k], times[k - 1] + c.costsMs[k - 1]) << "key " << k << " while the last press ran";
   }
 }
@@ -164,10 +175,10 @@ struct LookCostCase {
 };
 
 const LookCostCase kLookCosts[] = {
-    {0, kFloorMs + kLookIntervalMs},      {1, kFloorMs + kLookIntervalMs + 1},
-    {3, kFloorMs + kLookIntervalMs + 3},  {25, kFloorMs + 2 * 25 + kLookIntervalMs},
-    {45, kFloorMs + 2 * 45 + kLookIntervalMs}, {60, kFloorMs + 2 * 60 + kLookIntervalMs},
-    {90, kFloorMs + 2 * 90 + kLookIntervalMs}, {150, kFloorMs + 2 * 150 + kLookIntervalMs},
+    {0, kFloorMs + kLookEveryMs},      {1, kFloorMs + kLookEveryMs + 1},
+    {3, kFloorMs + kLookEveryMs + 3},  {25, kFloorMs + 2 * 25 + kLookEveryMs},
+    {45, kFloorMs + 2 * 45 + kLookEveryMs}, {60, kFloorMs + 2 * 60 + kLookEveryMs},
+    {90, kFloorMs + 2 * 90 + kLookEveryMs}, {150, kFloorMs + 2 * 150 + kLookEveryMs},
 };
 
 TEST_F(ArrowPlayTest, ARowIsConfirmedWithinItsBoundWhateverALookCostsAndThePhase) {
@@ -201,7 +212,7 @@ TEST_F(ArrowPlayTest, ARowIsConfirmedWithinItsBoundWhateverALookCostsAndThePhase
 // The row that replaces it is played.
 TEST_F(ArrowPlayTest, ARowShownForLessThan160MsIsNeverPlayedWhateverALookCosts) {
   for (const LookCostCase& c : kLookCosts) {
-    for (int64_t shownAfter = 100; shownAfter < 100 + 2 * kLookIntervalMs + c.costMs; shownAfter += 9) {
+    for (int64_t shownAfter = 100; shownAfter < 100 + 2 * kLookEveryMs + c.costMs; shownAfter += 9) {
       SCOPED_TRACE(testing::Message() << "look " << c.costMs << " ms, row shown " << shownAfter << " ms in");
       automation.findCostMs = c.costMs;
       const int64_t shownAt = system.NowMs() + shownAfter;
@@ -232,9 +243,9 @@ TEST_F(ArrowPlayTest, ALookTakenBeforeARowsKeysNeverCountsTowardTheNext) {
   EXPECT_EQ(presses[0], kFloorMs);
   // The second row's first look is taken at the grid point after the last
   // key of the first, and it takes 160 ms of looks from there.
-  EXPECT_EQ(presses[2], presses[1] + 50 + kFloorMs);
+  EXPECT_EQ(presses[2], presses[1] + kGridMs + kFloorMs);
   const auto finds = automation.Finds();
-  const int64_t firstLookAfter = presses[1] + 50;
+  const int64_t firstLookAfter = presses[1] + kGridMs;
   EXPECT_TRUE(std::none_of(finds.begin(), finds.end(), [&](const fake::FindCall& f) {
     return f.atMs > presses[1] && f.atMs < firstLookAfter;
   })) << "no look while the row's keys go out";
@@ -250,7 +261,7 @@ TEST_F(ArrowPlayTest, EmptyResultsPressNothingAndLookAgainAtOnce) {
   std::vector<int64_t> expected;
   for (int64_t pass = 0; pass < 5; ++pass) {
     for (int64_t look = 0; look <= 8; ++look) {
-      if (kFloorMs * pass + kLookIntervalMs * look < 710) expected.push_back(kFloorMs * pass + kLookIntervalMs * look);
+      if (kFloorMs * pass + kLookEveryMs * look < 710) expected.push_back(kFloorMs * pass + kLookEveryMs * look);
     }
   }
   EXPECT_EQ(FindTimes(), expected);
@@ -273,7 +284,8 @@ TEST_F(ArrowPlayTest, ARowStillOnScreenIsPlayedAgain) {
   SwitchOffAt(500, home, home.ids.arrowPlayToggle);
   ArrowPlayLoop(home);
   EXPECT_EQ(automation.PressedKeys(), (std::vector<int32_t>{kLeft, kUp, kLeft, kUp}));
-  EXPECT_EQ(PressTimes(), (std::vector<int64_t>{160, 210, 420, 470}));
+  EXPECT_EQ(PressTimes(), (std::vector<int64_t>{kFloorMs, kFloorMs + kGridMs, 2 * (kFloorMs + kGridMs),
+                                              2 * (kFloorMs + kGridMs) + kGridMs}));
 }
 
 // Switching off stops the loop at once: no further look, no further key.
@@ -327,10 +339,11 @@ TEST_F(ArrowPlayTest, TheStripFollowsTheWindowFromOnePassToTheNext) {
   ASSERT_EQ(finds.size(), 20u) << "two passes of nine looks and two of the third";
   for (size_t i = 0; i < finds.size(); ++i) {
     const bool moved = i >= 9;  // within a pass the strip stays where it was
-    EXPECT_EQ(finds[i].left, moved ? -300 : 300) << i;
-    EXPECT_EQ(finds[i].top, moved ? 550 : 610) << i;
-    EXPECT_EQ(finds[i].right, moved ? 150 : 750) << i;
-    EXPECT_EQ(finds[i].bottom, moved ? 600 : 660) << i;
+    const int32_t x = moved ? -500 : kCorner, y = moved ? 40 : kCorner;
+    EXPECT_EQ(finds[i].left, x + kStrip.left) << i;
+    EXPECT_EQ(finds[i].top, y + kStrip.top) << i;
+    EXPECT_EQ(finds[i].right, x + kStrip.right) << i;
+    EXPECT_EQ(finds[i].bottom, y + kStrip.bottom) << i;
   }
 }
 
@@ -362,7 +375,8 @@ TEST_F(ArrowPlayTest, NeverFoundTheGameSearchesFromTheScreenCorner) {
   ArrowPlayLoop(home);
   ASSERT_FALSE(automation.Finds().empty());
   const auto find = automation.Finds().front();
-  EXPECT_EQ(std::vector<int32_t>({find.left, find.top, find.right, find.bottom}), (std::vector<int32_t>{200, 510, 650, 560}));
+  EXPECT_EQ(std::vector<int32_t>({find.left, find.top, find.right, find.bottom}),
+            (std::vector<int32_t>{kStrip.left, kStrip.top, kStrip.right, kStrip.bottom}));
   EXPECT_EQ(globals.home.gameWindow.load(), -1);
 }
 

@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "dance/auto_start.h"
+#include "platform/key_codes.h"
 #include "tests/dance/dance_fixture.h"
 
 namespace velmora {
 namespace {
 
-constexpr int kReturn = 0x0D, kF5 = 0x74;
+using vk::kF5;
+using vk::kReturn;
 
 class AutoStartTest : public DanceTest {
  protected:

@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "dance/beat_key.h"
+#include "game/watched_places.h"
+#include "platform/key_codes.h"
 #include "tests/dance/dance_fixture.h"
 
 namespace velmora {
 namespace {
 
-constexpr int32_t kSpace = 0x20;
+using vk::kSpace;
 
 struct BeatCase {
   const char* name;
@@ -24,19 +26,24 @@ struct BeatCase {
 };
 
 // The game window stands at (100, 100).
+constexpr int32_t kCorner = 100;
+constexpr int32_t kHomeX = kCorner + place::kBeatPointHome.x, kHomeY = kCorner + place::kBeatPointHome.y;
+constexpr int32_t kCafeX = kCorner + place::kBeatPointCafe.x, kCafeY = kCorner + place::kBeatPointCafe.y;
+constexpr int32_t kDark = place::kBeatDarkestRed;
+
 const BeatCase kBeats[] = {
-    {"home 0: each dark sample at once, after the last key-up", Mode::Home, "0", {40, 40, 200, 40}, 585, 597,
+    {"home 0: each dark sample at once, after the last key-up", Mode::Home, "0", {40, 40, 200, 40}, kHomeX, kHomeY,
      {0, 20, 48}},
-    {"home 12: 120 ms after the sample", Mode::Home, "12", {40, 255}, 585, 597, {120}},
-    {"home 150 is dark", Mode::Home, "0", {150}, 585, 597, {0}},
-    {"home 151 is not", Mode::Home, "0", {151, 151}, 585, 597, {}},
-    {"home letters: no delay", Mode::Home, "abc", {0}, 585, 597, {0}},
-    {"home leading digits", Mode::Home, "12ab", {0}, 585, 597, {120}},
-    {"home negative: no delay", Mode::Home, "-4", {0}, 585, 597, {0}},
-    {"café 10: (left + 503, top + 492)", Mode::Cafe, "10", {100, 255, 30}, 603, 592, {0, 28}},
-    {"café 0", Mode::Cafe, "0", {150, 151}, 593, 592, {0}},
-    {"café letters: no shift", Mode::Cafe, "x", {151}, 593, 592, {}},
-    {"café negative: to the left", Mode::Cafe, "-3", {0}, 590, 592, {0}},
+    {"home 12: 120 ms after the sample", Mode::Home, "12", {40, 255}, kHomeX, kHomeY, {120}},
+    {"home 150 is dark", Mode::Home, "0", {kDark}, kHomeX, kHomeY, {0}},
+    {"home 151 is not", Mode::Home, "0", {kDark + 1, kDark + 1}, kHomeX, kHomeY, {}},
+    {"home letters: no delay", Mode::Home, "abc", {0}, kHomeX, kHomeY, {0}},
+    {"home leading digits", Mode::Home, "12ab", {0}, kHomeX, kHomeY, {120}},
+    {"home negative: no delay", Mode::Home, "-4", {0}, kHomeX, kHomeY, {0}},
+    {"café 10: (left + 503, top + 492)", Mode::Cafe, "10", {100, 255, 30}, kCafeX + 10, kCafeY, {0, 28}},
+    {"café 0", Mode::Cafe, "0", {kDark, kDark + 1}, kCafeX, kCafeY, {0}},
+    {"café letters: no shift", Mode::Cafe, "x", {kDark + 1}, kCafeX, kCafeY, {}},
+    {"café negative: to the left", Mode::Cafe, "-3", {0}, kCafeX - 3, kCafeY, {0}},
 };
 
 class BeatKeyTest : public DanceTest, public ::testing::WithParamInterface<BeatCase> {

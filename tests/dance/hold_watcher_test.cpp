@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "dance/hold_watcher.h"
+#include "game/watched_places.h"
 #include "tests/dance/dance_fixture.h"
 
 namespace velmora {
@@ -24,8 +25,8 @@ class HoldWatcherTest : public DanceTest {
   void Script(std::vector<int32_t> reds) {
     script = std::move(reds);
     runtime.SetDll(kDllGetPixel, [this](std::span<const intptr_t> a) -> intptr_t {
-      EXPECT_EQ(a[1], 130);
-      EXPECT_EQ(a[2], 680);
+      EXPECT_EQ(a[1], 100 + place::kHoldPoint.x);
+      EXPECT_EQ(a[2], 100 + place::kHoldPoint.y);
       probes.push_back({system.NowMs(), home.state.autoStartHold.load()});
       const int32_t red = script[probes.size() - 1];
       if (probes.size() == script.size()) SetSwitch(home, home.ids.autoStartToggle, false);

@@ -13,7 +13,10 @@ import sys
 import tempfile
 
 REPO = pathlib.Path(__file__).resolve().parents[2]
-FILES = {"Velmora.exe", "krnln.fnr", "dm.dll", "说明.txt"}
+sys.path.insert(0, str(REPO / "scripts"))
+from shipped_files import NOTES, PROGRAM_FILES  # noqa: E402
+
+FILES = set(PROGRAM_FILES) | {NOTES}
 
 
 def check(condition, message):
@@ -26,7 +29,7 @@ def main():
     parser.add_argument("--dist", type=pathlib.Path, required=True)
     args = parser.parse_args()
     arches = ("i686", "x86_64")
-    missing = [f"{a}/{n}" for a in arches for n in ("Velmora.exe", "krnln.fnr", "dm.dll")
+    missing = [f"{a}/{n}" for a in arches for n in PROGRAM_FILES
                if not (args.dist / a / n).is_file()]
     if missing or shutil.which("unzip") is None:
         print(f"FAIL: missing in {args.dist}: {missing}" if missing else "FAIL: unzip is not installed")
@@ -43,11 +46,11 @@ def main():
             subprocess.run(["unzip", "-tq", str(archive)], check=True)
             names = subprocess.run(["unzip", "-Z1", str(archive)], check=True, capture_output=True,
                                    text=True).stdout.split("\n")
-            check(set(filter(None, names)) == FILES and len(list(filter(None, names))) == 4,
+            check(set(filter(None, names)) == FILES and len(list(filter(None, names))) == len(FILES),
                   f"{archive.name} holds {names}")
             unpacked = out / arch
             subprocess.run(["unzip", "-q", str(archive), "-d", str(unpacked)], check=True)
-            for name in ("Velmora.exe", "krnln.fnr", "dm.dll"):
+            for name in PROGRAM_FILES:
                 check((unpacked / name).read_bytes() == (args.dist / arch / name).read_bytes(),
                       f"{archive.name}: {name} differs from the build")
             notes = (unpacked / "说明.txt").read_bytes()

@@ -30,6 +30,9 @@ import time
 from typing import Callable, Iterable, Sequence, TypeVar
 
 REPO = pathlib.Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(REPO / "scripts"))
+from shipped_files import PROGRAM_FILES  # noqa: E402  (the files a release ships)
+
 ARCHES = ("x86_64", "i686")
 # Each architecture's Wine loader and prefix kind. The 64-bit Wine server
 # serves 32-bit programs too. 32-bit Wine's Linux programs are i386 code,
@@ -42,8 +45,7 @@ DLL_OVERRIDES = "mscoree=d;mshtml=d;winemenubuilder.exe=d"
 SKIP = 77  # the exit code CTest is told means "skipped"
 
 # What a session of the helper with the practice game needs in the dist folder.
-HELPER_AND_GAME = ("Velmora.exe", "krnln.fnr", "dm.dll", "GameApp.exe", "tools/velmora-input.exe",
-                   "tools/velmora-inspect.exe")
+HELPER_AND_GAME = PROGRAM_FILES + ("GameApp.exe", "tools/velmora-input.exe", "tools/velmora-inspect.exe")
 
 T = TypeVar("T")
 

@@ -169,20 +169,6 @@ TEST_F(Desktop, ListVisibleWindowsReplacesTheOldListAndCutsLongTexts) {
   FreeWindowList(list);
 }
 
-// The process-wide scratch list is neither filled nor replaced by a lookup,
-// and stays the empty list that ReleaseGlobals frees.
-TEST_F(Desktop, LookupsLeaveTheSharedScratchListEmpty) {
-  test::ResetGlobals();
-  InitGlobals();
-  List<WindowEntry>* scratch = globals.windowScratch;
-  FindProcessWindow("GameApp.exe", "", "");
-  List<WindowEntry>* list = nullptr;
-  ListVisibleWindows(list);
-  FreeWindowList(list);
-  EXPECT_EQ(globals.windowScratch, scratch);
-  EXPECT_EQ(scratch->count, 0);
-  ReleaseGlobals();
-}
 
 }  // namespace
 }  // namespace velmora

@@ -10,6 +10,8 @@
 #include "tests/i686/run_to_end.h"
 #include "tests/workers/toggle_fixture.h"
 #include "state/ids.h"
+#include "platform/key_codes.h"
+#include "ui/hotkeys.h"
 
 extern "C" {
 void VelmoraMain();
@@ -100,7 +102,8 @@ TEST_F(ModeWindowStartUp, RegistersThePluginSetsTheFolderBindsF10F11F3AndRaisesT
     bound.emplace_back(table.items[i].id, table.items[i].keyCode);
     EXPECT_NE(table.items[i].action, nullptr);
   }
-  EXPECT_EQ(bound, (std::vector<std::pair<int32_t, int32_t>>{{1000001, 0x79}, {1000002, 0x7A}, {1000003, 0x72}}));
+  EXPECT_EQ(bound, (std::vector<std::pair<int32_t, int32_t>>{
+                       {kFirstHotkeyId, vk::kF10}, {kFirstHotkeyId + 1, vk::kF11}, {kFirstHotkeyId + 2, vk::kF3}}));
 }
 
 TEST_F(ToggleTest, F10PlaysTheRowOnTheScreenLeftToRightOnItsWorkerAndStopsIt) {

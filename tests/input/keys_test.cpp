@@ -5,13 +5,19 @@
 #include <vector>
 
 #include "input/keys.h"
+#include "platform/key_codes.h"
 #include "tests/game/sim_fixture.h"
 
 namespace velmora {
 namespace {
 
-constexpr int32_t kReturn = 0x0D, kSpace = 0x20, kLeft = 0x25, kUp = 0x26, kRight = 0x27, kDown = 0x28,
-                  kF5 = 0x74;
+using vk::kDown;
+using vk::kF5;
+using vk::kLeft;
+using vk::kReturn;
+using vk::kRight;
+using vk::kSpace;
+using vk::kUp;
 
 struct Expected {
   uint32_t flags;
@@ -21,7 +27,8 @@ struct Expected {
 struct SendKeyCase {
   const char* what;
   int32_t vk;
-  int32_t delayOrMode;
+  KeyStroke stroke;
+  int32_t delayMs;
   OptionalTruth extended;
   std::vector<Expected> events;
   int64_t takesMs;
@@ -32,7 +39,7 @@ class SendKeyCases : public SimTest, public ::testing::WithParamInterface<SendKe
 TEST_P(SendKeyCases, SendsEachEventUnstampedAndPaused) {
   const SendKeyCase& c = GetParam();
   system.SetNowMs(123456);
-  SendKey(c.vk, c.delayOrMode, c.extended);
+  SendKey(c.vk, c.stroke, c.delayMs, c.extended);
   EXPECT_EQ(system.NowMs() - 123456, c.takesMs);
   const std::vector<sim::KeyEvent> keys = system.Keys();
   ASSERT_EQ(keys.size(), c.events.size());
@@ -59,29 +66,32 @@ TEST_P(SendKeyCases, SendsEachEventUnstampedAndPaused) {
 }
 
 constexpr OptionalTruth kYes{true, true}, kNo{false, true};
+constexpr KeyStroke kWhole = KeyStroke::kPress, kDownEvent = KeyStroke::kDownOnly, kUpEvent = KeyStroke::kUpOnly;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SendKeyCases,
-    ::testing::Values(SendKeyCase{"Return", kReturn, 0, kDerived, {{0, 0}, {2, 50}}, 100},
-                      SendKeyCase{"F5", kF5, 0, kDerived, {{1, 0}, {3, 50}}, 100},
-                      SendKeyCase{"Up", kUp, 0, kDerived, {{1, 0}, {3, 50}}, 100},
-                      SendKeyCase{"Down", kDown, 0, kDerived, {{1, 0}, {3, 50}}, 100},
-                      SendKeyCase{"Left", kLeft, 0, kDerived, {{1, 0}, {3, 50}}, 100},
-                      SendKeyCase{"Right", kRight, 0, kDerived, {{1, 0}, {3, 50}}, 100},
-                      SendKeyCase{"Space", kSpace, 0, kDerived, {{0, 0}, {2, 50}}, 100},
-                      SendKeyCase{"OwnDelay", kSpace, 20, kDerived, {{0, 0}, {2, 20}}, 40},
-                      SendKeyCase{"DownOnly", kUp, 3, kDerived, {{1, 0}}, 0},
-                      SendKeyCase{"UpOnly", kUp, 4, kDerived, {{3, 0}}, 0},
-                      SendKeyCase{"DownOnlyNotExtended", kSpace, 3, kDerived, {{0, 0}}, 0},
-                      SendKeyCase{"UpOnlyNotExtended", kReturn, 4, kDerived, {{2, 0}}, 0},
-                      SendKeyCase{"NegativeDelayNoPauses", kF5, -7, kDerived, {{1, 0}, {3, 0}}, 0},
-                      SendKeyCase{"ExplicitExtended", kReturn, 0, kYes, {{1, 0}, {3, 50}}, 100},
-                      SendKeyCase{"ExplicitNotExtended", kUp, 0, kNo, {{0, 0}, {2, 50}}, 100},
-                      SendKeyCase{"ExplicitExtendedDownOnly", kSpace, 3, kYes, {{1, 0}}, 0}),
+    ::testing::Values(SendKeyCase{"Return", kReturn, kWhole, 0, kDerived, {{0, 0}, {2, 50}}, 100},
+                      SendKeyCase{"F5", kF5, kWhole, 0, kDerived, {{1, 0}, {3, 50}}, 100},
+                      SendKeyCase{"Up", kUp, kWhole, 0, kDerived, {{1, 0}, {3, 50}}, 100},
+                      SendKeyCase{"Down", kDown, kWhole, 0, kDerived, {{1, 0}, {3, 50}}, 100},
+                      SendKeyCase{"Left", kLeft, kWhole, 0, kDerived, {{1, 0}, {3, 50}}, 100},
+                      SendKeyCase{"Right", kRight, kWhole, 0, kDerived, {{1, 0}, {3, 50}}, 100},
+                      SendKeyCase{"Space", kSpace, kWhole, 0, kDerived, {{0, 0}, {2, 50}}, 100},
+                      SendKeyCase{"OwnDelay", kSpace, kWhole, 20, kDerived, {{0, 0}, {2, 20}}, 40},
+                      SendKeyCase{"PausesOf3Ms", kSpace, kWhole, 3, kDerived, {{0, 0}, {2, 3}}, 6},
+                      SendKeyCase{"PausesOf4Ms", kReturn, kWhole, 4, kDerived, {{0, 0}, {2, 4}}, 8},
+                      SendKeyCase{"DownOnly", kUp, kDownEvent, 0, kDerived, {{1, 0}}, 0},
+                      SendKeyCase{"UpOnly", kUp, kUpEvent, 0, kDerived, {{3, 0}}, 0},
+                      SendKeyCase{"DownOnlyNotExtended", kSpace, kDownEvent, 0, kDerived, {{0, 0}}, 0},
+                      SendKeyCase{"UpOnlyNotExtended", kReturn, kUpEvent, 0, kDerived, {{2, 0}}, 0},
+                      SendKeyCase{"NegativeDelayNoPauses", kF5, kWhole, -7, kDerived, {{1, 0}, {3, 0}}, 0},
+                      SendKeyCase{"ExplicitExtended", kReturn, kWhole, 0, kYes, {{1, 0}, {3, 50}}, 100},
+                      SendKeyCase{"ExplicitNotExtended", kUp, kWhole, 0, kNo, {{0, 0}, {2, 50}}, 100},
+                      SendKeyCase{"ExplicitExtendedDownOnly", kSpace, kDownEvent, 0, kYes, {{1, 0}}, 0}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(SimTest, NegativeDelayCreatesNoTimer) {
-  SendKey(kUp, -1);
+  SendKey(kUp, KeyStroke::kPress, -1);
   EXPECT_TRUE(runtime.DllCalls(kDllCreateWaitableTimerA).empty());
 }
 
@@ -100,7 +110,7 @@ TEST_F(SimTest, KeyCharacterAndExtendedFlag) {
 }
 
 TEST_F(SimTest, KeyWithoutScanCodeIsSentWithScanZero) {
-  SendKey(0xFF, 3);
+  SendKey(0xFF, KeyStroke::kDownOnly);
   ASSERT_EQ(system.Keys().size(), 1u);
   EXPECT_EQ(system.Keys()[0].scan, 0);
   EXPECT_EQ(system.Keys()[0].vk, 0xFF);

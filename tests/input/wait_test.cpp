@@ -10,40 +10,29 @@ namespace velmora {
 namespace {
 
 struct DueCase {
-  int32_t amount;
-  int32_t unit;
+  int32_t milliseconds;
   int64_t due;
 };
 
 const DueCase kDueCases[] = {
-    {50, kMilliseconds, -500000},        // the press delay
-    {3, kSeconds, -30000000},            //
-    {15, kMicroseconds, -150},           //
-    {2, 7, -140000},                     // from 6 up: milliseconds per unit
-    {1, kMilliseconds, -10000},          //
-    {2, kMinutes, -1200000000},          //
-    {1, kHours, -36000000000},           //
-    {1, kDays, -864000000000},           //
-    {3, 6, -180000},                     //
-    {7, -3, -70000},                     // a negative unit counts as milliseconds
-    {INT32_MAX, kDays, INT64_MIN},       // beyond 64 bits: the longest due time
+    {50, -500000},  // the press delay
+    {1, -10000},
+    {1000, -10000000},
+    {INT32_MAX, -21474836470000},  // the longest wait, still exact in 64 bits
 };
 
-TEST(DueTimeTest, TicksOf100NsForEveryUnit) {
-  for (const DueCase& c : kDueCases) {
-    EXPECT_EQ(DueTime(c.amount, c.unit), c.due) << c.amount << " unit " << c.unit;
-  }
+TEST(DueTimeTest, TicksOf100NsPerMillisecond) {
+  for (const DueCase& c : kDueCases) EXPECT_EQ(DueTime(c.milliseconds), c.due) << c.milliseconds;
 }
 
 using WaitTest = SimTest;
 
 TEST_F(WaitTest, OneTimerArmedOnceWaitsExactlyTheDueTime) {
   for (const DueCase& c : kDueCases) {
-    if (c.due == INT64_MIN) continue;
-    SCOPED_TRACE(::testing::Message() << c.amount << " unit " << c.unit);
+    SCOPED_TRACE(::testing::Message() << c.milliseconds);
     const size_t timersBefore = system.Timers().size();
     const int64_t start = system.NowTicks();
-    PreciseWait(c.amount, c.unit);
+    PreciseWait(c.milliseconds);
     EXPECT_EQ(system.NowTicks() - start, -c.due);
     const auto timers = system.Timers();
     ASSERT_EQ(timers.size(), timersBefore + 1);
@@ -66,7 +55,6 @@ TEST_F(WaitTest, OneTimerArmedOnceWaitsExactlyTheDueTime) {
 TEST_F(WaitTest, AmountBelowOneReturnsAtOnceWithoutATimer) {
   for (int32_t amount : {0, -1, INT32_MIN}) {
     PreciseWait(amount);
-    PreciseWait(amount, kSeconds);
   }
   EXPECT_EQ(system.NowTicks(), 0);
   EXPECT_EQ(DllCallNames(), std::vector<std::string>{});

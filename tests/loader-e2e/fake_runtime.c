@@ -9,6 +9,8 @@
  * Released with FreeLibrary, a DLL leaves "freed.txt" beside itself. */
 #include <windows.h>
 
+#include "loader/hand_off.h"
+
 #define FAKE_EXITS 1
 #define FAKE_RETURNS 2
 #define FAKE_REFUSES 3
@@ -41,7 +43,7 @@ __declspec(dllexport) void* WINAPI GetNewSock(DWORD key) {
   (void)key;
   return NULL;
 #else
-  return key == 1000 ? (void*)StartImage : NULL;
+  return key == kHandOffKey ? (void*)StartImage : NULL;
 #endif
 }
 #else

@@ -9,11 +9,15 @@
 #include <vector>
 
 #include "plugin/held_keys.h"
+#include "platform/key_codes.h"
 
 namespace velmora::plugin {
 namespace {
 
-constexpr int kLeft = 0x25, kUp = 0x26, kRight = 0x27, kSpace = 0x20;
+using velmora::vk::kLeft;
+using velmora::vk::kRight;
+using velmora::vk::kSpace;
+using velmora::vk::kUp;
 
 struct Event {
   int64_t atMs;

@@ -46,21 +46,21 @@ class PropertyStoreTest : public testing::Test {
     form_.windows = {MakeWindow(kHome, kHomeOwn, "0"), MakeWindow(kCafe, kCafeOwn, "10")};
     store_.Init(&form_);
   }
-  int32_t Selected(uint32_t window, uint32_t unit) { return store_.Number(window, unit, kSelectedOrWindowState).value(); }
+  int32_t Selected(uint32_t window, uint32_t unit) { return store_.Number(window, unit, kPropertySelected).value(); }
 
   form::Form form_;
   PropertyStore store_;
 };
 
 TEST_F(PropertyStoreTest, StartsFromTheDescriptions) {
-  EXPECT_EQ(store_.Text(kHome, kDelay, kEditText), "0");
-  EXPECT_EQ(store_.Text(kCafe, kDelay, kEditText), "10");
-  EXPECT_EQ(store_.Text(kHome, kBareEdit, kEditText), "");
-  EXPECT_EQ(store_.Number(kHome, kToggle, kToggleOn), 0);
+  EXPECT_EQ(store_.Text(kHome, kDelay, kPropertyText), "0");
+  EXPECT_EQ(store_.Text(kCafe, kDelay, kPropertyText), "10");
+  EXPECT_EQ(store_.Text(kHome, kBareEdit, kPropertyText), "");
+  EXPECT_EQ(store_.Number(kHome, kToggle, kPropertyOnOff), 0);
   EXPECT_EQ(Selected(kHome, kAuto), 1);
   EXPECT_EQ(Selected(kHome, kManual), 0);
   EXPECT_EQ(Selected(kHome, kOther), 1);
-  EXPECT_EQ(store_.Number(kHome, kHomeOwn, kSelectedOrWindowState), kNormal);
+  EXPECT_EQ(store_.Number(kHome, kHomeOwn, kPropertySelected), kWindowNormal);
 }
 
 TEST_F(PropertyStoreTest, UnknownAddressesHaveNoValue) {
@@ -68,13 +68,13 @@ TEST_F(PropertyStoreTest, UnknownAddressesHaveNoValue) {
     uint32_t window, unit;
     int32_t property;
   } cases[] = {
-      {0x52FFFFFF, kDelay, kEditText},  // no such window
-      {kHome, 0x16FFFFFF, kEditText},   // no such unit
-      {kHome, kCafeOwn, kSelectedOrWindowState},  // the other window's own unit
-      {kHome, kDelay, kToggleOn},       // a property the unit does not have
-      {kHome, kToggle, kEditText},
-      {kHome, kLabel, kEditText},
-      {kHome, kGroup, kSelectedOrWindowState},
+      {0x52FFFFFF, kDelay, kPropertyText},  // no such window
+      {kHome, 0x16FFFFFF, kPropertyText},   // no such unit
+      {kHome, kCafeOwn, kPropertySelected},  // the other window's own unit
+      {kHome, kDelay, kPropertyOnOff},       // a property the unit does not have
+      {kHome, kToggle, kPropertyText},
+      {kHome, kLabel, kPropertyText},
+      {kHome, kGroup, kPropertySelected},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.window << " " << c.unit << " " << std::dec << c.property);
@@ -85,46 +85,46 @@ TEST_F(PropertyStoreTest, UnknownAddressesHaveNoValue) {
     EXPECT_FALSE(store_.SetText(c.window, c.unit, c.property, "x"));
   }
   // A write meant for a number does not land as text, nor the other way.
-  EXPECT_FALSE(store_.SetText(kHome, kToggle, kToggleOn, "1"));
-  EXPECT_FALSE(store_.SetNumber(kHome, kDelay, kEditText, 1));
-  EXPECT_EQ(store_.Text(kHome, kDelay, kEditText), "0");
+  EXPECT_FALSE(store_.SetText(kHome, kToggle, kPropertyOnOff, "1"));
+  EXPECT_FALSE(store_.SetNumber(kHome, kDelay, kPropertyText, 1));
+  EXPECT_EQ(store_.Text(kHome, kDelay, kPropertyText), "0");
 }
 
 TEST_F(PropertyStoreTest, SelectingARadioBoxClearsOnlyItsOwnGroup) {
-  ASSERT_TRUE(store_.SetNumber(kHome, kManual, kSelectedOrWindowState, 1));
+  ASSERT_TRUE(store_.SetNumber(kHome, kManual, kPropertySelected, 1));
   EXPECT_EQ(Selected(kHome, kAuto), 0);
   EXPECT_EQ(Selected(kHome, kManual), 1);
   EXPECT_EQ(Selected(kHome, kOther), 1);  // other parent: other group
   EXPECT_EQ(Selected(kCafe, kAuto), 1);   // other window
-  ASSERT_TRUE(store_.SetNumber(kHome, kManual, kSelectedOrWindowState, 0));
+  ASSERT_TRUE(store_.SetNumber(kHome, kManual, kPropertySelected, 0));
   EXPECT_EQ(Selected(kHome, kAuto), 0);  // clearing one selects no other
   EXPECT_EQ(Selected(kHome, kManual), 0);
 }
 
 TEST_F(PropertyStoreTest, OnOffIsZeroOrOneAndWindowStateIsKept) {
-  ASSERT_TRUE(store_.SetNumber(kHome, kToggle, kToggleOn, 5));
-  EXPECT_EQ(store_.Number(kHome, kToggle, kToggleOn), 1);
-  ASSERT_TRUE(store_.SetNumber(kHome, kHomeOwn, kSelectedOrWindowState, kMinimised));
-  EXPECT_EQ(store_.Number(kHome, kHomeOwn, kSelectedOrWindowState), kMinimised);
+  ASSERT_TRUE(store_.SetNumber(kHome, kToggle, kPropertyOnOff, 5));
+  EXPECT_EQ(store_.Number(kHome, kToggle, kPropertyOnOff), 1);
+  ASSERT_TRUE(store_.SetNumber(kHome, kHomeOwn, kPropertySelected, kWindowMinimised));
+  EXPECT_EQ(store_.Number(kHome, kHomeOwn, kPropertySelected), kWindowMinimised);
 }
 
 TEST_F(PropertyStoreTest, ResetRestoresOneWindowAndKeepsTheOther) {
-  store_.SetNumber(kHome, kToggle, kToggleOn, 1);
-  store_.SetText(kHome, kDelay, kEditText, "77");
-  store_.SetNumber(kHome, kManual, kSelectedOrWindowState, 1);
-  store_.SetNumber(kCafe, kToggle, kToggleOn, 1);
+  store_.SetNumber(kHome, kToggle, kPropertyOnOff, 1);
+  store_.SetText(kHome, kDelay, kPropertyText, "77");
+  store_.SetNumber(kHome, kManual, kPropertySelected, 1);
+  store_.SetNumber(kCafe, kToggle, kPropertyOnOff, 1);
   store_.Reset(kHome);
-  EXPECT_EQ(store_.Number(kHome, kToggle, kToggleOn), 0);
-  EXPECT_EQ(store_.Text(kHome, kDelay, kEditText), "0");
+  EXPECT_EQ(store_.Number(kHome, kToggle, kPropertyOnOff), 0);
+  EXPECT_EQ(store_.Text(kHome, kDelay, kPropertyText), "0");
   EXPECT_EQ(Selected(kHome, kAuto), 1);
   EXPECT_EQ(Selected(kHome, kManual), 0);
-  EXPECT_EQ(store_.Number(kCafe, kToggle, kToggleOn), 1);
+  EXPECT_EQ(store_.Number(kCafe, kToggle, kPropertyOnOff), 1);
 }
 
 TEST(PropertyStoreBeforeInit, HasNoValues) {
   PropertyStore store;
-  EXPECT_FALSE(store.Number(kHome, kToggle, kToggleOn));
-  EXPECT_FALSE(store.SetText(kHome, kDelay, kEditText, "1"));
+  EXPECT_FALSE(store.Number(kHome, kToggle, kPropertyOnOff));
+  EXPECT_FALSE(store.SetText(kHome, kDelay, kPropertyText, "1"));
   store.Reset(kHome);
 }
 
@@ -136,17 +136,17 @@ TEST_F(PropertyStoreTest, ManyThreadsReadAndWrite) {
   std::atomic<int> badReads{0};
   std::thread writer([&] {
     for (int i = 0; i < 20000; ++i) {
-      store_.SetText(kHome, kDelay, kEditText, texts[i % 3]);
-      store_.SetNumber(kHome, kToggle, kToggleOn, i & 1);
-      store_.SetNumber(kHome, i & 1 ? kAuto : kManual, kSelectedOrWindowState, 1);
+      store_.SetText(kHome, kDelay, kPropertyText, texts[i % 3]);
+      store_.SetNumber(kHome, kToggle, kPropertyOnOff, i & 1);
+      store_.SetNumber(kHome, i & 1 ? kAuto : kManual, kPropertySelected, 1);
     }
     done = true;
   });
   std::thread reader([&] {
     while (!done) {
-      const std::string text = store_.Text(kHome, kDelay, kEditText).value();
+      const std::string text = store_.Text(kHome, kDelay, kPropertyText).value();
       if (text != "0" && text != texts[0] && text != texts[1] && text != texts[2]) ++badReads;
-      const int32_t on = store_.Number(kHome, kToggle, kToggleOn).value();
+      const int32_t on = store_.Number(kHome, kToggle, kPropertyOnOff).value();
       if (on != 0 && on != 1) ++badReads;
     }
   });

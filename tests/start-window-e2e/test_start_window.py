@@ -10,7 +10,7 @@ import sys
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "e2e"))
 import e2e_setup  # noqa: E402
 from e2e_setup import check  # noqa: E402
-from velmora_wine import WineSession, wait_until  # noqa: E402
+from velmora_wine import PROGRAM_FILES, WineSession, wait_until  # noqa: E402
 
 TITLE = "qqVelmora舞蹈全P"
 SITE = "velmora.example"
@@ -30,7 +30,7 @@ def main():
     folder = args.work / "app"
     shutil.rmtree(folder, ignore_errors=True)
     folder.mkdir(parents=True)
-    for name in ("Velmora.exe", "krnln.fnr", "dm.dll"):
+    for name in PROGRAM_FILES:
         shutil.copy(args.dist / name, folder / name)
     shutil.copy(args.dist / "tests" / "start-window" / "iexplore.exe", folder / "iexplore.exe")
     trace = folder / "trace.txt"

@@ -9,15 +9,15 @@ import velmora_wine
 
 
 def prepare_app_folder(dist: pathlib.Path, regsvr32: pathlib.Path, work: pathlib.Path) -> pathlib.Path:
-    velmora_wine.require_dist(dist, "Velmora.exe", "krnln.fnr", "dm.dll", "GameApp.exe",
-                              "tools/velmora-inspect.exe", "tools/velmora-input.exe")
+    velmora_wine.require_dist(dist, *velmora_wine.PROGRAM_FILES, "GameApp.exe", "tools/velmora-inspect.exe",
+                              "tools/velmora-input.exe")
     if not regsvr32.exists():
         print(f"SKIP: {regsvr32} not built")
         raise SystemExit(velmora_wine.SKIP)
     app = work / "app"
     shutil.rmtree(app, ignore_errors=True)
     app.mkdir(parents=True)
-    for name in ("Velmora.exe", "krnln.fnr", "dm.dll"):
+    for name in velmora_wine.PROGRAM_FILES:
         shutil.copy(dist / name, app / name)
     shutil.copy(regsvr32, app / "regsvr32.exe")
     return app

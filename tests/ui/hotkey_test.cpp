@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/lifetime.h"
+#include "platform/key_codes.h"
 #include "ui/hotkeys.h"
 #include "ui/ordered_actions.h"
 #include "state/globals.h"
@@ -22,8 +24,15 @@
 namespace velmora {
 namespace {
 
-constexpr int kF10 = 0x79, kF11 = 0x7A, kF3 = 0x72, kKeyA = 0x41;
-constexpr int kShift = 0x10, kCtrl = 0x11, kAlt = 0x12, kLeftWin = 0x5B;
+using vk::kF10;
+using vk::kF11;
+using vk::kF3;
+using vk::kControl;
+using vk::kLeftWindows;
+using vk::kMenu;  // Alt
+using vk::kShift;
+using vk::kSpace;
+constexpr int kKeyA = 0x41;  // a key no record of the program uses
 constexpr int16_t kDown = static_cast<int16_t>(0x8000);
 constexpr int16_t kDownAndPressed = static_cast<int16_t>(0x8001);
 constexpr int16_t kPressedSince = 1;  // up now, pressed since the previous query
@@ -114,14 +123,14 @@ std::vector<PollCase> PollCases() {
        kF10,
        0,
        0,
-       {{{kAlt, kDown}, {kF10, kDown}}, none, {{kCtrl, kDown}, {kF10, kDown}}, none, {{kLeftWin, kDown}, {kF10, kDown}}},
+       {{{kMenu, kDown}, {kF10, kDown}}, none, {{kControl, kDown}, {kF10, kDown}}, none, {{kLeftWindows, kDown}, {kF10, kDown}}},
        {}},
       {"Ctrl+Shift wanted: alone, exact, one more",
        kF10,
-       2 | 4,
+       kHotkeyControl | kHotkeyShift,
        0,
-       {f10, none, {{kCtrl, kDown}, {kShift, kDown}, {kF10, kDown}}, none,
-        {{kAlt, kDown}, {kCtrl, kDown}, {kShift, kDown}, {kF10, kDown}}},
+       {f10, none, {{kControl, kDown}, {kShift, kDown}, {kF10, kDown}}, none,
+        {{kMenu, kDown}, {kControl, kDown}, {kShift, kDown}, {kF10, kDown}}},
        {2}},
       {"second key: missing, held, then pressed after the key",
        kF10,
@@ -168,7 +177,7 @@ TEST_F(HotkeyTest, FiringStartsTheActionWithItsIdOnANewThreadAndClosesTheHandleA
   RegisterHotkey(&FirstAction, kF3, 0, 0, 0);
   ASSERT_EQ(Tick({{kF11, kDown}, {kF10, kDown}}), 2u);
   ASSERT_EQ(threads.started.size(), 2u);
-  EXPECT_EQ(TakeActionRuns(), (std::vector<ActionRun>{{1, 1000001}, {2, 1000002}}));  // table order
+  EXPECT_EQ(TakeActionRuns(), (std::vector<ActionRun>{{1, kFirstHotkeyId}, {2, kFirstHotkeyId + 1}}));  // table order
   for (size_t i = 0; i < 2; ++i) {
     const auto& args = threads.started[i].args;
     ASSERT_EQ(args.size(), 6u);
@@ -194,7 +203,7 @@ TEST_F(HotkeyTest, AThreadThatCannotStartLosesThePressAndClosesNothing) {
   EXPECT_EQ(Tick({{kF10, kDown}}), 0u) << "the press was handled, even though its thread did not start";
   Tick({});
   EXPECT_EQ(Tick({{kF10, kDown}}), 1u);
-  EXPECT_EQ(TakeActionRuns(), (std::vector<ActionRun>{{1, 1000001}})) << "the lost press holds up no later one";
+  EXPECT_EQ(TakeActionRuns(), (std::vector<ActionRun>{{1, kFirstHotkeyId}})) << "the lost press holds up no later one";
 }
 
 // Threads started for actions may begin in any order (a busy machine, a
@@ -215,7 +224,7 @@ TEST_F(HotkeyTest, ActionsRunInTheOrderStartedWhicheverThreadBeginsFirst) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return 0;
   });
-  const std::vector<ActionRun> given = {{1, 0}, {2, 0}, {1, 7}, {2, 1000001}, {1, 1000002}};
+  const std::vector<ActionRun> given = {{1, 0}, {2, 0}, {1, 7}, {2, kFirstHotkeyId}, {1, kFirstHotkeyId + 1}};
   for (const ActionRun& run : given) RunOnOwnThread(run.action == 1 ? &FirstAction : &SecondAction, static_cast<int32_t>(run.argument));
   ASSERT_EQ(pending.size(), given.size());
   std::vector<std::thread> running;
@@ -234,7 +243,7 @@ TEST_F(HotkeyTest, EveryTickReadsTheWantedKeysOnceInKeyOrderBeforeAnyRecordFires
   keyStates.TakeQueries();
   Tick({{kF3, kDown}});
   // The records' keys and second keys, and the four modifier keys.
-  EXPECT_EQ(keyStates.TakeQueries(), (std::vector<int>{kShift, kCtrl, kAlt, kKeyA, kLeftWin, kF3, kF10, kF11}));
+  EXPECT_EQ(keyStates.TakeQueries(), (std::vector<int>{kShift, kControl, kMenu, kKeyA, kLeftWindows, kF3, kF10, kF11}));
   std::vector<std::string> calls;
   for (const std::string& line : runtime.Log()) {
     if (line.rfind("dll ", 0) == 0) calls.push_back(line.substr(4));
@@ -252,22 +261,22 @@ TEST_F(HotkeyTest, ASecondRegistrationOfTheSameKeyOnlyReplacesTheAction) {
     int32_t expectedId;
   };
   const Registration steps[] = {
-      {&FirstAction, kF10, 0, 0, 0, 1000001},
-      {&FirstAction, kF11, 0, 0, 0, 1000002},
-      {&SecondAction, kF10, 0, 0, 50, 1000001},  // same key: same id, the period is ignored
-      {&FirstAction, kF10, 4, 0, 0, 1000003},    // other modifiers: a record of its own
-      {&FirstAction, kF10, 0, kKeyA, 0, 1000004},  // other second key: a record of its own
-      {&FirstAction, -kF10, 0, 0, 0, 1000005},     // the release key is another key
+      {&FirstAction, kF10, 0, 0, 0, kFirstHotkeyId},
+      {&FirstAction, kF11, 0, 0, 0, kFirstHotkeyId + 1},
+      {&SecondAction, kF10, 0, 0, 50, kFirstHotkeyId},  // same key: same id, the period is ignored
+      {&FirstAction, kF10, 4, 0, 0, kFirstHotkeyId + 2},  // other modifiers: a record of its own
+      {&FirstAction, kF10, 0, kKeyA, 0, kFirstHotkeyId + 3},  // other second key: a record of its own
+      {&FirstAction, -kF10, 0, 0, 0, kFirstHotkeyId + 4},  // the release key is another key
   };
   for (const Registration& r : steps) {
     EXPECT_EQ(RegisterHotkey(r.action, r.keyCode, r.modifiers, r.secondKey, r.period), r.expectedId);
   }
   ASSERT_EQ(Table().count, 5);
   const HotkeyRecord& f10 = Table().items[0];
-  EXPECT_EQ(f10.id, 1000001);
+  EXPECT_EQ(f10.id, kFirstHotkeyId);
   EXPECT_EQ(f10.action, &SecondAction);
   EXPECT_EQ(f10.keyCode, kF10);
-  for (int32_t i = 0; i < Table().count; ++i) EXPECT_EQ(Table().items[i].id, 1000001 + i);
+  for (int32_t i = 0; i < Table().count; ++i) EXPECT_EQ(Table().items[i].id, kFirstHotkeyId + i);
 }
 
 TEST_F(HotkeyTest, ReplacingTheActionKeepsTheStateOfAPressInProgress) {
@@ -287,8 +296,8 @@ TEST_F(HotkeyTest, KeyCodesWithoutAKeyRegisterNothing) {
   }
   EXPECT_EQ(Table().count, 0);
   EXPECT_TRUE(runtime.DllCalls(kDllSetTimer).empty()) << "no record, no timer";
-  EXPECT_EQ(RegisterHotkey(&FirstAction, 255, 0, 0, 0), 1000001);
-  EXPECT_EQ(RegisterHotkey(&FirstAction, -255, 0, 0, 0), 1000002);
+  EXPECT_EQ(RegisterHotkey(&FirstAction, 255, 0, 0, 0), kFirstHotkeyId);
+  EXPECT_EQ(RegisterHotkey(&FirstAction, -255, 0, 0, 0), kFirstHotkeyId + 1);
 }
 
 struct TimerCase {
@@ -309,20 +318,21 @@ TEST_P(HotkeyTimerTest, ThePollingTimerStartsOnceAtTheFirstRecord) {
   ASSERT_EQ(timers.size(), 1u);
   ASSERT_EQ(timers[0].size(), 4u);
   EXPECT_EQ(timers[0][0], 0) << "no window";
-  EXPECT_EQ(timers[0][1], 6661);
+  EXPECT_EQ(timers[0][1], kHotkeyPollTimer);
   EXPECT_EQ(timers[0][2], c.expectedPeriod);
   using TimerRoutine = void(VELMORA_CALLBACK*)(void*, uint32_t, uintptr_t, uint32_t);
   EXPECT_EQ(timers[0][3], reinterpret_cast<intptr_t>(static_cast<TimerRoutine>(&PollHotkeys)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Periods, HotkeyTimerTest,
-                         ::testing::Values(TimerCase{"none given", 0, 10}, TimerCase{"negative", -5, 10},
+                         ::testing::Values(TimerCase{"none given", 0, kDefaultHotkeyPeriodMs}, TimerCase{"negative", -5, kDefaultHotkeyPeriodMs},
                                            TimerCase{"given", 25, 25}),
                          CaseName<TimerCase>);
 
 // The same rules on the simulated clock: the user presses and releases keys
-// at given milliseconds, the timer polls every 10 ms, and the simulated key
-// state keeps each key's "pressed since the last query" bit as Windows does.
+// at given milliseconds, the timer polls every default period (10 ms), and
+// the simulated key state keeps each key's "pressed since the last query" bit
+// as Windows does.
 struct KeyChange {
   int64_t atMs;
   int key;
@@ -347,8 +357,9 @@ class TimedWorld {
   }
   ~TimedWorld() { test::ReleaseGlobalsCleanly(runtime); }
 
-  // Polls every 10 ms up to `endMs`, none strictly between the two times of
-  // `noPolls` (a late poll); the times of the polls that started a thread.
+  // Polls every default period (the records name none) up to `endMs`, none
+  // strictly between the two times of `noPolls` (a late poll); the times of
+  // the polls that started a thread.
   std::vector<int64_t> Run(const std::vector<KeyChange>& changes, int64_t endMs,
                            std::pair<int64_t, int64_t> noPolls = {}) {
     const int64_t start = system.NowMs();
@@ -356,7 +367,7 @@ class TimedWorld {
       system.At(start + change.atMs, [this, change] { system.SetKeyDown(change.key, change.down); });
     }
     std::vector<int64_t> fired;
-    for (int64_t at = 10; at <= endMs; at += 10) {
+    for (int64_t at = kDefaultHotkeyPeriodMs; at <= endMs; at += kDefaultHotkeyPeriodMs) {
       if (at > noPolls.first && at < noPolls.second) continue;
       rt::Core(kCorePause, rt::IntArg(at - (system.NowMs() - start)));
       const size_t before = threads.started.size();
@@ -493,12 +504,11 @@ TEST(HotkeyTimingTest, APollThatCameLateCountsAReleaseAndANewPressBetweenAsTwo) 
 TEST(HotkeyTimingTest, ThePollLeavesThePressedBitOfOtherKeysAlone) {
   TimedWorld world;
   RegisterHotkey(&FirstAction, kF10, 0, 0, 0);
-  const int kSpace = 0x20;
   world.Run({{3, kSpace, true}, {4, kSpace, false}}, 50);
   EXPECT_EQ(static_cast<int16_t>(rt::Dll(kDllGetAsyncKeyState, kSpace)), 1) << "still pressed since the last query";
   for (const auto& call : world.runtime.DllCalls(kDllGetAsyncKeyState)) {
     const intptr_t key = call[0];
-    EXPECT_TRUE(key == kF10 || key == kShift || key == kCtrl || key == kAlt || key == kLeftWin || key == kSpace)
+    EXPECT_TRUE(key == kF10 || key == kShift || key == kControl || key == kMenu || key == kLeftWindows || key == kSpace)
         << key;
   }
 }

@@ -7,10 +7,13 @@
 #include <cstring>
 #include <optional>
 
+#include "app/lifetime.h"
+#include "platform/key_codes.h"
 #include "state/globals.h"
 #include "tests/app/program_test.h"
 #include "tests/fake/sim_system.h"
 #include "tests/ui/stand_ins.h"
+#include "ui/hotkeys.h"
 #include "ui/mode_window_actions.h"
 
 extern "C" {
@@ -155,9 +158,9 @@ TEST_F(ModeWindowTest, StepsRunOnceAfterWhatTheyNeedAndTheHotkeysAreF10F11F3With
   EXPECT_LT(at(findGame), at(raiseGame));
   const List<HotkeyRecord>& table = *globals.hotkeyTable;
   ASSERT_EQ(table.count, 3);
-  const int32_t codes[] = {0x79, 0x7A, 0x72};
+  const int32_t codes[] = {vk::kF10, vk::kF11, vk::kF3};
   for (int32_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(table.items[i].id, 1000001 + i);
+    EXPECT_EQ(table.items[i].id, kFirstHotkeyId + i);
     EXPECT_EQ(table.items[i].keyCode, codes[i]);
     EXPECT_EQ(table.items[i].modifiers, 0);
     EXPECT_EQ(table.items[i].secondKey, 0);
@@ -169,7 +172,7 @@ TEST_F(ModeWindowTest, OpeningHomeThenCafeLeavesThreeRecordsActingOnTheCafe) {
   HomeWindowCreated();
   CafeWindowCreated();
   ASSERT_EQ(globals.hotkeyTable->count, 3);
-  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(globals.hotkeyTable->items[i].id, 1000001 + i);
+  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(globals.hotkeyTable->items[i].id, kFirstHotkeyId + i);
   EXPECT_EQ(RunHotkeyActions(), (std::vector<ToggleRun>{{Mode::Cafe, Toggle::ArrowPlay},
                                                         {Mode::Cafe, Toggle::KeyRepeat},
                                                         {Mode::Cafe, Toggle::AutoStart}}));

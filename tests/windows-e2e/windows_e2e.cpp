@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "image/form.h"
+#include "platform/properties.h"
 #include "runtime/windows/windows.h"
 
 namespace {
@@ -76,8 +77,6 @@ enum : uint32_t {
 constexpr uint32_t kModal = 0x52000003, kModalOwn = 0x06000003;
 constexpr uint32_t kUnknown = 0x16FFFFFF;
 
-constexpr int32_t kEditText = 8, kToggleOn = 9, kSelected = 18, kWindowState = 18;
-
 constexpr COLORREF kBackgroundColour = RGB(200, 40, 40);
 constexpr COLORREF kStripColour = RGB(30, 60, 220);
 constexpr COLORREF kOffColour = RGB(255, 255, 255);
@@ -110,7 +109,7 @@ void* CountingAllocate(size_t size) {
 HWND Handle(uint32_t window, uint32_t unit) { return reinterpret_cast<HWND>(runtime::WindowHandleOf(window, unit)); }
 
 DWORD WINAPI TurnToggleOn(void*) {
-  WriteProperty(kMode, kToggle, kToggleOn, 1);
+  WriteProperty(kMode, kToggle, kPropertyOnOff, 1);
   return 0;
 }
 
@@ -129,7 +128,7 @@ void ModeDestroyed() { ++seen.modeDestroyed; }
 // this (user-interface) thread waits for the worker.
 void ToggleClicked() {
   ++seen.toggleClicked;
-  seen.toggleAtClick = ReadProperty(kMode, kToggle, kToggleOn);
+  seen.toggleAtClick = ReadProperty(kMode, kToggle, kPropertyOnOff);
   HANDLE worker = CreateThread(nullptr, 0, TurnToggleOn, nullptr, 0, nullptr);
   seen.workerWait = WaitForSingleObject(worker, 5000);
   CloseHandle(worker);
@@ -379,7 +378,7 @@ std::string ReadTextOnWorker(uint32_t window, uint32_t unit) {
   bool nonNull = false;
   const int blocksBefore = textBlocks;
   CHECK(OnWorker([&] {
-    auto* block = reinterpret_cast<char*>(ReadProperty(window, unit, kEditText));
+    auto* block = reinterpret_cast<char*>(ReadProperty(window, unit, kPropertyText));
     nonNull = block != nullptr;
     if (block) text = block;
     std::free(block);
@@ -441,13 +440,13 @@ void ScreenshotPause(int argc, wchar_t** argv) {
 
 void TestReadsBeforeAnyWindow() {
   CHECK(ReadTextOnWorker(kMode, kDelay) == "10");
-  CHECK(ReadProperty(kMode, kAuto, kSelected) == 1);
+  CHECK(ReadProperty(kMode, kAuto, kPropertySelected) == 1);
   struct { uint32_t window, unit; int32_t property; } unknown[] = {
-      {0x52FFFFFF, kDelay, kEditText},   // unknown window
-      {kMode, kUnknown, kEditText},      // unknown unit
-      {kFramed, kDelay, kEditText},      // unit of another window
-      {kMode, kDelay, kToggleOn},        // property the unit does not have
-      {kMode, kBackground, kEditText},
+      {0x52FFFFFF, kDelay, kPropertyText},   // unknown window
+      {kMode, kUnknown, kPropertyText},      // unknown unit
+      {kFramed, kDelay, kPropertyText},      // unit of another window
+      {kMode, kDelay, kPropertyOnOff},        // property the unit does not have
+      {kMode, kBackground, kPropertyText},
       {kMode, kToggle, 10},
   };
   for (const auto& c : unknown) {
@@ -709,17 +708,17 @@ void TestToggleFollowsItsProperty(int argc, wchar_t** argv) {
   CHECK(seen.toggleClicked == 1);
   CHECK(seen.toggleAtClick == 0);
   CHECK(seen.workerWait == WAIT_OBJECT_0);
-  CHECK(ReadProperty(kMode, kToggle, kToggleOn) == 1);
+  CHECK(ReadProperty(kMode, kToggle, kPropertyOnOff) == 1);
   Pump(200);
   CHECK(Near(PixelAt(toggle, 7, 7), kOnColour, 0));
 
   ScreenshotPause(argc, argv);
 
-  WriteProperty(kMode, kToggle, kToggleOn, 0);  // from this thread
+  WriteProperty(kMode, kToggle, kPropertyOnOff, 0);  // from this thread
   UpdateWindow(toggle);
   CHECK(Near(PixelAt(toggle, 7, 7), kOffColour, 0));
-  WriteOnWorker(kMode, kToggle, kToggleOn, 5);  // any non-zero value is on
-  CHECK(ReadProperty(kMode, kToggle, kToggleOn) == 1);
+  WriteOnWorker(kMode, kToggle, kPropertyOnOff, 5);  // any non-zero value is on
+  CHECK(ReadProperty(kMode, kToggle, kPropertyOnOff) == 1);
   Pump(200);
   CHECK(Near(PixelAt(toggle, 7, 7), kOnColour, 0));
 }
@@ -732,13 +731,13 @@ void TestEditText() {
   SendMessageW(edit, EM_SETSEL, 5, 5);
   SendMessageW(edit, WM_CHAR, L'7', 0);  // typed at the end
   CHECK(ReadTextOnWorker(kMode, kDelay) == "\xd1\xd3\xca\xb1" "257");
-  WriteOnWorker(kMode, kDelay, kEditText, reinterpret_cast<intptr_t>("\xca\xd6" "33"));
+  WriteOnWorker(kMode, kDelay, kPropertyText, reinterpret_cast<intptr_t>("\xca\xd6" "33"));
   CHECK(ReadTextOnWorker(kMode, kDelay) == "\xca\xd6" "33");
   Pump(200);
   CheckEqualText(TextOf(edit), L"手33", "edit text after a worker's write", __LINE__);
-  WriteProperty(kMode, kDelay, kEditText, 0);  // a null text empties it
+  WriteProperty(kMode, kDelay, kPropertyText, 0);  // a null text empties it
   CheckEqualText(TextOf(edit), L"", "edit text after writing null", __LINE__);
-  WriteProperty(kMode, kDelay, kEditText, reinterpret_cast<intptr_t>("48"));
+  WriteProperty(kMode, kDelay, kPropertyText, reinterpret_cast<intptr_t>("48"));
 }
 
 void TestRadioGroups() {
@@ -748,7 +747,7 @@ void TestRadioGroups() {
   };
   auto expect = [](std::initializer_list<Expect> expected, int line) {
     for (const Expect& e : expected) {
-      Check(ReadOnWorker(kMode, e.unit, kSelected) == e.selected, "radio property", line);
+      Check(ReadOnWorker(kMode, e.unit, kPropertySelected) == e.selected, "radio property", line);
       const LRESULT check = SendMessageW(Handle(kMode, e.unit), BM_GETCHECK, 0, 0);
       Check(check == (e.selected ? BST_CHECKED : BST_UNCHECKED), "radio check mark", line);
     }
@@ -756,26 +755,26 @@ void TestRadioGroups() {
   expect({{kAuto, 1}, {kManual, 0}, {kOtherRadio, 1}}, __LINE__);
   SendMessageW(Handle(kMode, kManual), BM_CLICK, 0, 0);  // the other group keeps its selection
   expect({{kAuto, 0}, {kManual, 1}, {kOtherRadio, 1}}, __LINE__);
-  WriteOnWorker(kMode, kAuto, kSelected, 1);
+  WriteOnWorker(kMode, kAuto, kPropertySelected, 1);
   Pump(200);
   expect({{kAuto, 1}, {kManual, 0}, {kOtherRadio, 1}}, __LINE__);
-  WriteProperty(kMode, kOtherRadio, kSelected, 0);
+  WriteProperty(kMode, kOtherRadio, kPropertySelected, 0);
   expect({{kAuto, 1}, {kManual, 0}, {kOtherRadio, 0}}, __LINE__);
 }
 
 void TestMinimiseAndBringToFront() {
   HWND window = Handle(kMode, kModeOwn);
-  WriteOnWorker(kMode, kModeOwn, kWindowState, 2);
+  WriteOnWorker(kMode, kModeOwn, kPropertySelected, kWindowMinimised);
   Pump(300);
   CHECK(IsIconic(window));
-  CHECK(ReadProperty(kMode, kModeOwn, kWindowState) == 2);
+  CHECK(ReadProperty(kMode, kModeOwn, kPropertySelected) == kWindowMinimised);
 
   // Opening it again brings the same window back; its created event does not run again.
   runtime::CreateAndShowWindow(kMode, false);
   Pump(300);
   CHECK(Handle(kMode, kModeOwn) == window);
   CHECK(!IsIconic(window));
-  CHECK(ReadProperty(kMode, kModeOwn, kWindowState) == 0);
+  CHECK(ReadProperty(kMode, kModeOwn, kPropertySelected) == kWindowNormal);
   CHECK(seen.modeCreated == 1);
   CHECK(CountTopWindows(L"VelmoraWindow") == 2);
   CHECK(GetForegroundWindow() == window);
@@ -783,9 +782,9 @@ void TestMinimiseAndBringToFront() {
 
 void TestCloseFromItsOwnClickAndReopen() {
   HWND window = Handle(kMode, kModeOwn);
-  WriteProperty(kMode, kToggle, kToggleOn, 1);
-  WriteProperty(kMode, kDelay, kEditText, reinterpret_cast<intptr_t>("77"));
-  WriteProperty(kMode, kManual, kSelected, 1);
+  WriteProperty(kMode, kToggle, kPropertyOnOff, 1);
+  WriteProperty(kMode, kDelay, kPropertyText, reinterpret_cast<intptr_t>("77"));
+  WriteProperty(kMode, kManual, kPropertySelected, 1);
 
   SendMessageW(Handle(kMode, kClose), BM_CLICK, 0, 0);
   CHECK(seen.closeClicked == 1);
@@ -795,16 +794,16 @@ void TestCloseFromItsOwnClickAndReopen() {
   CHECK(Handle(kMode, kModeOwn) == nullptr);
 
   // Workers of a closed window keep reading its values.
-  CHECK(ReadOnWorker(kMode, kToggle, kToggleOn) == 1);
+  CHECK(ReadOnWorker(kMode, kToggle, kPropertyOnOff) == 1);
   CHECK(ReadTextOnWorker(kMode, kDelay) == "77");
 
   // A new window starts from the description again.
   runtime::CreateAndShowWindow(kMode, false);
   CHECK(seen.modeCreated == 2);
-  CHECK(ReadProperty(kMode, kToggle, kToggleOn) == 0);
+  CHECK(ReadProperty(kMode, kToggle, kPropertyOnOff) == 0);
   CHECK(ReadTextOnWorker(kMode, kDelay) == "10");
-  CHECK(ReadProperty(kMode, kAuto, kSelected) == 1);
-  CHECK(ReadProperty(kMode, kManual, kSelected) == 0);
+  CHECK(ReadProperty(kMode, kAuto, kPropertySelected) == 1);
+  CHECK(ReadProperty(kMode, kManual, kPropertySelected) == 0);
   CheckEqualText(TextOf(Handle(kMode, kDelay)), L"10", "edit text after reopening", __LINE__);
   CHECK(SendMessageW(Handle(kMode, kAuto), BM_GETCHECK, 0, 0) == BST_CHECKED);
   Pump(200);

@@ -47,7 +47,6 @@ TEST_F(ToggleStormTest, ConcurrentTogglesLeaveSwitchesAndWorkersInAgreement) {
     const bool arrow = Switch(*window, window->ids.arrowPlayToggle) == 1;
     const bool repeat = Switch(*window, window->ids.keyRepeatToggle) == 1;
     EXPECT_FALSE(arrow && repeat) << "F10 and F11 are never on together";
-    EXPECT_EQ(window->state.modeFlag.load(), arrow || repeat ? 1 : 0);
   }
   std::printf("  %d workers running after the storm\n", expected);
 }

@@ -22,7 +22,6 @@ TEST_F(ToggleTest, ArrowPlayWritesPicturesBeforeItsWorkersAndRemovesThemAfter) {
   };
   ToggleArrowPlay(home);
   EXPECT_EQ(Switch(home, home.ids.arrowPlayToggle), 1);
-  EXPECT_EQ(globals.home.modeFlag.load(), 1);
   EXPECT_EQ(live.StartedThreads(), 2) << "arrow play and, with 自动打P, the beat key";
   for (int number : {1, 2, 3, 4}) EXPECT_EQ(files.Contents()[Path(number)], pictures::Picture(number)) << number;
   ASSERT_TRUE(WaitUntil([&] { return automation.Finds().size() >= 3; }));
@@ -32,7 +31,6 @@ TEST_F(ToggleTest, ArrowPlayWritesPicturesBeforeItsWorkersAndRemovesThemAfter) {
   ToggleArrowPlay(home);
   std::printf("  F10 off returned after %lld ms\n", static_cast<long long>(MsSince(start)));
   EXPECT_EQ(Switch(home, home.ids.arrowPlayToggle), 0);
-  EXPECT_EQ(globals.home.modeFlag.load(), 0);
   EXPECT_EQ(live.RunningThreads(), 0);
   EXPECT_EQ(live.OpenThreadHandles(), 0);
   EXPECT_EQ(globals.home.arrowPlayThread.load(), 0);
@@ -106,9 +104,9 @@ TEST_F(ToggleTest, KeyRepeatPressesFiveKeysAndLeavesNoneDown) {
 }
 
 // Sequences of F10 (A), F11 (K) and F3 (S) on one window, with the state
-// after each: the three switches, modeFlag and the workers running.
+// after each: the three switches and the workers running.
 struct Step {
-  int arrow, repeat, autoStart, modeFlag, workers;
+  int arrow, repeat, autoStart, workers;
 };
 struct SequenceCase {
   const char* keys;
@@ -117,15 +115,15 @@ struct SequenceCase {
 };
 
 const SequenceCase kSequences[] = {
-    {"AA", {{1, 0, 0, 1, 2}, {0, 0, 0, 0, 0}}},
-    {"KK", {{0, 1, 0, 1, 5}, {0, 0, 0, 0, 0}}},
-    {"AK", {{1, 0, 0, 1, 2}, {0, 1, 0, 1, 5}}},      // F11 takes over from F10
-    {"KA", {{0, 1, 0, 1, 5}, {1, 0, 0, 1, 2}}},      // and F10 from F11
-    {"AKK", {{1, 0, 0, 1, 2}, {0, 1, 0, 1, 5}, {0, 0, 0, 0, 0}}},
-    {"KAA", {{0, 1, 0, 1, 5}, {1, 0, 0, 1, 2}, {0, 0, 0, 0, 0}}},
-    {"SAS", {{0, 0, 1, 0, 2}, {1, 0, 1, 1, 4}, {1, 0, 0, 1, 2}}},  // F3 stands apart
-    {"ASAS", {{1, 0, 0, 1, 2}, {1, 0, 1, 1, 4}, {0, 0, 1, 0, 2}, {0, 0, 0, 0, 0}}},
-    {"SKS", {{0, 0, 1, 0, 2}, {0, 1, 1, 1, 7}, {0, 1, 0, 1, 5}}},
+    {"AA", {{1, 0, 0, 2}, {0, 0, 0, 0}}},
+    {"KK", {{0, 1, 0, 5}, {0, 0, 0, 0}}},
+    {"AK", {{1, 0, 0, 2}, {0, 1, 0, 5}}},      // F11 takes over from F10
+    {"KA", {{0, 1, 0, 5}, {1, 0, 0, 2}}},      // and F10 from F11
+    {"AKK", {{1, 0, 0, 2}, {0, 1, 0, 5}, {0, 0, 0, 0}}},
+    {"KAA", {{0, 1, 0, 5}, {1, 0, 0, 2}, {0, 0, 0, 0}}},
+    {"SAS", {{0, 0, 1, 2}, {1, 0, 1, 4}, {1, 0, 0, 2}}},  // F3 stands apart
+    {"ASAS", {{1, 0, 0, 2}, {1, 0, 1, 4}, {0, 0, 1, 2}, {0, 0, 0, 0}}},
+    {"SKS", {{0, 0, 1, 2}, {0, 1, 1, 7}, {0, 1, 0, 5}}},
 };
 
 class SequenceTest : public ToggleTest, public ::testing::WithParamInterface<SequenceCase> {};
@@ -141,7 +139,6 @@ TEST_P(SequenceTest, SwitchesWorkersAndPicturesAfterEachToggle) {
     EXPECT_EQ(Switch(home, home.ids.arrowPlayToggle), want.arrow);
     EXPECT_EQ(Switch(home, home.ids.keyRepeatToggle), want.repeat);
     EXPECT_EQ(Switch(home, home.ids.autoStartToggle), want.autoStart);
-    EXPECT_EQ(globals.home.modeFlag.load(), want.modeFlag);
     EXPECT_EQ(live.RunningThreads(), want.workers);
     EXPECT_EQ(live.OpenThreadHandles(), want.workers);
     std::vector<int> pictures;

@@ -65,7 +65,7 @@ std::string EntrySymbol(int entry) {
       VELMORA_ENTRIES(VELMORA_ENTRY_SYMBOL)
 #undef VELMORA_ENTRY_SYMBOL
   };
-  static_assert(std::size(kNames) == kEntryCount && kEntryCount == image::kEntrySlotCount);
+  static_assert(std::size(kNames) == image::kEntrySlotCount);
   return kNames[entry];
 }
 
