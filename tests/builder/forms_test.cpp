@@ -66,11 +66,9 @@ control t timer 0x1600000A
 
 TEST(FormSources, EveryAttributeLandsInItsKindsPropertyBlock) {
   const PictureFolder folder;
-  form::Form form;
-  std::string error;
-  ASSERT_TRUE(ParseForms({{"every.form", kEveryKind}}, {folder.Path()}, [](const std::string&) { return 0u; }, form,
-                         error))
-      << error;
+  const auto parsed = ParseForms({{"every.form", kEveryKind}}, {folder.Path()}, [](const std::string&) { return 0u; });
+  ASSERT_TRUE(parsed) << parsed.error.what;
+  const form::Form& form = *parsed;
   ASSERT_EQ(form.windows.size(), 1u);
   EXPECT_EQ(form.windows[0].moduleId, 7u);
 
@@ -115,12 +113,9 @@ TEST(FormSources, LinesThatDoNotFitTheirUnitAreRefusedNamingTheLine) {
   for (const Case& c : cases) {
     const std::string source =
         std::string("window W 0x52000001 unit 0x06000001 module 1\ncontrol b button 0x16000002\n") + c.lines;
-    form::Form form;
-    std::string error;
-    EXPECT_FALSE(ParseForms({{"test.form", source}}, {folder.Path()}, [](const std::string&) { return 0u; }, form,
-                            error))
-        << c.lines;
-    EXPECT_EQ(error, c.error) << c.lines;
+    const auto parsed = ParseForms({{"test.form", source}}, {folder.Path()}, [](const std::string&) { return 0u; });
+    EXPECT_FALSE(parsed) << c.lines;
+    EXPECT_EQ(parsed.error.what, c.error) << c.lines;
   }
 }
 
