@@ -3,46 +3,19 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "image/bytes.h"
+#include "tests/image/samples.h"
 
 namespace velmora::image {
 namespace {
 
-constexpr uint32_t kPe = 0x80;
-constexpr uint32_t kTable = kPe + 24 + 240;
-
-// A 64-bit PE file with the sections ".text" and ".data", each 0x20 bytes
-// stored at 0x200 and 0x220; the ".data" bytes count up from 0.
-std::vector<uint8_t> File() {
-  std::vector<uint8_t> file(0x240);
-  file[0] = 'M';
-  file[1] = 'Z';
-  StoreU32(&file[0x3C], kPe);
-  StoreU32(&file[kPe], 0x4550);
-  file[kPe + 6] = 2;
-  file[kPe + 20] = 240;
-  file[kPe + 24] = 0x0B;
-  file[kPe + 25] = 0x02;
-  StoreU32(&file[kPe + 24 + 56], 0x3000);
-  const char* names[] = {".text", ".data"};
-  for (uint32_t i = 0; i < 2; ++i) {
-    uint8_t* entry = &file[kTable + 40 * i];
-    std::memcpy(entry, names[i], std::strlen(names[i]));
-    StoreU32(entry + 8, 0x20);
-    StoreU32(entry + 12, 0x1000 * (i + 1));
-    StoreU32(entry + 16, 0x20);
-    StoreU32(entry + 20, 0x200 + 0x20 * i);
-    StoreU32(entry + 36, 0xC0000040 + i);
-  }
-  for (uint32_t i = 0; i < 0x20; ++i) file[0x220 + i] = static_cast<uint8_t>(i);
-  return file;
-}
+constexpr uint32_t kPe = samples::kSamplePeHeader;
+constexpr uint32_t kTable = samples::kSamplePeSectionTable;
 
 TEST(FindPeSection, GivesTheNamedSectionsStoredBytes) {
-  const std::vector<uint8_t> file = File();
+  const std::vector<uint8_t> file = samples::SamplePe();
   const auto data = FindPeSection(file, ".data");
   ASSERT_TRUE(data);
   EXPECT_EQ(data->index, 2);
@@ -79,7 +52,7 @@ TEST(FindPeSection, RefusesMalformedFilesNamingTheFieldAndOffset) {
       {"no such section", [](std::vector<uint8_t>& f) { f[kTable + 40 + 1] = 'x'; }, "no section named .data", kTable},
   };
   for (const Case& c : cases) {
-    std::vector<uint8_t> file = File();
+    std::vector<uint8_t> file = samples::SamplePe();
     c.spoil(file);
     const auto found = FindPeSection(file, ".data");
     ASSERT_FALSE(found) << c.name;
@@ -89,7 +62,7 @@ TEST(FindPeSection, RefusesMalformedFilesNamingTheFieldAndOffset) {
 }
 
 TEST(FindPeSection, RefusesEveryCutFileInsideItsBounds) {
-  const std::vector<uint8_t> file = File();
+  const std::vector<uint8_t> file = samples::SamplePe();
   for (size_t length = 0; length < kTable + 80; ++length) {
     const auto found = FindPeSection(std::span(file).first(length), ".data");
     ASSERT_FALSE(found) << length;
