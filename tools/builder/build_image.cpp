@@ -36,9 +36,9 @@ image::Result<BuiltImage> BuildImage(const BuildInput& input) {
   if (auto laidOut = linker.LayOut(); !laidOut) return R::Fail(laidOut.error);
 
   const RoutineLookup routines = [&](const std::string& name) { return linker.RoutineOffset(name); };
-  const auto form = ParseForms(input.forms, input.assetFolders, routines);
-  if (!form) return R::Fail(form.error);
-  std::vector<uint8_t> formData = form::Write(*form);
+  const auto forms = ParseForms(input.forms, input.assetFolders, routines);
+  if (!forms) return R::Fail(forms.error);
+  std::vector<uint8_t> formData = form::Write(*forms);
 
   image::Image result;
   for (const DllName& dll : kDllNames) {
