@@ -150,48 +150,64 @@ Result<bool> CheckDataRanges(const std::vector<Segment>& segments, const std::ve
   return R::Ok(true);
 }
 
-Result<Walked> ReadWalked(std::span<const uint8_t> bytes) {
-  using R = Result<Walked>;
+// The fields of the fixed header that steer the rest of the reading.
+struct FixedHeader {
+  uint32_t chainStart = 0;
+  uint32_t dllCount = 0;
+  std::array<uint32_t, kHeaderRoleCount> headerOffsets{};
+};
+
+// Magic, reserved bytes and the fixed fields; the runtime values and the entry
+// offset go straight into `image`.
+Result<FixedHeader> ReadFixedHeader(std::span<const uint8_t> bytes, Image& image) {
+  using R = Result<FixedHeader>;
   if (bytes.size() < kFixedHeaderSize) return R::Fail("image is shorter than its fixed header", bytes.size());
   if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return R::Fail("bad magic: not an application image", 0);
   for (uint32_t i = kReservedStart; i < kReservedEnd; ++i) {
     if (bytes[i] != 0) return R::Fail("reserved header bytes are not zero", i);
   }
-
-  Walked walked;
-  Image& image = walked.image;
   const uint8_t* h = bytes.data();
-  const uint32_t chainStart = LoadU32(h + kChainStartField);
+  FixedHeader header;
+  header.chainStart = LoadU32(h + kChainStartField);
   for (size_t i = 0; i < image.runtimeValues.size(); ++i) image.runtimeValues[i] = LoadU32(h + kRuntimeValuesField + 4 * i);
-  const uint32_t dllCount = LoadU32(h + kDllCountField);
+  header.dllCount = LoadU32(h + kDllCountField);
   image.entryOffset = LoadU32(h + kEntryField);
-  std::array<uint32_t, 6> headerOffsets;
-  for (size_t i = 0; i < headerOffsets.size(); ++i) headerOffsets[i] = LoadU32(h + kHeaderOffsetsField + 4 * i);
-
-  if (uint64_t{chainStart} + kSegmentHeaderSize > bytes.size()) {
+  for (size_t i = 0; i < header.headerOffsets.size(); ++i) header.headerOffsets[i] = LoadU32(h + kHeaderOffsetsField + 4 * i);
+  if (uint64_t{header.chainStart} + kSegmentHeaderSize > bytes.size()) {
     return R::Fail("chain start points outside the image", kChainStartField);
   }
-  const uint64_t tablesEnd = TablesEnd(dllCount);
-  if (tablesEnd > chainStart) {
+  if (TablesEnd(header.dllCount) > header.chainStart) {
     return R::Fail("DLL-command tables run past the first segment header", kDllCountField);
   }
-  image.dllLibraryOffsets.resize(dllCount);
-  image.dllFunctionOffsets.resize(dllCount);
-  for (uint32_t i = 0; i < dllCount; ++i) {
-    image.dllLibraryOffsets[i] = LoadU32(h + kFixedHeaderSize + 4 * i);
-    image.dllFunctionOffsets[i] = LoadU32(h + kFixedHeaderSize + 4 * (uint64_t{dllCount} + i));
-  }
+  return R::Ok(header);
+}
 
-  auto list = ReadLibraries(bytes.subspan(tablesEnd, chainStart - tablesEnd));
+// The DLL-command tables and the support-library list between them and the
+// first segment header, which only zero bytes may follow.
+Result<bool> ReadTablesAndLibraries(std::span<const uint8_t> bytes, const FixedHeader& header, Image& image) {
+  using R = Result<bool>;
+  const uint8_t* h = bytes.data();
+  image.dllLibraryOffsets.resize(header.dllCount);
+  image.dllFunctionOffsets.resize(header.dllCount);
+  for (uint32_t i = 0; i < header.dllCount; ++i) {
+    image.dllLibraryOffsets[i] = LoadU32(h + kFixedHeaderSize + 4 * i);
+    image.dllFunctionOffsets[i] = LoadU32(h + kFixedHeaderSize + 4 * (uint64_t{header.dllCount} + i));
+  }
+  const uint64_t tablesEnd = TablesEnd(header.dllCount);
+  auto list = ReadLibraries(bytes.subspan(tablesEnd, header.chainStart - tablesEnd));
   if (!list) return R::Fail(list.error.what, tablesEnd + list.error.where);
   image.libraries = std::move(list->libraries);
   const uint64_t listEnd = tablesEnd + list->size;
-  for (uint64_t i = listEnd; i < chainStart; ++i) {
+  for (uint64_t i = listEnd; i < header.chainStart; ++i) {
     if (bytes[i] != 0) return R::Fail("non-zero byte between the support-library list and the first segment header", i);
   }
-  image.chainStart = listEnd == chainStart ? 0 : chainStart;
+  image.chainStart = listEnd == header.chainStart ? 0 : header.chainStart;
+  return R::Ok(true);
+}
 
-  HeaderRanges headers;
+// Follows the chain of segment headers from `chainStart` to its end.
+Result<bool> ReadChain(std::span<const uint8_t> bytes, uint32_t chainStart, Walked& walked, HeaderRanges& headers) {
+  using R = Result<bool>;
   uint32_t pos = chainStart;
   while (true) {
     if (headers.contains(pos)) return R::Fail("chain loops back to segment header", pos);
@@ -201,58 +217,86 @@ Result<Walked> ReadWalked(std::span<const uint8_t> bytes) {
     }
     Placement placement;
     auto segment = ReadSegment(bytes, pos, chainStart, headers, placement);
-    if (!segment) return R::Fail(segment.error.what, segment.error.where);
-    image.segments.push_back(std::move(*segment));
+    if (!segment) return R::Fail(segment.error);
+    walked.image.segments.push_back(std::move(*segment));
     walked.placements.push_back(placement);
     const uint32_t next = LoadU32(bytes.data() + pos + kNextField);
-    if (next == kEndOfChain) break;
+    if (next == kEndOfChain) return R::Ok(true);
     pos = next;
   }
+}
 
-  if (auto ranges = CheckDataRanges(image.segments, walked.placements, headers); !ranges) {
-    return R::Fail(ranges.error.what, ranges.error.where);
-  }
-  // Only now, with every range inside the image and none shared, are the
-  // bytes copied: at most the image's size in total.
-  for (size_t i = 0; i < image.segments.size(); ++i) {
+// Copies every segment's stored bytes; called only once every range is known
+// to lie inside the image and none is shared, so at most the image's size.
+void CopySegmentData(std::span<const uint8_t> bytes, Walked& walked) {
+  for (size_t i = 0; i < walked.image.segments.size(); ++i) {
     if (walked.placements[i].data == kNothingStored) continue;
-    const auto data = bytes.subspan(walked.placements[i].data, image.segments[i].memorySize);
-    image.segments[i].data.assign(data.begin(), data.end());
+    const auto data = bytes.subspan(walked.placements[i].data, walked.image.segments[i].memorySize);
+    walked.image.segments[i].data.assign(data.begin(), data.end());
   }
+}
 
-  for (size_t role = 0; role < headerOffsets.size(); ++role) {
+// Each header offset must point at a segment header of the chain, the first
+// five at the segments of the chain's names.
+Result<bool> MatchHeaderSegments(const FixedHeader& header, Walked& walked) {
+  using R = Result<bool>;
+  for (size_t role = 0; role < header.headerOffsets.size(); ++role) {
     const uint32_t field = kHeaderOffsetsField + 4 * static_cast<uint32_t>(role);
     auto found = std::find_if(walked.placements.begin(), walked.placements.end(),
-                              [&](const Placement& p) { return p.header == headerOffsets[role]; });
+                              [&](const Placement& p) { return p.header == header.headerOffsets[role]; });
     if (found == walked.placements.end()) {
       return R::Fail(std::string("header offset of the ") + kHeaderSegmentRoles[role] +
                          " segment is not a segment header of the chain",
                      field);
     }
     const size_t index = found - walked.placements.begin();
-    if (role < kDllNameBaseRole && image.segments[index].name != kChainNames[role]) {
+    if (role < kDllNameBaseRole && walked.image.segments[index].name != kChainNames[role]) {
       return R::Fail(std::string("header offset of the ") + kHeaderSegmentRoles[role] +
                          " segment names a segment not called \"" + kChainNames[role] + "\"",
                      field);
     }
-    image.headerSegments[role] = static_cast<uint32_t>(index);
+    walked.image.headerSegments[role] = static_cast<uint32_t>(index);
   }
+  return R::Ok(true);
+}
 
+Result<bool> CheckEntry(const Walked& walked) {
+  const Image& image = walked.image;
   const size_t code = image.headerSegments[kCodeRole];
   const uint64_t codeData = walked.placements[code].data;
   if (codeData == kNothingStored || image.entryOffset < codeData ||
       image.entryOffset >= codeData + image.segments[code].data.size()) {
-    return R::Fail("entry offset lies outside the code segment's data", kEntryField);
+    return Result<bool>::Fail("entry offset lies outside the code segment's data", kEntryField);
   }
+  return Result<bool>::Ok(true);
+}
 
+// The bytes after the last segment header or data, kept as they are.
+std::vector<uint8_t> Tail(std::span<const uint8_t> bytes, uint32_t chainStart, const Walked& walked) {
   uint64_t end = chainStart;
-  for (size_t i = 0; i < image.segments.size(); ++i) {
-    end = std::max(end, walked.placements[i].header + HeaderLength(image.segments[i]));
-    if (walked.placements[i].data != kNothingStored) {
-      end = std::max(end, uint64_t{walked.placements[i].data} + image.segments[i].data.size());
-    }
+  for (size_t i = 0; i < walked.image.segments.size(); ++i) {
+    const Segment& segment = walked.image.segments[i];
+    end = std::max(end, walked.placements[i].header + HeaderLength(segment));
+    if (walked.placements[i].data != kNothingStored) end = std::max(end, uint64_t{walked.placements[i].data} + segment.data.size());
   }
-  image.tail.assign(bytes.begin() + end, bytes.end());
+  return {bytes.begin() + end, bytes.end()};
+}
+
+Result<Walked> ReadWalked(std::span<const uint8_t> bytes) {
+  using R = Result<Walked>;
+  Walked walked;
+  const auto header = ReadFixedHeader(bytes, walked.image);
+  if (!header) return R::Fail(header.error);
+  if (auto tables = ReadTablesAndLibraries(bytes, *header, walked.image); !tables) return R::Fail(tables.error);
+  HeaderRanges headers;
+  if (auto chain = ReadChain(bytes, header->chainStart, walked, headers); !chain) return R::Fail(chain.error);
+  if (auto ranges = CheckDataRanges(walked.image.segments, walked.placements, headers); !ranges) {
+    return R::Fail(ranges.error);
+  }
+  CopySegmentData(bytes, walked);
+  if (auto roles = MatchHeaderSegments(*header, walked); !roles) return R::Fail(roles.error);
+  if (auto entry = CheckEntry(walked); !entry) return R::Fail(entry.error);
+  walked.image.tail = Tail(bytes, header->chainStart, walked);
   return R::Ok(std::move(walked));
 }
 
@@ -278,7 +322,7 @@ Segment* Image::Find(std::string_view name) {
 
 Result<Image> Read(std::span<const uint8_t> bytes) {
   auto walked = ReadWalked(bytes);
-  if (!walked) return Result<Image>::Fail(walked.error.what, walked.error.where);
+  if (!walked) return Result<Image>::Fail(walked.error);
   return Result<Image>::Ok(std::move(walked->image));
 }
 
@@ -361,7 +405,7 @@ Result<std::vector<DllCommand>> DllCommands(const Image& image) {
 Result<RelocGroupList> RelocGroups(std::span<const uint8_t> imageBytes) {
   using R = Result<RelocGroupList>;
   auto walked = ReadWalked(imageBytes);
-  if (!walked) return R::Fail(walked.error.what, walked.error.where);
+  if (!walked) return R::Fail(walked.error);
   const std::vector<Segment>& segments = walked->image.segments;
   auto reloc = std::find_if(segments.begin(), segments.end(), [](const Segment& s) { return s.name == "@reloc1"; });
   if (reloc == segments.end()) return R::Fail("image has no \"@reloc1\" segment", 0);

@@ -5,11 +5,12 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "image/result.h"
 
 namespace velmora::image {
 
@@ -24,12 +25,13 @@ struct PeSectionHeader {
 
 struct PeHeaders {
   uint32_t imageSize = 0;  // SizeOfImage of the optional header
+  uint64_t sectionTable = 0;  // offset of the section table
   std::vector<PeSectionHeader> sections;
 };
 
-// nullopt when `bytes` does not start with the headers of a 32- or 64-bit PE
-// or its section table runs past the end of `bytes`.
-std::optional<PeHeaders> ReadPeHeaders(std::span<const uint8_t> bytes);
+// Fails, naming the field and its offset, when `bytes` does not start with the
+// headers of a 32- or 64-bit PE or its section table runs past the end of `bytes`.
+Result<PeHeaders> ReadPeHeaders(std::span<const uint8_t> bytes);
 
 // A section's stored bytes in a PE file.
 struct PeSection {
@@ -39,7 +41,7 @@ struct PeSection {
   std::span<const uint8_t> data;
 };
 
-// nullopt when `file` is no PE, has no section `name`, or stores it past its end.
-std::optional<PeSection> FindPeSection(std::span<const uint8_t> file, std::string_view name);
+// Fails when `file` is no PE, has no section `name`, or stores it past its end.
+Result<PeSection> FindPeSection(std::span<const uint8_t> file, std::string_view name);
 
 }  // namespace velmora::image

@@ -26,6 +26,7 @@ struct Result {
   T* operator->() { return &*value; }
   const T* operator->() const { return &*value; }
   static Result Fail(std::string what, uint64_t where) { return Result{std::nullopt, Error{std::move(what), where}}; }
+  static Result Fail(Error error) { return Result{std::nullopt, std::move(error)}; }
   static Result Ok(T v) { return Result{std::move(v), {}}; }
 };
 

@@ -3,6 +3,7 @@
 # (address and undefined-behaviour checks) into build/fuzz and runs each for a
 # bounded time, seeded with valid inputs:
 #   image, form     the application image and window-description readers
+#   pe              the PE header and section reader
 #   bmp             the plug-in's BMP loader (and a search for what it read)
 #   picture_list    the plug-in's picture list, picture paths and tolerance
 #   result          the arrow loop's reading of a search result
@@ -13,7 +14,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${FUZZ_SECONDS:-60}
-targets=(${FUZZ_TARGETS:-image form bmp picture_list result})
+targets=(${FUZZ_TARGETS:-image form pe bmp picture_list result})
 jobs=${FUZZ_JOBS:-2}
 out=build/fuzz
 cxx=${FUZZ_CXX:-clang++}
@@ -36,6 +37,7 @@ vision_objects=($(objects_of vision/*.cpp))
 declare -A target_objects=(
   [image]="${image_objects[*]}"
   [form]="${image_objects[*]}"
+  [pe]="${image_objects[*]}"
   [bmp]="${vision_objects[*]}"
   [picture_list]="${vision_objects[*]} $(objects_of plugin/picture_list.cpp)"
   [result]="$(objects_of dance/arrow_keys.cpp tests/fuzz/heap_entries.cpp)"

@@ -43,16 +43,17 @@ struct Built {
 
 Built Build(const BuildInput& input) {
   Built built;
-  std::string error;
-  EXPECT_TRUE(BuildImage(input, built.image, error)) << error;
+  auto result = BuildImage(input);
+  EXPECT_TRUE(result) << result.error.what;
+  if (result) built.image = std::move(result->image);
   built.bytes = image::Write(built.image);
   return built;
 }
 
 uint32_t RoutineOffset(const BuildInput& input, const std::string& name) {
   Linker linker(input.object);
-  std::string error;
-  EXPECT_TRUE(linker.LayOut(error)) << error;
+  const auto laidOut = linker.LayOut();
+  EXPECT_TRUE(laidOut) << laidOut.error.what;
   const auto offset = linker.RoutineOffset(name);
   EXPECT_TRUE(offset.has_value()) << name;
   return offset.value_or(0);
@@ -224,10 +225,10 @@ TEST(SymbolMap, PlacesRoutinesAndGlobalsWhereTheLinkDid) {
   for (const char* arch : {"i686", "x86_64"}) {
     SCOPED_TRACE(arch);
     const BuildInput input = Input("sample", arch);
-    image::Image image;
-    std::vector<MappedSymbol> symbols;
-    std::string error;
-    ASSERT_TRUE(BuildImage(input, image, error, &symbols)) << error;
+    const auto built = BuildImage(input);
+    ASSERT_TRUE(built) << built.error.what;
+    const image::Image& image = built->image;
+    const std::vector<MappedSymbol>& symbols = built->symbols;
     const auto find = [&](const std::string& name) -> const MappedSymbol* {
       for (const MappedSymbol& symbol : symbols) {
         if (symbol.name == name) return &symbol;
@@ -253,27 +254,27 @@ TEST(SymbolMap, PlacesRoutinesAndGlobalsWhereTheLinkDid) {
     }
     for (const MappedSymbol& symbol : symbols) EXPECT_NE(symbol.name, "velmora_entry_alloc") << "entries are not defined";
 
-    const auto read = ParseSymbolMap(FormatSymbolMap(symbols), error);
-    ASSERT_TRUE(read) << error;
+    const auto read = ParseSymbolMap(FormatSymbolMap(symbols));
+    ASSERT_TRUE(read) << read.error.what;
     EXPECT_EQ(*read, symbols);
   }
 }
 
 TEST(SymbolMap, AMalformedLineIsNamed) {
-  std::string error;
   for (const char* text : {"code 10 Main\nheap 20 X\n", "code 10 Main\ncode zz X\n", "code 10 Main\ncode 20\n",
                            "code 10 Main\ncode 20 X inline\n"}) {
-    EXPECT_FALSE(ParseSymbolMap(text, error)) << text;
-    EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+    const auto read = ParseSymbolMap(text);
+    EXPECT_FALSE(read) << text;
+    EXPECT_NE(read.error.what.find("line 2"), std::string::npos) << read.error.what;
+    EXPECT_EQ(read.error.where, 13u) << "the second line starts after \"code 10 Main\\n\"";
   }
 }
 
 // The map's offset of a global is the one the i686 code's fixups carry.
 TEST_F(I686Layout, MapOffsetsOfGlobalsAreTheFixupTargets) {
-  image::Image image;
-  std::vector<MappedSymbol> symbols;
-  std::string error;
-  ASSERT_TRUE(BuildImage(input_, image, error, &symbols)) << error;
+  const auto built = BuildImage(input_);
+  ASSERT_TRUE(built) << built.error.what;
+  const std::vector<MappedSymbol>& symbols = built->symbols;
   uint32_t counter = 0;
   for (const MappedSymbol& symbol : symbols) {
     if (symbol.name == "counter") counter = symbol.offset;
@@ -328,9 +329,9 @@ TEST(ImageBuilder, RuleBreaksAreBuildErrorsNamingTheSymbol) {
       {"address_in_constants", "x86_64", {"absolute address", "handlers"}},
   };
   for (const RuleCase& c : cases) {
-    image::Image out;
-    std::string error;
-    EXPECT_FALSE(BuildImage(Input(c.fixture, c.arch, false), out, error)) << c.fixture << " " << c.arch;
+    const auto built = BuildImage(Input(c.fixture, c.arch, false));
+    EXPECT_FALSE(built) << c.fixture << " " << c.arch;
+    const std::string& error = built.error.what;
     for (const std::string& mention : c.mentions) {
       EXPECT_NE(error.find(mention), std::string::npos) << c.fixture << " " << c.arch << ": " << error;
     }
@@ -356,9 +357,9 @@ TEST(ImageBuilder, FormSourceErrorsNameTheLine) {
   for (const Case& c : cases) {
     BuildInput input = Input("sample", "i686", false);
     input.forms.push_back({"test.form", c.source});
-    image::Image out;
-    std::string error;
-    EXPECT_FALSE(BuildImage(input, out, error)) << c.source;
+    const auto built = BuildImage(input);
+    EXPECT_FALSE(built) << c.source;
+    const std::string& error = built.error.what;
     EXPECT_NE(error.find(c.mention), std::string::npos) << error;
     EXPECT_NE(error.find("test.form:"), std::string::npos) << error;
   }
@@ -367,10 +368,9 @@ TEST(ImageBuilder, FormSourceErrorsNameTheLine) {
 TEST(ImageBuilder, MissingEntryRoutineIsAnError) {
   BuildInput input = Input("sample", "x86_64");
   input.entryRoutine = "NoSuchRoutine";
-  image::Image out;
-  std::string error;
-  EXPECT_FALSE(BuildImage(input, out, error));
-  EXPECT_NE(error.find("NoSuchRoutine"), std::string::npos);
+  const auto built = BuildImage(input);
+  EXPECT_FALSE(built);
+  EXPECT_NE(built.error.what.find("NoSuchRoutine"), std::string::npos) << built.error.what;
 }
 
 TEST(CoffReader, RejectsTruncatedObjects) {

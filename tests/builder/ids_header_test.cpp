@@ -35,10 +35,11 @@ struct Outcome {
 };
 
 Outcome Generate(const std::vector<FormSource>& sources) {
-  FormSymbols symbols;
-  Outcome outcome;
-  outcome.ok = ReadFormSymbols(sources, symbols, outcome.error) && WriteIdsHeader(symbols, outcome.header, outcome.error);
-  return outcome;
+  const auto symbols = ReadFormSymbols(sources);
+  if (!symbols) return {false, "", symbols.error.what};
+  const auto header = WriteIdsHeader(*symbols);
+  if (!header) return {false, "", header.error.what};
+  return {true, *header, ""};
 }
 
 TEST(IdsHeader, OneStructPerTypeWithEachWindowsIdentifiers) {

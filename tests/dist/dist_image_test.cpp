@@ -26,7 +26,7 @@ class ShippedImage : public ::testing::TestWithParam<const char*> {
     // make test builds both architectures first: a missing one is a broken build.
     ASSERT_FALSE(exe_.empty()) << GetParam() << "/Velmora.exe not found in " << VELMORA_DIST_DIR;
     const auto found = image::FindPeSection(exe_, ".data");
-    ASSERT_TRUE(found);
+    ASSERT_TRUE(found) << found.error.what << " at " << found.error.where;
     section_ = *found;
   }
   std::vector<uint8_t> exe_;

@@ -1,9 +1,9 @@
 // Writes the fuzzers' seed inputs: the sample image (also with a gap before
 // its chain and with a group list running past its stated size), the sample
-// form, the helper's pictures, the picture lists and tolerances it passes
-// (UTF-16) and search results. Usage: make_seeds <folder>; writes
-// <folder>/<target>/* for the targets image, form, bmp, picture_list and
-// result.
+// form, a small PE file, the helper's pictures, the picture lists and
+// tolerances it passes (UTF-16) and search results. Usage: make_seeds
+// <folder>; writes <folder>/<target>/* for the targets image, form, pe, bmp,
+// picture_list and result.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -71,13 +71,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::filesystem::path root = argv[1];
-  for (const char* target : {"image", "form", "bmp", "picture_list", "result"}) {
+  for (const char* target : {"image", "form", "pe", "bmp", "picture_list", "result"}) {
     std::filesystem::create_directories(root / target);
   }
   bool ok = Save(root / "image" / "sample.img", image::Write(samples::SampleImage())) &&
             Save(root / "image" / "gap.img", image::Write(WithGapBeforeTheChain())) &&
             Save(root / "image" / "reloc-past-size.img", image::Write(WithGroupsPastTheStatedSize())) &&
             Save(root / "form" / "sample.form", form::Write(samples::SampleForm())) &&
+            Save(root / "pe" / "sample.exe", samples::SamplePe()) &&
             SavePictures(root / "bmp") &&
             SaveWide(root / "picture_list" / "arrows", u"3.bmp|1.bmp|4.bmp|2.bmp") &&
             SaveWide(root / "picture_list" / "absolute", u"C:\\Temp\\Velmora\\8.bmp||..\\6.bmp") &&

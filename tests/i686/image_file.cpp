@@ -29,9 +29,9 @@ bool ReadImageFile(const std::string& exePath, ImageFile& out, std::string& erro
     error = "cannot read " + exePath;
     return false;
   }
-  const std::optional<image::PeSection> data = image::FindPeSection(exe, ".data");
+  const auto data = image::FindPeSection(exe, ".data");
   if (!data) {
-    error = exePath + " has no .data section";
+    error = exePath + ": " + data.error.what + " at " + std::to_string(data.error.where);
     return false;
   }
   return PlanImageBytes({data->data.begin(), data->data.end()}, out, error);

@@ -102,8 +102,8 @@ Loaded LoadOnce() {
   if (!LayOut(loaded.file, {static_cast<uint8_t*>(memory), plan.block.size}, error)) Refuse(error);
 
   const std::vector<uint8_t> mapBytes = ReadBytes(VELMORA_I686_MAP);
-  const auto map = builder::ParseSymbolMap(std::string(mapBytes.begin(), mapBytes.end()), error);
-  if (!map || map->empty()) Refuse(std::string("symbol map ") + VELMORA_I686_MAP + ": " + (map ? "empty" : error));
+  const auto map = builder::ParseSymbolMap(std::string(mapBytes.begin(), mapBytes.end()));
+  if (!map || map->empty()) Refuse(std::string("symbol map ") + VELMORA_I686_MAP + ": " + (map ? "empty" : map.error.what));
   for (const builder::MappedSymbol& symbol : *map) {
     if (symbol.segment == "code") loaded.routines.emplace(symbol.name, symbol.offset);
   }

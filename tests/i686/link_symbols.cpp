@@ -35,8 +35,8 @@ int main(int argc, char** argv) {
   std::string error;
   if (!i686::ReadImageFile(argv[1], file, error)) return Fail(error);
   const std::vector<uint8_t> mapBytes = i686::ReadBytes(argv[2]);
-  const auto map = builder::ParseSymbolMap(std::string(mapBytes.begin(), mapBytes.end()), error);
-  if (!map) return Fail(std::string(argv[2]) + ": " + error);
+  const auto map = builder::ParseSymbolMap(std::string(mapBytes.begin(), mapBytes.end()));
+  if (!map) return Fail(std::string(argv[2]) + ": " + map.error.what);
   if (map->empty()) return Fail(std::string(argv[2]) + " is empty or missing");
 
   std::set<std::string> used, defined;

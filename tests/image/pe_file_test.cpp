@@ -3,46 +3,19 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "image/bytes.h"
+#include "tests/image/samples.h"
 
 namespace velmora::image {
 namespace {
 
-constexpr uint32_t kPe = 0x80;
-constexpr uint32_t kTable = kPe + 24 + 240;
-
-// A 64-bit PE file with the sections ".text" and ".data", each 0x20 bytes
-// stored at 0x200 and 0x220; the ".data" bytes count up from 0.
-std::vector<uint8_t> File() {
-  std::vector<uint8_t> file(0x240);
-  file[0] = 'M';
-  file[1] = 'Z';
-  StoreU32(&file[0x3C], kPe);
-  StoreU32(&file[kPe], 0x4550);
-  file[kPe + 6] = 2;
-  file[kPe + 20] = 240;
-  file[kPe + 24] = 0x0B;
-  file[kPe + 25] = 0x02;
-  StoreU32(&file[kPe + 24 + 56], 0x3000);
-  const char* names[] = {".text", ".data"};
-  for (uint32_t i = 0; i < 2; ++i) {
-    uint8_t* entry = &file[kTable + 40 * i];
-    std::memcpy(entry, names[i], std::strlen(names[i]));
-    StoreU32(entry + 8, 0x20);
-    StoreU32(entry + 12, 0x1000 * (i + 1));
-    StoreU32(entry + 16, 0x20);
-    StoreU32(entry + 20, 0x200 + 0x20 * i);
-    StoreU32(entry + 36, 0xC0000040 + i);
-  }
-  for (uint32_t i = 0; i < 0x20; ++i) file[0x220 + i] = static_cast<uint8_t>(i);
-  return file;
-}
+constexpr uint32_t kPe = samples::kSamplePeHeader;
+constexpr uint32_t kTable = samples::kSamplePeSectionTable;
 
 TEST(FindPeSection, GivesTheNamedSectionsStoredBytes) {
-  const std::vector<uint8_t> file = File();
+  const std::vector<uint8_t> file = samples::SamplePe();
   const auto data = FindPeSection(file, ".data");
   ASSERT_TRUE(data);
   EXPECT_EQ(data->index, 2);
@@ -53,16 +26,48 @@ TEST(FindPeSection, GivesTheNamedSectionsStoredBytes) {
   EXPECT_FALSE(FindPeSection(file, ".dat"));
 }
 
-TEST(FindPeSection, RefusesSectionsStoredPastTheEndAndCutFiles) {
-  std::vector<uint8_t> pastEnd = File();
-  StoreU32(&pastEnd[kTable + 40 + 16], 0x21);  // one byte more than the file holds
-  EXPECT_FALSE(FindPeSection(pastEnd, ".data"));
-  std::vector<uint8_t> farOffset = File();
-  StoreU32(&farOffset[kTable + 40 + 20], 0xFFFFFFF0);
-  EXPECT_FALSE(FindPeSection(farOffset, ".data"));
-  const std::vector<uint8_t> file = File();
+TEST(FindPeSection, RefusesMalformedFilesNamingTheFieldAndOffset) {
+  struct Case {
+    const char* name;
+    void (*spoil)(std::vector<uint8_t>&);
+    const char* what;
+    uint64_t where;
+  };
+  const Case cases[] = {
+      {"no MZ", [](std::vector<uint8_t>& f) { f[0] = 'X'; }, "no MZ signature", 0},
+      {"PE offset past the end", [](std::vector<uint8_t>& f) { StoreU32(&f[0x3C], 0x10000); }, "no PE signature",
+       0x10000},
+      {"no PE signature", [](std::vector<uint8_t>& f) { f[kPe + 1] = 'Q'; }, "no PE signature", kPe},
+      {"optional header too short", [](std::vector<uint8_t>& f) { f[kPe + 20] = 59; }, "too short", kPe + 20},
+      {"optional header magic", [](std::vector<uint8_t>& f) { f[kPe + 25] = 0x03; }, "neither 32- nor 64-bit",
+       kPe + 24},
+      {"section table past the end", [](std::vector<uint8_t>& f) { f[kPe + 21] = 0x10; },
+       "section table lies past the end", kPe + 24 + 0x10F0},
+      {"more sections than the file holds", [](std::vector<uint8_t>& f) { f[kPe + 7] = 1; },  // 258
+       "section table runs past the end", kTable + 40 * 4},
+      {"stored one byte past the end", [](std::vector<uint8_t>& f) { StoreU32(&f[kTable + 40 + 16], 0x21); },
+       "stored past the end", kTable + 40 + 20},
+      {"stored far past the end", [](std::vector<uint8_t>& f) { StoreU32(&f[kTable + 40 + 20], 0xFFFFFFF0); },
+       "stored past the end", kTable + 40 + 20},
+      {"no such section", [](std::vector<uint8_t>& f) { f[kTable + 40 + 1] = 'x'; }, "no section named .data", kTable},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> file = samples::SamplePe();
+    c.spoil(file);
+    const auto found = FindPeSection(file, ".data");
+    ASSERT_FALSE(found) << c.name;
+    EXPECT_NE(found.error.what.find(c.what), std::string::npos) << c.name << ": " << found.error.what;
+    EXPECT_EQ(found.error.where, c.where) << c.name << ": " << found.error.what;
+  }
+}
+
+TEST(FindPeSection, RefusesEveryCutFileInsideItsBounds) {
+  const std::vector<uint8_t> file = samples::SamplePe();
   for (size_t length = 0; length < kTable + 80; ++length) {
-    EXPECT_FALSE(FindPeSection(std::span(file).first(length), ".data")) << length;
+    const auto found = FindPeSection(std::span(file).first(length), ".data");
+    ASSERT_FALSE(found) << length;
+    EXPECT_LT(found.error.where, kTable + 80) << length << ": " << found.error.what;
+    EXPECT_FALSE(found.error.what.empty()) << length;
   }
 }
 

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "image/bytes.h"
+
 namespace velmora::samples {
 namespace {
 
@@ -196,6 +198,32 @@ image::Image SampleImage() {
   image.tail = Pattern(20, 0x31);
   image.entryOffset = image::Layout(image)[3].data + 0x1A0;
   return image;
+}
+
+std::vector<uint8_t> SamplePe() {
+  constexpr uint32_t pe = kSamplePeHeader;
+  std::vector<uint8_t> file(0x240);
+  file[0] = 'M';
+  file[1] = 'Z';
+  image::StoreU32(&file[0x3C], pe);
+  image::StoreU32(&file[pe], 0x4550);
+  file[pe + 6] = 2;
+  file[pe + 20] = 240;
+  file[pe + 24] = 0x0B;
+  file[pe + 25] = 0x02;
+  image::StoreU32(&file[pe + 24 + 56], 0x3000);
+  const char* names[] = {".text", ".data"};
+  for (uint32_t i = 0; i < 2; ++i) {
+    uint8_t* entry = &file[kSamplePeSectionTable + 40 * i];
+    std::memcpy(entry, names[i], std::strlen(names[i]));
+    image::StoreU32(entry + 8, 0x20);
+    image::StoreU32(entry + 12, 0x1000 * (i + 1));
+    image::StoreU32(entry + 16, 0x20);
+    image::StoreU32(entry + 20, 0x200 + 0x20 * i);
+    image::StoreU32(entry + 36, 0xC0000040 + i);
+  }
+  for (uint32_t i = 0; i < 0x20; ++i) file[0x220 + i] = static_cast<uint8_t>(i);
+  return file;
 }
 
 }  // namespace velmora::samples

@@ -1,5 +1,6 @@
 // Sample models shared by the image tests and the fuzz seed generator: a
-// complete application image and a window description with every unit type.
+// complete application image, a window description with every unit type and
+// a small PE file.
 #pragma once
 
 #include <cstdint>
@@ -23,5 +24,12 @@ std::vector<std::vector<uint32_t>> SampleRelocGroups();
 // Names of the 33 DLL commands in number order.
 const std::vector<const char*>& DllFunctionNames();
 inline constexpr uint32_t kUser32Command = 16;
+
+// A 64-bit PE file with the sections ".text" and ".data", each 0x20 bytes
+// stored at 0x200 and 0x220; the ".data" bytes count up from 0. The PE header
+// lies at kSamplePeHeader, the section table at kSamplePeSectionTable.
+std::vector<uint8_t> SamplePe();
+inline constexpr uint32_t kSamplePeHeader = 0x80;
+inline constexpr uint32_t kSamplePeSectionTable = kSamplePeHeader + 24 + 240;
 
 }  // namespace velmora::samples

@@ -71,11 +71,9 @@ class WindowPicturesTest : public testing::Test {
       const auto path = std::filesystem::path(FORMS_FOLDER) / name;
       sources.push_back({path.string(), ReadFile(path)});
     }
-    std::string error;
-    form_ = std::make_unique<form::Form>();
-    ASSERT_TRUE(builder::ParseForms(sources, {FORMS_FOLDER, work}, [](const std::string&) { return 0u; }, *form_,
-                                    error))
-        << error;
+    auto parsed = builder::ParseForms(sources, {FORMS_FOLDER, work}, [](const std::string&) { return 0u; });
+    ASSERT_TRUE(parsed) << parsed.error.what;
+    form_ = std::make_unique<form::Form>(std::move(*parsed));
   }
 
   static Decoded Decode(const std::vector<uint8_t>& file) {

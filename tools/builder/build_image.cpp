@@ -30,28 +30,28 @@ image::Segment MakeSegment(image::ChainSegment index, uint32_t flags, std::vecto
 
 }  // namespace
 
-bool BuildImage(const BuildInput& input, image::Image& out, std::string& error, std::vector<MappedSymbol>* symbols) {
+image::Result<BuiltImage> BuildImage(const BuildInput& input) {
+  using R = image::Result<BuiltImage>;
   Linker linker(input.object);
-  if (!linker.LayOut(error)) return false;
+  if (auto laidOut = linker.LayOut(); !laidOut) return R::Fail(laidOut.error);
 
-  form::Form form;
   const RoutineLookup routines = [&](const std::string& name) { return linker.RoutineOffset(name); };
-  if (!ParseForms(input.forms, input.assetFolders, routines, form, error)) return false;
-  std::vector<uint8_t> formData = form::Write(form);
+  const auto forms = ParseForms(input.forms, input.assetFolders, routines);
+  if (!forms) return R::Fail(forms.error);
+  std::vector<uint8_t> formData = form::Write(*forms);
 
   image::Image result;
   for (const DllName& dll : kDllNames) {
     result.dllLibraryOffsets.push_back(linker.AddConstantText(dll.library));
     result.dllFunctionOffsets.push_back(linker.AddConstantText(dll.function));
   }
-  if (!linker.Resolve(static_cast<uint32_t>(formData.size()), kHelpSize, error)) return false;
+  if (auto resolved = linker.Resolve(static_cast<uint32_t>(formData.size()), kHelpSize); !resolved) {
+    return R::Fail(resolved.error);
+  }
   const LinkedProgram& program = linker.Program();
 
   const auto entry = linker.RoutineOffset(input.entryRoutine);
-  if (!entry) {
-    error = "entry routine " + input.entryRoutine + " is not defined in the application code";
-    return false;
-  }
+  if (!entry) return R::Fail("entry routine " + input.entryRoutine + " is not defined in the application code", 0);
 
   result.libraries = image::StandardLibraries();
   // In chain order (image::ChainSegment).
@@ -69,9 +69,7 @@ bool BuildImage(const BuildInput& input, image::Image& out, std::string& error, 
   result.headerSegments = image::kChainHeaderSegments;
   const std::vector<image::Placement> placement = image::Layout(result);
   result.entryOffset = placement[image::kCodeSegment].data + *entry;
-  out = std::move(result);
-  if (symbols) *symbols = linker.Symbols();
-  return true;
+  return R::Ok({std::move(result), linker.Symbols()});
 }
 
 }  // namespace velmora::builder

@@ -19,8 +19,12 @@ struct BuildInput {
   std::string entryRoutine = "VelmoraMain";
 };
 
-// `symbols`, when given, receives where each symbol of the image lies.
-bool BuildImage(const BuildInput& input, image::Image& out, std::string& error,
-                std::vector<MappedSymbol>* symbols = nullptr);
+struct BuiltImage {
+  image::Image image;
+  std::vector<MappedSymbol> symbols;  // where each symbol of the image lies
+};
+
+// Fails naming the symbol, section or source line at fault.
+image::Result<BuiltImage> BuildImage(const BuildInput& input);
 
 }  // namespace velmora::builder

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <fstream>
 #include <map>
+#include <span>
 #include <sstream>
 
 namespace velmora::builder {
@@ -201,113 +202,188 @@ class Parser {
     return false;
   }
 
+  // One line of a source: `set` (read before), a new window or control, or an
+  // attribute of the unit read last.
   bool Apply(const std::vector<std::string>& w, int line, std::string& why) {
     const std::string& key = w[0];
-    auto need = [&](size_t count) {
-      if (w.size() == count + 1) return true;
-      why = key + " takes " + std::to_string(count) + " value(s)";
-      return false;
-    };
-    auto number = [&](size_t index, int64_t& value) {
-      if (Number(w[index], value)) return true;
-      why = "not a number: " + w[index];
-      return false;
-    };
     if (key == "set") return true;  // read by CollectValues
-    if (key == "window") {
-      // window NAME ID unit UNITID module MODULEID
-      int64_t id, unitId, moduleId;
-      if (!need(6) || w[3] != "unit" || w[5] != "module") { why = "window NAME ID unit ID module ID"; return false; }
-      if (!number(2, id) || !number(4, unitId) || !number(6, moduleId)) return false;
-      PendingWindow pending;
-      pending.window.id = static_cast<uint32_t>(id);
-      pending.window.moduleId = static_cast<uint32_t>(moduleId);
-      PendingUnit own;
-      own.unit.id = static_cast<uint32_t>(unitId);
-      own.unit.type = form::kWindow;
-      own.line = line;
-      own.path = path_;
-      pending.units.push_back(std::move(own));
-      windows_.push_back(std::move(pending));
-      return true;
-    }
+    if (key == "window") return AddWindow(w, line, why);
     if (windows_.empty()) { why = key + " before any window"; return false; }
     PendingWindow& window = windows_.back();
-    if (key == "control") {
-      int64_t id;
-      if (!need(3) || !number(3, id)) return false;
-      const auto kind = std::find_if(std::begin(kKinds), std::end(kKinds), [&](const KindName& k) { return w[2] == k.name; });
-      if (kind == std::end(kKinds)) { why = "unknown control kind " + w[2]; return false; }
-      PendingUnit unit;
-      unit.unit.id = static_cast<uint32_t>(id);
-      unit.unit.type = kind->type;
-      unit.line = line;
-      unit.path = path_;
-      if (!Utf8ToGbk(w[1], unit.unit.name)) { why = "control name has no GBK form"; return false; }
-      unit.unit.flags = form::kVisible | (kind->tabStop ? uint32_t{form::kTabStop} : 0u);
-      if (kind->type == form::kTimer) unit.unit.flags = 0;
-      window.units.push_back(std::move(unit));
-      return true;
-    }
+    if (key == "control") return AddControl(window, w, line, why);
     PendingUnit& u = window.units.back();
-    const uint32_t type = u.unit.type;
     if (key == "symbol") return Symbol(window, u, w, line, why);
-    int64_t a, b, c, d;
-    if (key == "rect") {
-      if (!need(4) || !number(1, a) || !number(2, b) || !number(3, c) || !number(4, d)) return false;
-      u.unit.left = static_cast<int32_t>(a), u.unit.top = static_cast<int32_t>(b);
-      u.unit.width = static_cast<int32_t>(c), u.unit.height = static_cast<int32_t>(d);
-      return true;
+    for (const UnitLine& unitLine : kUnitLines) {
+      if (key == unitLine.key) return Arity(w, unitLine.arity, why) && (this->*unitLine.read)(u, w, why);
     }
-    if (key == "parent") { if (!need(1)) return false; u.parentName = w[1]; return true; }
-    if (key == "hidden") { u.unit.flags &= ~uint32_t{form::kVisible}; return need(0); }
-    if (key == "tab") { u.unit.flags |= form::kTabStop; return need(0); }
-    if (key == "notab") { u.unit.flags &= ~uint32_t{form::kTabStop}; return need(0); }
-    if (key == "on") {
-      if (!need(2)) return false;
-      int64_t event;
-      if (w[1] == "created" || w[1] == "clicked") event = form::kCreatedOrClicked;
-      else if (w[1] == "destroyed") event = form::kDestroyed;
-      else if (!number(1, event)) return false;
-      const auto offset = readFiles_ ? routines_(w[2]) : std::optional<uint32_t>(0);
-      if (!offset) { why = "no routine named " + w[2] + " in the application code"; return false; }
-      u.unit.bindings.push_back({static_cast<int32_t>(event), static_cast<int32_t>(*offset)});
-      return true;
+    return SetProperty(u, w, why);
+  }
+
+  static bool Arity(const std::vector<std::string>& w, size_t count, std::string& why) {
+    if (w.size() == count + 1) return true;
+    why = w[0] + " takes " + std::to_string(count) + " value(s)";
+    return false;
+  }
+
+  static bool NumberAt(const std::vector<std::string>& w, size_t index, int64_t& value, std::string& why) {
+    if (Number(w[index], value)) return true;
+    why = "not a number: " + w[index];
+    return false;
+  }
+
+  // The values of the line, all numbers.
+  static bool Numbers(const std::vector<std::string>& w, std::span<int64_t> values, std::string& why) {
+    for (size_t i = 0; i < values.size(); ++i) {
+      if (!NumberAt(w, i + 1, values[i], why)) return false;
     }
-    auto is = [&](uint32_t t) {
-      if (type == t) return true;
-      why = key + " does not apply to this kind of unit";
-      return false;
-    };
-    if (key == "frame") return is(form::kWindow) && need(1) && number(1, a) && (u.window.frame = static_cast<uint32_t>(a), true);
-    if (key == "icon") return is(form::kWindow) && need(1) && File(w[1], u.window.icon, why);
-    if (key == "colour") return is(form::kTransparentLabel) && need(1) && number(1, a) && (u.transparentLabel.textColour = static_cast<uint32_t>(a), true);
-    if (key == "background") return is(form::kEditBox) && need(1) && number(1, a) && (u.edit.backgroundColour = static_cast<uint32_t>(a), true);
-    if (key == "selected") return is(form::kRadioBox) && need(1) && number(1, a) && (u.radio.selected = static_cast<uint32_t>(a), true);
-    if (key == "toggle") return is(form::kPictureButton) && need(1) && number(1, a) && (u.pictureButton.toggle = static_cast<uint32_t>(a), true);
-    if (key == "interval") return is(form::kTimer) && need(1) && number(1, a) && (u.timer.interval = static_cast<uint32_t>(a), true);
-    if (key == "picture") return is(form::kPictureBox) && need(1) && File(w[1], u.picture.picture, why);
-    if (key == "pictures") {
-      return is(form::kPictureButton) && need(3) && File(w[1], u.pictureButton.normal, why) &&
-             File(w[2], u.pictureButton.hover, why) && File(w[3], u.pictureButton.pressed, why);
+    return true;
+  }
+
+  // window NAME ID unit UNITID module MODULEID
+  bool AddWindow(const std::vector<std::string>& w, int line, std::string& why) {
+    if (w.size() != 7 || w[3] != "unit" || w[5] != "module") { why = "window NAME ID unit ID module ID"; return false; }
+    int64_t id, unitId, moduleId;
+    if (!NumberAt(w, 2, id, why) || !NumberAt(w, 4, unitId, why) || !NumberAt(w, 6, moduleId, why)) return false;
+    PendingWindow pending;
+    pending.window.id = static_cast<uint32_t>(id);
+    pending.window.moduleId = static_cast<uint32_t>(moduleId);
+    PendingUnit own;
+    own.unit.id = static_cast<uint32_t>(unitId);
+    own.unit.type = form::kWindow;
+    own.line = line;
+    own.path = path_;
+    pending.units.push_back(std::move(own));
+    windows_.push_back(std::move(pending));
+    return true;
+  }
+
+  // control NAME KIND ID
+  bool AddControl(PendingWindow& window, const std::vector<std::string>& w, int line, std::string& why) {
+    int64_t id;
+    if (!Arity(w, 3, why) || !NumberAt(w, 3, id, why)) return false;
+    const auto kind = std::find_if(std::begin(kKinds), std::end(kKinds), [&](const KindName& k) { return w[2] == k.name; });
+    if (kind == std::end(kKinds)) { why = "unknown control kind " + w[2]; return false; }
+    PendingUnit unit;
+    unit.unit.id = static_cast<uint32_t>(id);
+    unit.unit.type = kind->type;
+    unit.line = line;
+    unit.path = path_;
+    if (!Utf8ToGbk(w[1], unit.unit.name)) { why = "control name has no GBK form"; return false; }
+    unit.unit.flags = form::kVisible | (kind->tabStop ? uint32_t{form::kTabStop} : 0u);
+    if (kind->type == form::kTimer) unit.unit.flags = 0;
+    window.units.push_back(std::move(unit));
+    return true;
+  }
+
+  bool Rect(PendingUnit& u, const std::vector<std::string>& w, std::string& why) {
+    int64_t v[4];
+    if (!Numbers(w, v, why)) return false;
+    u.unit.left = static_cast<int32_t>(v[0]), u.unit.top = static_cast<int32_t>(v[1]);
+    u.unit.width = static_cast<int32_t>(v[2]), u.unit.height = static_cast<int32_t>(v[3]);
+    return true;
+  }
+  bool Parent(PendingUnit& u, const std::vector<std::string>& w, std::string&) { u.parentName = w[1]; return true; }
+  bool Hidden(PendingUnit& u, const std::vector<std::string>&, std::string&) { u.unit.flags &= ~uint32_t{form::kVisible}; return true; }
+  bool Tab(PendingUnit& u, const std::vector<std::string>&, std::string&) { u.unit.flags |= form::kTabStop; return true; }
+  bool NoTab(PendingUnit& u, const std::vector<std::string>&, std::string&) { u.unit.flags &= ~uint32_t{form::kTabStop}; return true; }
+
+  // on EVENT ROUTINE
+  bool On(PendingUnit& u, const std::vector<std::string>& w, std::string& why) {
+    int64_t event;
+    if (w[1] == "created" || w[1] == "clicked") event = form::kCreatedOrClicked;
+    else if (w[1] == "destroyed") event = form::kDestroyed;
+    else if (!NumberAt(w, 1, event, why)) return false;
+    const auto offset = readFiles_ ? routines_(w[2]) : std::optional<uint32_t>(0);
+    if (!offset) { why = "no routine named " + w[2] + " in the application code"; return false; }
+    u.unit.bindings.push_back({static_cast<int32_t>(event), static_cast<int32_t>(*offset)});
+    return true;
+  }
+
+  // The lines every kind of unit takes, besides `symbol`.
+  struct UnitLine {
+    const char* key;
+    size_t arity;
+    bool (Parser::*read)(PendingUnit&, const std::vector<std::string>&, std::string&);
+  };
+  static constexpr UnitLine kUnitLines[] = {
+      {"rect", 4, &Parser::Rect}, {"parent", 1, &Parser::Parent}, {"hidden", 0, &Parser::Hidden},
+      {"tab", 0, &Parser::Tab},   {"notab", 0, &Parser::NoTab},   {"on", 2, &Parser::On},
+  };
+
+  // A property of one kind of unit: the key, the kind of unit it applies to,
+  // the kind and number of its values, and where each value goes.
+  enum class ValueKind { Number, Text, File };
+  struct Property {
+    const char* key;
+    uint32_t unitType;
+    ValueKind kind;
+    size_t arity;
+    uint32_t* (*number)(PendingUnit&) = nullptr;
+    std::string* (*text)(PendingUnit&) = nullptr;
+    std::vector<uint8_t>* (*file)(PendingUnit&, size_t value) = nullptr;
+  };
+  static Property NumberProperty(const char* key, uint32_t unitType, uint32_t* (*field)(PendingUnit&)) {
+    return {key, unitType, ValueKind::Number, 1, field};
+  }
+  static Property TextProperty(const char* key, uint32_t unitType, std::string* (*field)(PendingUnit&)) {
+    return {key, unitType, ValueKind::Text, 1, nullptr, field};
+  }
+  static Property FileProperty(const char* key, uint32_t unitType, size_t arity,
+                               std::vector<uint8_t>* (*field)(PendingUnit&, size_t)) {
+    return {key, unitType, ValueKind::File, arity, nullptr, nullptr, field};
+  }
+  using U = PendingUnit;
+  inline static const Property kProperties[] = {
+      NumberProperty("frame", form::kWindow, [](U& u) { return &u.window.frame; }),
+      FileProperty("icon", form::kWindow, 1, [](U& u, size_t) { return &u.window.icon; }),
+      TextProperty("caption", form::kWindow, [](U& u) { return &u.window.caption; }),
+      NumberProperty("colour", form::kTransparentLabel, [](U& u) { return &u.transparentLabel.textColour; }),
+      TextProperty("text", form::kTransparentLabel, [](U& u) { return &u.transparentLabel.text; }),
+      NumberProperty("background", form::kEditBox, [](U& u) { return &u.edit.backgroundColour; }),
+      TextProperty("text", form::kEditBox, [](U& u) { return &u.edit.text; }),
+      TextProperty("caption", form::kPushButton, [](U& u) { return &u.pushButton.caption; }),
+      NumberProperty("selected", form::kRadioBox, [](U& u) { return &u.radio.selected; }),
+      TextProperty("caption", form::kRadioBox, [](U& u) { return &u.radio.caption; }),
+      FileProperty("picture", form::kPictureBox, 1, [](U& u, size_t) { return &u.picture.picture; }),
+      NumberProperty("toggle", form::kPictureButton, [](U& u) { return &u.pictureButton.toggle; }),
+      FileProperty("pictures", form::kPictureButton, 3,
+                   [](U& u, size_t value) {
+                     std::vector<uint8_t>* files[] = {&u.pictureButton.normal, &u.pictureButton.hover,
+                                                      &u.pictureButton.pressed};
+                     return files[value];
+                   }),
+      TextProperty("caption", form::kHyperlink, [](U& u) { return &u.hyperlink.caption; }),
+      TextProperty("target", form::kHyperlink, [](U& u) { return &u.hyperlink.target; }),
+      TextProperty("address", form::kWebPageView, [](U& u) { return &u.webView.address; }),
+      NumberProperty("interval", form::kTimer, [](U& u) { return &u.timer.interval; }),
+  };
+
+  // A line of kProperties: the key must name a property of the unit's kind.
+  bool SetProperty(PendingUnit& u, const std::vector<std::string>& w, std::string& why) {
+    const std::string& key = w[0];
+    const Property* known = nullptr;
+    for (const Property& property : kProperties) {
+      if (key != property.key) continue;
+      known = &property;
+      if (property.unitType == u.unit.type) break;
     }
-    if (key == "address") return is(form::kWebPageView) && need(1) && Text(w[1], u.webView.address, why);
-    if (key == "target") return is(form::kHyperlink) && need(1) && Text(w[1], u.hyperlink.target, why);
-    if (key == "text") {
-      if (!need(1)) return false;
-      if (type == form::kTransparentLabel) return Text(w[1], u.transparentLabel.text, why);
-      if (type == form::kEditBox) return Text(w[1], u.edit.text, why);
-      return is(form::kTransparentLabel);
+    if (known == nullptr) { why = "unknown attribute " + key; return false; }
+    if (known->unitType != u.unit.type) { why = key + " does not apply to this kind of unit"; return false; }
+    if (!Arity(w, known->arity, why)) return false;
+    switch (known->kind) {
+      case ValueKind::Number: {
+        int64_t value;
+        if (!Numbers(w, {&value, 1}, why)) return false;
+        *known->number(u) = static_cast<uint32_t>(value);
+        return true;
+      }
+      case ValueKind::Text: return Text(w[1], *known->text(u), why);
+      case ValueKind::File:
+        for (size_t i = 0; i < known->arity; ++i) {
+          if (!File(w[i + 1], *known->file(u, i), why)) return false;
+        }
+        return true;
     }
-    if (key == "caption") {
-      if (!need(1)) return false;
-      if (type == form::kWindow) return Text(w[1], u.window.caption, why);
-      if (type == form::kPushButton) return Text(w[1], u.pushButton.caption, why);
-      if (type == form::kRadioBox) return Text(w[1], u.radio.caption, why);
-      if (type == form::kHyperlink) return Text(w[1], u.hyperlink.caption, why);
-      return is(form::kPushButton);
-    }
-    why = "unknown attribute " + key;
     return false;
   }
 
@@ -421,17 +497,27 @@ bool ReadSources(Parser& parser, const std::vector<FormSource>& sources, std::st
 
 }  // namespace
 
-bool ParseForms(const std::vector<FormSource>& sources, const std::vector<std::string>& searchFolders,
-                const RoutineLookup& routines, form::Form& out, std::string& error) {
+image::Result<form::Form> ParseForms(const std::vector<FormSource>& sources,
+                                     const std::vector<std::string>& searchFolders, const RoutineLookup& routines) {
   Parser parser(searchFolders, routines, true);
-  return ReadSources(parser, sources, error) && parser.Finish(out, error);
+  form::Form form;
+  std::string error;
+  if (!ReadSources(parser, sources, error) || !parser.Finish(form, error)) {
+    return image::Result<form::Form>::Fail(error, 0);
+  }
+  return image::Result<form::Form>::Ok(std::move(form));
 }
 
-bool ReadFormSymbols(const std::vector<FormSource>& sources, FormSymbols& out, std::string& error) {
+image::Result<FormSymbols> ReadFormSymbols(const std::vector<FormSource>& sources) {
   const std::vector<std::string> noFolders;
   const RoutineLookup noRoutines = [](const std::string&) { return std::optional<uint32_t>(0); };
   Parser parser(noFolders, noRoutines, false);
-  return ReadSources(parser, sources, error) && parser.Symbols(out, error);
+  FormSymbols symbols;
+  std::string error;
+  if (!ReadSources(parser, sources, error) || !parser.Symbols(symbols, error)) {
+    return image::Result<FormSymbols>::Fail(error, 0);
+  }
+  return image::Result<FormSymbols>::Ok(std::move(symbols));
 }
 
 }  // namespace velmora::builder

@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "image/form.h"
+#include "image/result.h"
 
 namespace velmora::builder {
 
@@ -55,8 +56,9 @@ struct FormSource {
 // Returns the code offset of a routine, or nullopt when there is none.
 using RoutineLookup = std::function<std::optional<uint32_t>(const std::string&)>;
 
-bool ParseForms(const std::vector<FormSource>& sources, const std::vector<std::string>& searchFolders,
-                const RoutineLookup& routines, form::Form& out, std::string& error);
+// The stored form of the sources; fails naming the source path and line.
+image::Result<form::Form> ParseForms(const std::vector<FormSource>& sources,
+                                     const std::vector<std::string>& searchFolders, const RoutineLookup& routines);
 
 // The identifiers the sources name for the application code.
 struct SymbolField {
@@ -74,7 +76,7 @@ struct FormSymbols {
 };
 
 // Reads the sources for their symbols and values only (no pictures, no routines).
-bool ReadFormSymbols(const std::vector<FormSource>& sources, FormSymbols& out, std::string& error);
+image::Result<FormSymbols> ReadFormSymbols(const std::vector<FormSource>& sources);
 
 // UTF-8 to GBK; false when a character has no GBK form.
 bool Utf8ToGbk(const std::string& utf8, std::string& gbk);

@@ -99,7 +99,7 @@ std::string Linker::SymbolAt(size_t section, uint32_t offset) const {
   return best ? best->name : SymbolInSection(section);
 }
 
-bool Linker::Classify(std::string& error) {
+Step Linker::Classify() {
   placements_.assign(object_.sections.size(), Placement::Discard);
   for (size_t i = 0; i < object_.sections.size(); ++i) {
     const CoffSection& s = object_.sections[i];
@@ -111,9 +111,8 @@ bool Linker::Classify(std::string& error) {
         const int16_t target = object_.symbols[rel.symbolIndex].section;
         if (target > 0) culprit = SymbolInSection(static_cast<size_t>(target - 1));
       }
-      error = "static constructor or destructor (" + s.name + ") for " + culprit +
-              ": application code may not run code before or after the entry";
-      return false;
+      return Failed("static constructor or destructor (" + s.name + ") for " + culprit +
+                    ": application code may not run code before or after the entry");
     }
     if (s.size == 0) continue;
     if (s.characteristics & kCodeFlag) {
@@ -122,23 +121,21 @@ bool Linker::Classify(std::string& error) {
       placements_[i] = Placement::Variables;
     } else if (s.characteristics & kWritableFlag) {
       if (!AllZero(s.data) || !s.relocations.empty()) {
-        error = "initialised writable data (" + s.name + ") in " + SymbolInSection(i) +
-                ": globals must start zeroed";
-        return false;
+        return Failed("initialised writable data (" + s.name + ") in " + SymbolInSection(i) +
+                      ": globals must start zeroed");
       }
       placements_[i] = Placement::Variables;
     } else if (s.characteristics & kInitialisedFlag) {
       placements_[i] = Placement::Constants;
     } else {
-      error = "section " + s.name + " has no known kind";
-      return false;
+      return Failed("section " + s.name + " has no known kind");
     }
   }
-  return true;
+  return Done();
 }
 
-bool Linker::LayOut(std::string& error) {
-  if (!Classify(error)) return false;
+Step Linker::LayOut() {
+  if (auto classified = Classify(); !classified) return classified;
   sectionOffsets_.assign(object_.sections.size(), 0);
   uint32_t codeSize = 0, constSize = 0;
   uint32_t varSize = object_.machine == Machine::Amd64 ? image::kEntrySlotCount * kPointerSlot64 : 0;
@@ -189,7 +186,7 @@ bool Linker::LayOut(std::string& error) {
     }
   }
   program_.variablesSize = AlignUp(varSize, 4);
-  return true;
+  return Done();
 }
 
 std::optional<uint32_t> Linker::RoutineOffset(const std::string& name) const {
@@ -245,32 +242,34 @@ uint32_t Linker::AddConstantText(const std::string& text) {
   return offset;
 }
 
-std::optional<Linker::Located> Linker::Locate(uint32_t symbolIndex, std::string& error) const {
+image::Result<Linker::Located> Linker::Locate(uint32_t symbolIndex) const {
+  using R = image::Result<Located>;
   const CoffSymbol& sym = object_.symbols[symbolIndex];
   if (sym.section > 0) {
     const size_t section = static_cast<size_t>(sym.section - 1);
     if (placements_[section] == Placement::Discard) {
-      error = "reference to " + sym.name + " in discarded section " + object_.sections[section].name;
-      return std::nullopt;
+      return R::Fail("reference to " + sym.name + " in discarded section " + object_.sections[section].name, 0);
     }
-    return Located{placements_[section], sectionOffsets_[section] + sym.value};
+    return R::Ok({placements_[section], sectionOffsets_[section] + sym.value});
   }
   if (sym.section == 0 && sym.storageClass == kStorageExternal && sym.value != 0) {
-    return Located{Placement::Variables, commonOffsets_[symbolIndex]};
+    return R::Ok({Placement::Variables, commonOffsets_[symbolIndex]});
   }
   if (sym.section == 0) {
     const std::string plain = object_.machine == Machine::I386 && StartsWith(sym.name, "_") ? sym.name.substr(1) : sym.name;
     for (uint32_t entry = 0; entry < image::kEntrySlotCount; ++entry) {
-      if (plain == EntrySymbol(static_cast<int>(entry))) return Located{Placement::Code, program_.thunkOffset + entry * kThunkSize};
+      if (plain == EntrySymbol(static_cast<int>(entry))) {
+        return R::Ok({Placement::Code, program_.thunkOffset + entry * kThunkSize});
+      }
     }
-    error = "unresolved symbol " + sym.name + ": application code may only call its own routines and the runtime's entries";
-    return std::nullopt;
+    return R::Fail("unresolved symbol " + sym.name +
+                       ": application code may only call its own routines and the runtime's entries",
+                   0);
   }
-  error = "absolute symbol " + sym.name + " cannot be placed in the image";
-  return std::nullopt;
+  return R::Fail("absolute symbol " + sym.name + " cannot be placed in the image", 0);
 }
 
-bool Linker::ResolveSection(size_t section, const image::BlockLayout* block, std::string& error) {
+Step Linker::ResolveSection(size_t section, const image::BlockLayout* block) {
   const CoffSection& s = object_.sections[section];
   const Placement source = placements_[section];
   std::vector<uint8_t>& data = source == Placement::Code ? program_.code : program_.constants;
@@ -286,19 +285,17 @@ bool Linker::ResolveSection(size_t section, const image::BlockLayout* block, std
   for (const CoffRelocation& rel : s.relocations) {
     const CoffSymbol& sym = object_.symbols[rel.symbolIndex];
     if (rel.offset > s.size || s.size - rel.offset < 4) {
-      error = "relocation outside section " + s.name;
-      return false;
+      return Failed("relocation outside section " + s.name);
     }
     const uint32_t at = base + rel.offset;
     if (object_.machine == Machine::I386) {
       if (rel.type == kI386Absolute) continue;
-      const auto target = Locate(rel.symbolIndex, error);
-      if (!target) return false;
+      const auto target = Locate(rel.symbolIndex);
+      if (!target) return Failed(target.error.what);
       if (rel.type == kI386Dir32) {
         if (source != Placement::Code) {
-          error = "absolute address of " + sym.name + " stored in constant data (" + SymbolAt(section, rel.offset) +
-                  "): constants may not hold addresses";
-          return false;
+          return Failed("absolute address of " + sym.name + " stored in constant data (" + SymbolAt(section, rel.offset) +
+                        "): constants may not hold addresses");
         }
         WriteField(data, at, ReadField(data, at) + target->offset);
         const image::FixupKind kind = target->placement == Placement::Constants ? image::FixupKind::Constants
@@ -307,38 +304,34 @@ bool Linker::ResolveSection(size_t section, const image::BlockLayout* block, std
         program_.fixups.push_back({at, kind});
       } else if (rel.type == kI386Rel32) {
         if (source != Placement::Code || target->placement != Placement::Code) {
-          error = "relative reference from " + s.name + " to " + sym.name + " outside the code";
-          return false;
+          return Failed("relative reference from " + s.name + " to " + sym.name + " outside the code");
         }
         WriteField(data, at, ReadField(data, at) + target->offset - (at + 4));
       } else {
-        error = "unsupported i386 relocation type " + std::to_string(rel.type) + " against " + sym.name;
-        return false;
+        return Failed("unsupported i386 relocation type " + std::to_string(rel.type) + " against " + sym.name);
       }
       continue;
     }
     if (rel.type == kAmd64Absolute) continue;
     if (rel.type < kAmd64Rel32 || rel.type > kAmd64Rel32Last) {
-      error = "absolute address of " + sym.name + " in " + SymbolAt(section, rel.offset) +
-              " (relocation type " + std::to_string(rel.type) + "): x86_64 application code must be position independent";
-      return false;
+      return Failed("absolute address of " + sym.name + " in " + SymbolAt(section, rel.offset) +
+                    " (relocation type " + std::to_string(rel.type) + "): x86_64 application code must be position independent");
     }
-    const auto target = Locate(rel.symbolIndex, error);
-    if (!target) return false;
+    const auto target = Locate(rel.symbolIndex);
+    if (!target) return Failed(target.error.what);
     const int64_t extra = rel.type - kAmd64Rel32;
     const int64_t targetAddress = blockOffset(target->placement) + target->offset;
     const int64_t place = blockOffset(source) + at;
     const int64_t value = static_cast<int32_t>(ReadField(data, at)) + targetAddress - (place + 4 + extra);
     if (value < INT32_MIN || value > INT32_MAX) {
-      error = "relative reference to " + sym.name + " out of range";
-      return false;
+      return Failed("relative reference to " + sym.name + " out of range");
     }
     WriteField(data, at, static_cast<uint32_t>(static_cast<int32_t>(value)));
   }
-  return true;
+  return Done();
 }
 
-bool Linker::Resolve(uint32_t formSize, uint32_t helpSize, std::string& error) {
+Step Linker::Resolve(uint32_t formSize, uint32_t helpSize) {
   std::optional<image::BlockLayout> block;
   if (object_.machine == Machine::Amd64) {
     std::vector<image::Segment> sizes(image::kChainLength);
@@ -358,10 +351,10 @@ bool Linker::Resolve(uint32_t formSize, uint32_t helpSize, std::string& error) {
   }
   for (size_t i = 0; i < object_.sections.size(); ++i) {
     if (placements_[i] == Placement::Code || placements_[i] == Placement::Constants) {
-      if (!ResolveSection(i, block ? &*block : nullptr, error)) return false;
+      if (auto resolved = ResolveSection(i, block ? &*block : nullptr); !resolved) return resolved;
     }
   }
-  return true;
+  return Done();
 }
 
 }  // namespace velmora::builder

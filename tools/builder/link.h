@@ -11,6 +11,7 @@
 
 #include "image/image.h"
 #include "tools/builder/coff.h"
+#include "tools/builder/step.h"
 
 namespace velmora::builder {
 
@@ -39,7 +40,7 @@ class Linker {
   explicit Linker(const CoffObject& object);
 
   // Places sections and symbols. Fails on section-level rule breaks.
-  bool LayOut(std::string& error);
+  Step LayOut();
 
   // Code offset of a routine by its source name (C linkage); nullopt when
   // the object defines no such routine in code.
@@ -55,7 +56,7 @@ class Linker {
 
   // Resolves the relocations. `formSize` and `helpSize` are the sizes of the
   // segments between the constants and the code (x86_64 block placement).
-  bool Resolve(uint32_t formSize, uint32_t helpSize, std::string& error);
+  Step Resolve(uint32_t formSize, uint32_t helpSize);
 
   const LinkedProgram& Program() const { return program_; }
 
@@ -66,11 +67,11 @@ class Linker {
     uint32_t offset = 0;
   };
 
-  bool Classify(std::string& error);
-  std::optional<Located> Locate(uint32_t symbolIndex, std::string& error) const;
+  Step Classify();
+  image::Result<Located> Locate(uint32_t symbolIndex) const;
   std::string SymbolInSection(size_t section) const;
   std::string SymbolAt(size_t section, uint32_t offset) const;
-  bool ResolveSection(size_t section, const image::BlockLayout* block, std::string& error);
+  Step ResolveSection(size_t section, const image::BlockLayout* block);
 
   const CoffObject& object_;
   LinkedProgram program_;

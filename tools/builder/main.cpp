@@ -45,41 +45,34 @@ int Fail(const std::string& message) {
 }
 
 // Every .form file of `folder`, in name order.
-bool ReadForms(const std::string& folder, std::vector<velmora::builder::FormSource>& forms, std::string& error) {
+velmora::image::Result<std::vector<velmora::builder::FormSource>> ReadForms(const std::string& folder) {
+  using R = velmora::image::Result<std::vector<velmora::builder::FormSource>>;
   std::vector<std::filesystem::path> paths;
   std::error_code ec;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     if (it->path().extension() == ".form") paths.push_back(it->path());
   }
-  if (ec) {
-    error = "cannot read the forms folder " + folder + ": " + ec.message();
-    return false;
-  }
-  if (paths.empty()) {
-    error = "no .form files in " + folder;
-    return false;
-  }
+  if (ec) return R::Fail("cannot read the forms folder " + folder + ": " + ec.message(), 0);
+  if (paths.empty()) return R::Fail("no .form files in " + folder, 0);
   std::sort(paths.begin(), paths.end());
+  std::vector<velmora::builder::FormSource> forms;
   for (const auto& path : paths) {
     std::vector<uint8_t> text;
-    if (!ReadFile(path.string(), text)) {
-      error = "cannot read " + path.string();
-      return false;
-    }
+    if (!ReadFile(path.string(), text)) return R::Fail("cannot read " + path.string(), 0);
     forms.push_back({path.string(), std::string(text.begin(), text.end())});
   }
-  return true;
+  return R::Ok(std::move(forms));
 }
 
 int WriteIds(const std::string& formsDir, const std::string& headerPath) {
   using namespace velmora::builder;
-  std::vector<FormSource> forms;
-  FormSymbols symbols;
-  std::string error, header;
-  if (!ReadForms(formsDir, forms, error) || !ReadFormSymbols(forms, symbols, error) ||
-      !WriteIdsHeader(symbols, header, error)) {
-    return Fail(error);
-  }
+  const auto forms = ReadForms(formsDir);
+  if (!forms) return Fail(forms.error.what);
+  const auto symbols = ReadFormSymbols(*forms);
+  if (!symbols) return Fail(symbols.error.what);
+  const auto written = WriteIdsHeader(*symbols);
+  if (!written) return Fail(written.error.what);
+  const std::string& header = *written;
   // Unchanged text keeps the file's time, so nothing that includes it rebuilds.
   std::vector<uint8_t> old;
   if (ReadFile(headerPath, old) && std::string(old.begin(), old.end()) == header) return 0;
@@ -115,16 +108,16 @@ int main(int argc, char** argv) {
   input.object = std::move(*object);
   const Machine expected = arch == "i686" ? Machine::I386 : Machine::Amd64;
   if (input.object.machine != expected) return Fail(objectPath + " is not an " + arch + " object");
-  std::string error;
-  if (!ReadForms(formsDir, input.forms, error)) return Fail(error);
+  auto forms = ReadForms(formsDir);
+  if (!forms) return Fail(forms.error.what);
+  input.forms = std::move(*forms);
 
-  velmora::image::Image image;
-  std::vector<MappedSymbol> symbols;
-  if (!BuildImage(input, image, error, &symbols)) return Fail(error);
-  const std::vector<uint8_t> bytes = velmora::image::Write(image);
+  const auto built = BuildImage(input);
+  if (!built) return Fail(built.error.what);
+  const std::vector<uint8_t> bytes = velmora::image::Write(built->image);
   if (!WriteFile(outPath, bytes.data(), bytes.size())) return Fail("cannot write " + outPath);
   if (!mapPath.empty()) {
-    const std::string map = FormatSymbolMap(symbols);
+    const std::string map = FormatSymbolMap(built->symbols);
     if (!WriteFile(mapPath, map.data(), map.size())) return Fail("cannot write " + mapPath);
   }
   return 0;

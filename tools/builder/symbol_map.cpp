@@ -16,11 +16,13 @@ std::string FormatSymbolMap(const std::vector<MappedSymbol>& symbols) {
   return text;
 }
 
-std::optional<std::vector<MappedSymbol>> ParseSymbolMap(const std::string& text, std::string& error) {
+image::Result<std::vector<MappedSymbol>> ParseSymbolMap(const std::string& text) {
+  using R = image::Result<std::vector<MappedSymbol>>;
   std::vector<MappedSymbol> symbols;
   std::istringstream lines(text);
   std::string line;
-  for (int number = 1; std::getline(lines, line); ++number) {
+  uint64_t lineStart = 0;
+  for (int number = 1; std::getline(lines, line); ++number, lineStart += line.size() + 1) {
     std::istringstream fields(line);
     MappedSymbol symbol;
     std::string offset, flag, extra;
@@ -30,14 +32,13 @@ std::optional<std::vector<MappedSymbol>> ParseSymbolMap(const std::string& text,
     const bool segmentKnown = symbol.segment == "code" || symbol.segment == "const" || symbol.segment == "var";
     if (!segmentKnown || offset.empty() || *end != '\0' || value > 0xFFFFFFFFul || symbol.name.empty() ||
         !(flag.empty() || flag == "shared") || !extra.empty()) {
-      error = "symbol map line " + std::to_string(number) + " is malformed: \"" + line + "\"";
-      return std::nullopt;
+      return R::Fail("symbol map line " + std::to_string(number) + " is malformed: \"" + line + "\"", lineStart);
     }
     symbol.offset = static_cast<uint32_t>(value);
     symbol.shared = flag == "shared";
     symbols.push_back(std::move(symbol));
   }
-  return symbols;
+  return R::Ok(std::move(symbols));
 }
 
 }  // namespace velmora::builder

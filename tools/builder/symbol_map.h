@@ -5,18 +5,18 @@
 // routines by name; it is not shipped.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "image/result.h"
 #include "tools/builder/link.h"
 
 namespace velmora::builder {
 
 std::string FormatSymbolMap(const std::vector<MappedSymbol>& symbols);
 
-// Reads a map; on a malformed line returns nullopt with the line's number
-// and text in `error`.
-std::optional<std::vector<MappedSymbol>> ParseSymbolMap(const std::string& text, std::string& error);
+// Reads a map; a malformed line fails naming its number and text, at the
+// line's offset in `text`.
+image::Result<std::vector<MappedSymbol>> ParseSymbolMap(const std::string& text);
 
 }  // namespace velmora::builder
