@@ -3,6 +3,7 @@
 #include "dance/automation.h"
 #include "game/focus.h"
 #include "input/keys.h"
+#include "input/user_input.h"
 #include "input/wait.h"
 #include "platform/key_codes.h"
 
@@ -32,24 +33,32 @@ Prompt PromptOf(int32_t order, const char*& picture) {
 }
 constexpr int32_t kPromptCount = 3;
 
-// After the user last used a mouse button, this many quiet looks (one every
-// kHeldRecheckMs) pass before the key's focus change. The key state reads
-// "up" as soon as the release is queued, before the window under the click
-// has handled it; a focus change in between takes the keyboard focus from
-// the pressed button, and the button then drops the click.
-constexpr int32_t kQuietLooksAfterMouse = 10;
+// The game is brought forward once the user has used no mouse button and
+// pressed no typing key for this long: they have left the helper alone.
+constexpr uint32_t kUserAwayMs = 1000;
 
-// Waits while the user holds a mouse button, and for the quiet looks after
-// its last use, so the key's focus change does not cut a click in two.
-// `usedAtPassStart` is the look the pass began with. True when the toggle is
-// still on afterwards.
-bool MouseQuietWhileOn(const ModeWindow& window, uint32_t toggle, bool usedAtPassStart) {
-  if (!MouseButtonUsed() && !usedAtPassStart) return SwitchOn(window, toggle);
-  for (int32_t quietLooks = 0; quietLooks < kQuietLooksAfterMouse;) {
+// Before a key, the mouse is quiet this long after a button was last seen
+// in use. The key state reads "up" as soon as the release is queued, before
+// the window under the click has handled it; a focus change in between takes
+// the keyboard focus from the pressed button, and the button then drops the
+// click.
+constexpr uint32_t kMouseQuietMs = 100;
+
+// Waits while the user holds a mouse button and until the mouse has been
+// quiet for kMouseQuietMs, looking every kHeldRecheckMs. True when the
+// toggle is still on afterwards.
+bool MouseQuietWhileOn(const ModeWindow& window, uint32_t toggle) {
+  for (;;) {
+    const UserInputLook look = LookAtUserInput();
+    if (!look.buttonHeld && look.mouseIdleMs >= kMouseQuietMs) return SwitchOn(window, toggle);
     if (!PreciseWaitWhileOn(kHeldRecheckMs, window, toggle)) return false;
-    quietLooks = MouseButtonUsed() ? 0 : quietLooks + 1;
   }
-  return SwitchOn(window, toggle);
+}
+
+bool PromptShown(ModeState& state, const Prompt& prompt, const char* picture) {
+  // Left and top of one reading of the rectangle, afresh for each search.
+  const Point corner = LoadLeftTop(*state.gameRect);
+  return PicturePresent(state, OffsetRect(corner.x, corner.y, prompt.l, prompt.t, prompt.r, prompt.b), picture);
 }
 
 }  // namespace
@@ -62,17 +71,17 @@ void AutoReadyStartLoop(const ModeWindow& window) {
       PreciseWaitWhileOn(kHeldRecheckMs, window, toggle);
       continue;
     }
-    const bool mouseUsed = MouseButtonUsed();
-    if (!mouseUsed) KeepGameInFront(state.gameWindow.load());
+    const UserInputLook look = LookAtUserInput();
+    if (!look.buttonHeld && look.idleMs >= kUserAwayMs) BringGameForward(state.gameWindow.load());
     for (int32_t order = 0; order < kPromptCount; ++order) {
       const char* picture = nullptr;
       const Prompt prompt = PromptOf(order, picture);
-      // Left and top of one reading of the rectangle, afresh for each search.
-      const Point corner = LoadLeftTop(*state.gameRect);
-      if (!PicturePresent(state, OffsetRect(corner.x, corner.y, prompt.l, prompt.t, prompt.r, prompt.b), picture)) {
-        continue;
-      }
-      if (MouseQuietWhileOn(window, toggle, mouseUsed)) {
+      if (!PromptShown(state, prompt, picture)) continue;
+      // The prompt may go (the user closed it or clicked it) or the hold
+      // watcher may step in while the mouse settles: the key goes only to
+      // the prompt still shown after the wait.
+      if (MouseQuietWhileOn(window, toggle) && PromptShown(state, prompt, picture) &&
+          state.autoStartHold.load() == 0) {
         BringGameForward(state.gameWindow.load());
         SendKey(prompt.key);
         PreciseWaitWhileOn(prompt.pauseMs, window, toggle);

@@ -89,6 +89,10 @@ struct Globals {
   std::atomic<uint32_t> actionTurnsIssued;
   std::atomic<uint32_t> actionTurnsDone;
   std::atomic<int32_t> ending;  // 1 once program end has begun: toggle actions do nothing
+  // The user's latest use of a mouse button and of a typing key, as any
+  // loop's look saw it (input/user_input.h); one record for the program.
+  std::atomic<uint64_t> mouseUsedAt;
+  std::atomic<uint64_t> keyUsedAt;
   ModeState home;
   ModeState cafe;
 };
