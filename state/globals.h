@@ -60,6 +60,9 @@ inline Point LoadLeftTop(const GameRect& rect) {
 
 inline constexpr int kKeyWorkerCount = 5;
 
+// Turns that may be outstanding at once (ui/ordered_actions.cpp).
+inline constexpr uint32_t kGivenUpTurnSlots = 64;
+
 struct ModeState {
   std::atomic<int32_t> modeFlag;
   std::atomic<int32_t> gameWindow;
@@ -88,6 +91,10 @@ struct Globals {
   // counted when it has run; the actions run in turn order.
   std::atomic<uint32_t> actionTurnsIssued;
   std::atomic<uint32_t> actionTurnsDone;
+  // Turns given up by actions whose thread could not start: the slot of turn
+  // t (t modulo the slot count) holds t + 1 until the turns done pass it; 0
+  // in an unused slot.
+  std::atomic<uint32_t> givenUpTurns[kGivenUpTurnSlots];
   std::atomic<int32_t> ending;  // 1 once program end has begun: toggle actions do nothing
   // The user's latest use of a mouse button and of a typing key, as any
   // loop's look saw it (input/user_input.h); one record for the program.
