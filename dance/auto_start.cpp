@@ -2,6 +2,7 @@
 
 #include "dance/automation.h"
 #include "game/focus.h"
+#include "game/window_lookup.h"
 #include "input/keys.h"
 #include "input/user_input.h"
 #include "input/wait.h"
@@ -44,16 +45,39 @@ constexpr uint32_t kUserAwayMs = 1000;
 // click.
 constexpr uint32_t kMouseQuietMs = 100;
 
+// Wine answers a thread's key-state reads from a copy for up to 50 ms after
+// a read that found the keys up, so a button pressed in between reads "up".
+// A look that decides a focus change comes at least this long after the
+// loop's previous look, so it reads the system's own state.
+constexpr uint32_t kFreshLookMs = 60;
+
+// Looks at the user's input once kFreshLookMs have passed since the loop's
+// previous look (`lastLookMs`, updated). False when the toggle went off
+// during the wait.
+bool FreshLookWhileOn(const ModeWindow& window, uint32_t toggle, uint32_t& lastLookMs, UserInputLook& look) {
+  const uint32_t since = TickCount() - lastLookMs;
+  if (since < kFreshLookMs && !PreciseWaitWhileOn(static_cast<int32_t>(kFreshLookMs - since), window, toggle)) {
+    return false;
+  }
+  look = LookAtUserInput();
+  lastLookMs = look.atMs;
+  return true;
+}
+
 // Waits while the user holds a mouse button and until the mouse has been
-// quiet for kMouseQuietMs, looking every kHeldRecheckMs. True when the
-// toggle is still on afterwards.
-bool MouseQuietWhileOn(const ModeWindow& window, uint32_t toggle) {
+// quiet for kMouseQuietMs, judged by fresh looks. True when the toggle is
+// still on afterwards.
+bool MouseQuietWhileOn(const ModeWindow& window, uint32_t toggle, uint32_t& lastLookMs) {
+  UserInputLook look{};
   for (;;) {
-    const UserInputLook look = LookAtUserInput();
-    if (!look.buttonHeld && look.mouseIdleMs >= kMouseQuietMs) return SwitchOn(window, toggle);
-    if (!PreciseWaitWhileOn(kHeldRecheckMs, window, toggle)) return false;
+    if (!FreshLookWhileOn(window, toggle, lastLookMs, look)) return false;
+    // A use is seen up to kFreshLookMs late, so the record's quiet time
+    // must cover that too.
+    if (!look.buttonHeld && look.mouseIdleMs >= kMouseQuietMs + kFreshLookMs) return SwitchOn(window, toggle);
   }
 }
+
+bool UserAway(const UserInputLook& look) { return !look.buttonHeld && look.idleMs >= kUserAwayMs; }
 
 bool PromptShown(ModeState& state, const Prompt& prompt, const char* picture) {
   // Left and top of one reading of the rectangle, afresh for each search.
@@ -71,8 +95,13 @@ void AutoReadyStartLoop(const ModeWindow& window) {
       PreciseWaitWhileOn(kHeldRecheckMs, window, toggle);
       continue;
     }
-    const UserInputLook look = LookAtUserInput();
-    if (!look.buttonHeld && look.idleMs >= kUserAwayMs) BringGameForward(state.gameWindow.load());
+    UserInputLook look = LookAtUserInput();
+    uint32_t lastLookMs = look.atMs;
+    const int32_t game = state.gameWindow.load();
+    if (UserAway(look) && IsWindowFound(game) && !IsForeground(game)) {
+      if (!FreshLookWhileOn(window, toggle, lastLookMs, look)) continue;
+      if (UserAway(look)) BringGameForward(game);
+    }
     for (int32_t order = 0; order < kPromptCount; ++order) {
       const char* picture = nullptr;
       const Prompt prompt = PromptOf(order, picture);
@@ -80,7 +109,7 @@ void AutoReadyStartLoop(const ModeWindow& window) {
       // The prompt may go (the user closed it or clicked it) or the hold
       // watcher may step in while the mouse settles: the key goes only to
       // the prompt still shown after the wait.
-      if (MouseQuietWhileOn(window, toggle) && PromptShown(state, prompt, picture) &&
+      if (MouseQuietWhileOn(window, toggle, lastLookMs) && PromptShown(state, prompt, picture) &&
           state.autoStartHold.load() == 0) {
         BringGameForward(state.gameWindow.load());
         SendKey(prompt.key);

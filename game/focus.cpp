@@ -30,8 +30,10 @@ bool ForceForeground(int32_t window) {
   return static_cast<int32_t>(rt::Dll(kDllSetForegroundWindow, window)) != 0;
 }
 
+bool IsForeground(int32_t window) { return Foreground() == window; }
+
 bool BringGameForward(int32_t game) {
-  if (Foreground() == game) return false;
+  if (IsForeground(game)) return false;
   ForceForeground(game);
   return true;
 }

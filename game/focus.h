@@ -13,6 +13,9 @@ void SetTopmost(int32_t window, bool on);
 // the foreground window; true when that last step succeeded.
 bool ForceForeground(int32_t window);
 
+// True when the window is the foreground window.
+bool IsForeground(int32_t window);
+
 // Brings the game forward unless it already is the foreground window. The
 // caller decides when the user can spare the foreground (no mouse button
 // held, see input/user_input.h). True when it called ForceForeground.

@@ -33,6 +33,7 @@ def covers(outer, area):
 
 def click_in_mode_window(wine, mode):
     """A click on the mode window's background, as a user clicking into it; it is then the foreground."""
+    wine.focus(f"hwnd:{mode.hwnd}")  # the game may lie over it
     outer = wine.find_windows(f"hwnd:{mode.hwnd}")[0].outer
     wine.click(outer[0] + 12, outer[3] - 12)
     wait_until(lambda: (wine.foreground() or mode).hwnd == mode.hwnd and wine.foreground() is not None, 10,

@@ -59,14 +59,17 @@ struct PromptCase {
   friend void PrintTo(const PromptCase& c, std::ostream* out) { *out << c.name; }
 };
 
-// A pass: focus, then up to three 5 ms searches; a prompt found is searched
-// once more before its key; a press is down, 50 ms, up, 50 ms.
+// A pass: a look, then up to three 5 ms searches. Another program is in
+// front at first: a fresh look 60 ms after the pass's look brings the game
+// forward. A prompt found waits for a fresh look (60 ms after the previous
+// one) and is searched once more before its key; a press is down, 50 ms,
+// up, 50 ms.
 const PromptCase kPrompts[] = {
-    {"close mark wins, then 2000 ms", {"8.bmp", "6.bmp", "5.bmp"}, 2500, {{kReturn, 10}, {kReturn, 2120}}},
-    {"ready wins over start, then 1000 ms", {"6.bmp", "5.bmp"}, 1500, {{kF5, 15}, {kF5, 1130}}},
-    {"start alone, next pass at once", {"5.bmp"}, 300, {{kF5, 20}, {kF5, 140}, {kF5, 260}}},
+    {"close mark wins, then 2000 ms", {"8.bmp", "6.bmp", "5.bmp"}, 2500, {{kReturn, 125}, {kReturn, 2290}}},
+    {"ready wins over start, then 1000 ms", {"6.bmp", "5.bmp"}, 1500, {{kF5, 125}, {kF5, 1290}}},
+    {"start alone, next pass at once", {"5.bmp"}, 300, {{kF5, 125}, {kF5, 290}}},
     {"nothing on screen", {}, 300, {}},
-    {"off during the close mark's pause", {"8.bmp"}, 1000, {{kReturn, 10}}},
+    {"off during the close mark's pause", {"8.bmp"}, 1000, {{kReturn, 125}}},
 };
 
 class AutoStartPromptTest : public AutoStartTest, public ::testing::WithParamInterface<PromptCase> {};
@@ -86,7 +89,7 @@ TEST_P(AutoStartPromptTest, AnswersTheFirstPromptWithItsKeyAndPause) {
 INSTANTIATE_TEST_SUITE_P(Prompts, AutoStartPromptTest, ::testing::ValuesIn(kPrompts));
 
 TEST_F(AutoStartTest, SearchesEachPromptInItsOwnRectangleWithFixedSettings) {
-  SwitchOffAt(12, home, home.ids.autoStartToggle);
+  SwitchOffAt(100, home, home.ids.autoStartToggle);
   AutoReadyStartLoop(home);
   const auto finds = automation.Finds();
   ASSERT_GE(finds.size(), 3u);
@@ -103,8 +106,8 @@ TEST_F(AutoStartTest, SearchesEachPromptInItsOwnRectangleWithFixedSettings) {
 }
 
 TEST_F(AutoStartTest, EachSearchReadsTheCornerAfresh) {
-  system.At(3, [this] { StoreRect(*home.state.gameRect, -300, 20, 500, 620); });  // during the first search
-  SwitchOffAt(12, home, home.ids.autoStartToggle);
+  system.At(63, [this] { StoreRect(*home.state.gameRect, -300, 20, 500, 620); });  // during the first search
+  SwitchOffAt(100, home, home.ids.autoStartToggle);
   AutoReadyStartLoop(home);
   const auto finds = automation.Finds();
   ASSERT_GE(finds.size(), 2u);
@@ -129,13 +132,14 @@ TEST_F(AutoStartTest, ReleasedFromTheHoldItAnswersAtOnce) {
   visible = {"5.bmp"};
   home.state.autoStartHold = 1;
   system.At(300, [this] { home.state.autoStartHold = 0; });
-  SwitchOffAt(400, home, home.ids.autoStartToggle);
+  SwitchOffAt(600, home, home.ids.autoStartToggle);
   AutoReadyStartLoop(home);
   const auto presses = Presses();
   ASSERT_FALSE(presses.empty());
   EXPECT_EQ(presses.front().first, kF5);
   EXPECT_GE(presses.front().second, 300);
-  EXPECT_LE(presses.front().second, 300 + 10 + 15 + 5) << "within one held recheck and four searches";
+  EXPECT_LE(presses.front().second, 300 + 10 + 60 + 15 + 60 + 5)
+      << "within one held recheck, two fresh looks and four searches";
 }
 
 TEST_F(AutoStartTest, WithoutTheGameItGoesOnLookingAndPressesNothing) {
@@ -182,7 +186,7 @@ TEST_F(AutoStartTest, AfterAClickInTheProgramItFocusesTheGameOnlyForAKeyUntilThe
   system.At(1049, [&] { frontBeforeAway = system.Foreground(); });
   SwitchOffAt(1500, home, home.ids.autoStartToggle);
   AutoReadyStartLoop(home);
-  ExpectOneF5Between(200, 200 + 15 + 5 + 5);  // within a pass of three searches and the second look
+  ExpectOneF5Between(200, 200 + 15 + 60 + 5 + 5);  // a pass of three searches, a fresh look, the second search
   EXPECT_EQ(frontAtKeyDown, std::vector<int32_t>{game});
   EXPECT_EQ(frontBeforeAway, modeWindow) << "a second after the click the helper is still in front";
   EXPECT_EQ(system.Foreground(), game) << "the game is back once the user has left the helper alone";
@@ -202,14 +206,15 @@ struct AwayCase {
   friend void PrintTo(const AwayCase& c, std::ostream* out) { *out << c.name; }
 };
 
-// A pass without a prompt is a look and three 5 ms searches.
+// A pass without a prompt is a look and three 5 ms searches; the focus
+// change follows a fresh look 60 ms after the pass's look.
 const AwayCase kAwayCases[] = {
-    {"helper in front, the click only", true, {}, 0, 0, 1000, 1000 + 15},
-    {"another program in front, the click only", false, {}, 0, 0, 1000, 1000 + 15},
-    {"typing in the delay field", true, {400, 700}, 0, 0, 1700, 1700 + 30},
+    {"helper in front, the click only", true, {}, 0, 0, 1000, 1000 + 15 + 60},
+    {"another program in front, the click only", false, {}, 0, 0, 1000, 1000 + 15 + 60},
+    {"typing in the delay field", true, {400, 700}, 0, 0, 1700, 1700 + 30 + 60},
     // The last look that saw the button held came up to a pass before the release.
-    {"a button held for two seconds", true, {}, 500, 2500, 3500 - 15, 3500 + 30},
-    {"another program in front, a button held", false, {}, 500, 2500, 3500 - 15, 3500 + 30},
+    {"a button held for two seconds", true, {}, 500, 2500, 3500 - 15, 3500 + 30 + 60},
+    {"another program in front, a button held", false, {}, 500, 2500, 3500 - 15, 3500 + 30 + 60},
 };
 
 class AutoStartAwayTest : public AutoStartTest, public ::testing::WithParamInterface<AwayCase> {};
@@ -255,7 +260,8 @@ INSTANTIATE_TEST_SUITE_P(Away, AutoStartAwayTest, ::testing::ValuesIn(kAwayCases
 // The user's mouse button goes down and up while a prompt waits for its key.
 // The key state reads "up" before the window under the click has handled
 // the release, so the key (and its focus change) waits until 100 ms after
-// the button was last seen in use, looking every 10 ms.
+// the release. Looks that decide come 60 ms apart, so a use is seen up to
+// 60 ms late: the record must show 160 ms of quiet.
 struct MouseCase {
   const char* name;
   int64_t downMs, upMs, promptMs;
@@ -264,13 +270,13 @@ struct MouseCase {
 };
 
 const MouseCase kMouseCases[] = {
-    // Held from the start: the quiet time counts from the last look that saw
-    // it held, within 10 ms of the release; then the prompt's second search.
-    {"held, released at 300", 0, 300, 0, 300 + 90, 300 + 100 + 10 + 5},
+    // Held from the start: the last look that saw it held came up to 60 ms
+    // before the release; then the prompt's second search.
+    {"held, released at 300", 0, 300, 0, 300 + 100, 300 + 160 + 60 + 5},
     // Down and up between two looks: only the "pressed since" bit shows it.
-    {"a whole click between two looks", 198, 199, 200, 199 + 100, 200 + 15 + 100 + 10 + 5},
-    // No click: the key goes at once after the second search.
-    {"no click", 2000, 2001, 200, 200, 200 + 15 + 5 + 5},
+    {"a whole click between two looks", 198, 199, 200, 199 + 100, 199 + 15 + 160 + 60 + 10},
+    // No click: the key goes after a fresh look and the second search.
+    {"no click", 2000, 2001, 200, 200, 200 + 15 + 60 + 5 + 5},
 };
 
 class AutoStartMouseTest : public AutoStartTest, public ::testing::WithParamInterface<MouseCase> {};
@@ -284,7 +290,7 @@ TEST_P(AutoStartMouseTest, TheKeyAndTheFocusWaitUntilTheMouseHasBeenQuietAfterAC
   AutoReadyStartLoop(home);
   ExpectOneF5Between(c.earliestF5Ms, c.latestF5Ms);
   EXPECT_EQ(system.Foreground(), game);
-  EXPECT_EQ(runtime.DllCalls(kDllSetForegroundWindow).size(), 1u) << "no focus call before the key";
+  EXPECT_EQ(runtime.DllCalls(kDllSetForegroundWindow).size(), 1u) << "one focus change, and none while the button was held";
 }
 
 INSTANTIATE_TEST_SUITE_P(Clicks, AutoStartMouseTest, ::testing::ValuesIn(kMouseCases));
@@ -347,7 +353,7 @@ TEST_F(AutoStartTest, AClickSeenOnlyByTheOtherWindowsLoopStillHoldsTheKey) {
   system.At(200, [this] { visible = {"6.bmp"}; });
   SwitchOffAt(800, home, home.ids.autoStartToggle);
   AutoReadyStartLoop(home);
-  ExpectOneF5Between(199 + 100, 199 + 100 + 10 + 5);
+  ExpectOneF5Between(199 + 100, 199 + 15 + 160 + 60 + 5);
 }
 
 }  // namespace
