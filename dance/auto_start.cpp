@@ -90,17 +90,27 @@ bool PromptShown(ModeState& state, const Prompt& prompt, const char* picture) {
 void AutoReadyStartLoop(const ModeWindow& window) {
   const uint32_t toggle = window.ids.autoStartToggle;
   ModeState& state = window.state;
+  // The foreground as the previous pass saw it: the user moving it to
+  // another window than the game counts as a use of mouse or keys.
+  int32_t lastFront = ForegroundWindow();
   while (SwitchOn(window, toggle)) {
     if (state.autoStartHold.load() != 0) {
       PreciseWaitWhileOn(kHeldRecheckMs, window, toggle);
       continue;
     }
+    const int32_t game = state.gameWindow.load();
+    const int32_t front = ForegroundWindow();
+    if (front != lastFront && front != game) RecordWindowSwitch();
     UserInputLook look = LookAtUserInput();
     uint32_t lastLookMs = look.atMs;
-    const int32_t game = state.gameWindow.load();
+    lastFront = front;
     if (UserAway(look) && IsWindowFound(game) && !IsForeground(game)) {
       if (!FreshLookWhileOn(window, toggle, lastLookMs, look)) continue;
-      if (UserAway(look)) BringGameForward(game);
+      // A switch during the wait is the user's: the next pass records it.
+      if (UserAway(look) && ForegroundWindow() == front) {
+        BringGameForward(game);
+        lastFront = game;
+      }
     }
     for (int32_t order = 0; order < kPromptCount; ++order) {
       const char* picture = nullptr;

@@ -30,6 +30,8 @@ bool ForceForeground(int32_t window) {
   return static_cast<int32_t>(rt::Dll(kDllSetForegroundWindow, window)) != 0;
 }
 
+int32_t ForegroundWindow() { return Foreground(); }
+
 bool IsForeground(int32_t window) { return Foreground() == window; }
 
 bool BringGameForward(int32_t game) {

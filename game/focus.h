@@ -13,6 +13,9 @@ void SetTopmost(int32_t window, bool on);
 // the foreground window; true when that last step succeeded.
 bool ForceForeground(int32_t window);
 
+// The foreground window; 0 while there is none.
+int32_t ForegroundWindow();
+
 // True when the window is the foreground window.
 bool IsForeground(int32_t window);
 

@@ -58,7 +58,12 @@ UserInputLook LookAtUserInput() {
   if (keyUsed) globals.keyUsedAt.store(kSeen | nowMs);
   const uint32_t mouseIdle = IdleSince(globals.mouseUsedAt, nowMs);
   const uint32_t keyIdle = IdleSince(globals.keyUsedAt, nowMs);
-  return {nowMs, held, mouseIdle, mouseIdle < keyIdle ? mouseIdle : keyIdle};
+  const uint32_t switchIdle = IdleSince(globals.windowSwitchedAt, nowMs);
+  uint32_t idle = mouseIdle < keyIdle ? mouseIdle : keyIdle;
+  if (switchIdle < idle) idle = switchIdle;
+  return {nowMs, held, mouseIdle, idle};
 }
+
+void RecordWindowSwitch() { globals.windowSwitchedAt.store(kSeen | TickCount()); }
 
 }  // namespace velmora

@@ -13,7 +13,7 @@ struct UserInputLook {
   uint32_t atMs;        // the tick count of the look
   bool buttonHeld;      // a mouse button is down now
   uint32_t mouseIdleMs; // since a mouse button was last seen in use
-  uint32_t idleMs;      // since a mouse button or a typing key was last seen in use
+  uint32_t idleMs;      // since a mouse button, a typing key or a switch of windows was last seen
 };
 
 // The idle time when no use was ever seen.
@@ -26,5 +26,10 @@ inline constexpr uint32_t kNeverUsedMs = 0xFFFFFFFFu;
 // arrows, space), the hotkeys and the modifier keys, whose "pressed since"
 // bits the hotkey poll reads, are left alone.
 UserInputLook LookAtUserInput();
+
+// Records that the user moved the foreground to another window (a click or
+// a key that a look may not have caught, say in a system that reports
+// another thread's input late): it counts as a use of mouse or keys.
+void RecordWindowSwitch();
 
 }  // namespace velmora

@@ -100,6 +100,7 @@ struct Globals {
   // loop's look saw it (input/user_input.h); one record for the program.
   std::atomic<uint64_t> mouseUsedAt;
   std::atomic<uint64_t> keyUsedAt;
+  std::atomic<uint64_t> windowSwitchedAt;  // the foreground moved to a window other than the game
   ModeState home;
   ModeState cafe;
 };

@@ -257,6 +257,25 @@ TEST_P(AutoStartAwayTest, TheGameComesBackASecondAfterTheUserLastUsedMouseOrKeys
 
 INSTANTIATE_TEST_SUITE_P(Away, AutoStartAwayTest, ::testing::ValuesIn(kAwayCases));
 
+// The user moves the foreground to another window with a click the key
+// state never shows (a system may report another thread's click late): the
+// switch itself counts as a use, and the game comes back a second later.
+TEST_F(AutoStartTest, ASwitchToAnotherWindowCountsAsAUse) {
+  system.MakeForeground(game);
+  system.AddProcess({.id = 5, .name = "Velmora.exe"});
+  system.SetOwnProcess(5);
+  const int32_t modeWindow = system.AddWindow({.processId = 5, .className = "HomeWindow"});
+  system.At(300, [this, modeWindow] { system.MakeForeground(modeWindow); });
+  int32_t frontBefore = 0, frontAfter = 0;
+  system.At(1299, [&] { frontBefore = system.Foreground(); });
+  system.At(1300 + 15 + 60 + 15, [&] { frontAfter = system.Foreground(); });
+  SwitchOffAt(1500, home, home.ids.autoStartToggle);
+  AutoReadyStartLoop(home);
+  EXPECT_EQ(frontBefore, modeWindow);
+  EXPECT_EQ(frontAfter, game);
+  EXPECT_EQ(runtime.DllCalls(kDllSetForegroundWindow).size(), 1u);
+}
+
 // The user's mouse button goes down and up while a prompt waits for its key.
 // The key state reads "up" before the window under the click has handled
 // the release, so the key (and its focus change) waits until 100 ms after
