@@ -257,6 +257,46 @@ TEST_P(AutoStartAwayTest, TheGameComesBackASecondAfterTheUserLastUsedMouseOrKeys
 
 INSTANTIATE_TEST_SUITE_P(Away, AutoStartAwayTest, ::testing::ValuesIn(kAwayCases));
 
+// The mode window lies over the ready caption's place and the user clicked
+// in it: the screen shows the mode window there, so the search cannot find
+// the caption until the game, brought forward once the user has left the
+// helper alone, lies on top again; then the caption is answered.
+TEST_F(AutoStartTest, ACaptionUnderTheModeWindowIsAnsweredOnceTheGameComesBack) {
+  system.AddProcess({.id = 5, .name = "Velmora.exe"});
+  system.SetOwnProcess(5);
+  const int32_t modeWindow =
+      system.AddWindow({.processId = 5, .className = "HomeWindow", .rect = {90, 130, 420, 390}});
+  system.MakeForeground(modeWindow);  // the user's click in it, just before F3 went on
+  system.SetKeyDown(0x01, true);
+  system.SetKeyDown(0x01, false);
+  // A picture is on the screen when the window on top at its search
+  // rectangle's centre is the game.
+  automation.answer = [this](const fake::FindCall& call) {
+    const int32_t x = (call.left + call.right) / 2, y = (call.top + call.bottom) / 2;
+    int32_t onTop = 0;
+    for (int32_t window : system.ZOrder()) {
+      const sim::Window found = *system.WindowOf(window);
+      if (x >= found.rect.left && x < found.rect.right && y >= found.rect.top && y < found.rect.bottom) {
+        onTop = window;
+        break;
+      }
+    }
+    return onTop == game && visible.count(call.pictures) ? "0," + std::to_string(call.left + 1) + ",1" : std::string();
+  };
+  visible = {"6.bmp"};
+  int32_t frontAtKey = 0;
+  system.afterKey = [&](const sim::KeyEvent& key) {
+    if (!key.down()) return;
+    frontAtKey = system.Foreground();
+    visible.clear();  // the game takes the answer
+  };
+  SwitchOffAt(3000, home, home.ids.autoStartToggle);
+  AutoReadyStartLoop(home);
+  // Covered until the game comes back a second after the click.
+  ExpectOneF5Between(1000, 1000 + 15 + 60 + 15 + 60 + 5);
+  EXPECT_EQ(frontAtKey, game);
+}
+
 // The user moves the foreground to another window with a click the key
 // state never shows (a system may report another thread's click late): the
 // switch itself counts as a use, and the game comes back a second later.
