@@ -34,8 +34,9 @@ Prompt PromptOf(int32_t order, const char*& picture) {
 }
 constexpr int32_t kPromptCount = 3;
 
-// The game is brought forward once the user has used no mouse button and
-// pressed no typing key for this long: they have left the helper alone.
+// The game is brought forward once the user has used no mouse button,
+// pressed no typing key and switched to no other window for this long: they
+// have left the helper alone.
 constexpr uint32_t kUserAwayMs = 1000;
 
 // Before a key, the mouse is quiet this long after a button was last seen
@@ -45,8 +46,9 @@ constexpr uint32_t kUserAwayMs = 1000;
 // click.
 constexpr uint32_t kMouseQuietMs = 100;
 
-// Wine answers a thread's key-state reads from a copy for up to 50 ms after
-// a read that found the keys up, so a button pressed in between reads "up".
+// Wine may answer a thread's key-state reads from a copy for up to 50 ms
+// after a read that found the keys up, so a button pressed in between reads
+// "up".
 // A look that decides a focus change comes at least this long after the
 // loop's previous look, so it reads the system's own state.
 constexpr uint32_t kFreshLookMs = 60;
@@ -59,7 +61,7 @@ bool FreshLookWhileOn(const ModeWindow& window, uint32_t toggle, uint32_t& lastL
   if (since < kFreshLookMs && !PreciseWaitWhileOn(static_cast<int32_t>(kFreshLookMs - since), window, toggle)) {
     return false;
   }
-  look = LookAtUserInput();
+  LookAtUserInput(look);
   lastLookMs = look.atMs;
   return true;
 }
@@ -101,7 +103,8 @@ void AutoReadyStartLoop(const ModeWindow& window) {
     const int32_t game = state.gameWindow.load();
     const int32_t front = ForegroundWindow();
     if (front != lastFront && front != game) RecordWindowSwitch();
-    UserInputLook look = LookAtUserInput();
+    UserInputLook look{};
+    LookAtUserInput(look);
     uint32_t lastLookMs = look.atMs;
     lastFront = front;
     if (UserAway(look) && IsWindowFound(game) && !IsForeground(game)) {

@@ -39,7 +39,7 @@ uint32_t IdleSince(const std::atomic<uint64_t>& usedAt, uint32_t nowMs) {
 
 }  // namespace
 
-UserInputLook LookAtUserInput() {
+void LookAtUserInput(UserInputLook& look) {
   bool held = false;
   bool mouseUsed = false;
   for (const int32_t button : {vk::kLeftButton, vk::kRightButton, vk::kMiddleButton}) {
@@ -61,7 +61,7 @@ UserInputLook LookAtUserInput() {
   const uint32_t switchIdle = IdleSince(globals.windowSwitchedAt, nowMs);
   uint32_t idle = mouseIdle < keyIdle ? mouseIdle : keyIdle;
   if (switchIdle < idle) idle = switchIdle;
-  return {nowMs, held, mouseIdle, idle};
+  look = {nowMs, held, mouseIdle, idle};
 }
 
 void RecordWindowSwitch() { globals.windowSwitchedAt.store(kSeen | TickCount()); }

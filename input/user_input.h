@@ -24,8 +24,10 @@ inline constexpr uint32_t kNeverUsedMs = 0xFFFFFFFFu;
 // button or key counts as used when it is down or was pressed since the
 // previous read. The keys this program presses itself (Enter, F5, the
 // arrows, space), the hotkeys and the modifier keys, whose "pressed since"
-// bits the hotkey poll reads, are left alone.
-UserInputLook LookAtUserInput();
+// bits the hotkey poll reads, are left alone. The look is written to `look`
+// (a structure returned by value crosses the image's boundary differently
+// on 32-bit Windows and a 32-bit Linux test host).
+void LookAtUserInput(UserInputLook& look);
 
 // Records that the user moved the foreground to another window (a click or
 // a key that a look may not have caught, say in a system that reports

@@ -34,7 +34,7 @@ def game_in_front_after_f3(wine, dance, mode, limit):
     wait_until(lambda: (wine.foreground() or mode).hwnd == game.hwnd, limit,
                f"the game in the foreground within {limit:.0f} s of F3 on")
     print(f"ok   the game came to the foreground {time.monotonic() - pressed:.2f} s after F3 on")
-    wine.send_keys(["f3"], hold_ms=80)
+    dance.hotkey("f3")
     wait_until(lambda: not dance.picture_files(), 15, "F3 off: the lobby pictures removed")
 
 

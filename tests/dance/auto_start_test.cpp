@@ -407,7 +407,8 @@ TEST_F(AutoStartTest, AClickSeenOnlyByTheOtherWindowsLoopStillHoldsTheKey) {
   system.At(199, [this] {
     system.SetKeyDown(0x01, true);
     system.SetKeyDown(0x01, false);
-    LookAtUserInput();  // the café window's loop
+    UserInputLook look{};
+    LookAtUserInput(look);  // the café window's loop
   });
   system.At(200, [this] { visible = {"6.bmp"}; });
   SwitchOffAt(800, home, home.ids.autoStartToggle);

@@ -17,6 +17,11 @@ class UserInputTest : public SimTest {
     new (&globals) Globals{};
     system.SetNowMs(50000);
   }
+  static UserInputLook Look() {
+    UserInputLook look{};
+    LookAtUserInput(look);
+    return look;
+  }
   void Click(int key) {
     system.SetKeyDown(key, true);
     system.SetKeyDown(key, false);
@@ -61,7 +66,7 @@ TEST_P(UserInputUseTest, ALookCountsButtonsAndTypingKeysOnly) {
   const UseCase& c = GetParam();
   for (int key : c.held) system.SetKeyDown(key, true);
   for (int key : c.clicked) Click(key);
-  const UserInputLook look = LookAtUserInput();
+  const UserInputLook look = Look();
   EXPECT_EQ(look.atMs, 50000u);
   EXPECT_EQ(look.buttonHeld, c.buttonHeld);
   EXPECT_EQ(look.mouseIdleMs, c.mouseUsed ? 0u : kNeverUsedMs);
@@ -69,7 +74,7 @@ TEST_P(UserInputUseTest, ALookCountsButtonsAndTypingKeysOnly) {
 
   for (int key : c.held) system.SetKeyDown(key, false);
   system.SetNowMs(50400);
-  const UserInputLook later = LookAtUserInput();
+  const UserInputLook later = Look();
   EXPECT_FALSE(later.buttonHeld);
   EXPECT_EQ(later.mouseIdleMs, c.mouseUsed ? 400u : kNeverUsedMs);
   EXPECT_EQ(later.idleMs, c.mouseUsed || c.keyUsed ? 400u : kNeverUsedMs);
@@ -82,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Uses, UserInputUseTest, ::testing::ValuesIn(kUses));
 // must leave those bits for it.
 TEST_F(UserInputTest, TheHotkeysAndModifiersKeepTheirPressedSinceBits) {
   for (int key : {0x72, 0x79, 0x7A, 0x10, 0x11, 0x12, 0x5B}) Click(key);
-  LookAtUserInput();
+  Look();
   for (int key : {0x72, 0x79, 0x7A, 0x10, 0x11, 0x12, 0x5B}) {
     EXPECT_EQ(static_cast<int16_t>(rt::Dll(kDllGetAsyncKeyState, key)), 1) << key;
   }
@@ -92,9 +97,9 @@ TEST_F(UserInputTest, TheHotkeysAndModifiersKeepTheirPressedSinceBits) {
 // takes is still seen by the other through the shared record.
 TEST_F(UserInputTest, AClickTakenByOneLookIsSeenByTheNext) {
   Click(0x01);
-  EXPECT_EQ(LookAtUserInput().mouseIdleMs, 0u);  // one loop
+  EXPECT_EQ(Look().mouseIdleMs, 0u);  // one loop
   system.SetNowMs(50030);
-  const UserInputLook other = LookAtUserInput();  // the other loop, the bit gone
+  const UserInputLook other = Look();  // the other loop, the bit gone
   EXPECT_EQ(other.mouseIdleMs, 30u);
   EXPECT_EQ(other.idleMs, 30u);
 }
@@ -103,12 +108,12 @@ TEST_F(UserInputTest, AClickTakenByOneLookIsSeenByTheNext) {
 // time ignores the keys.
 TEST_F(UserInputTest, IdleTimeFollowsTheLatestUseOfEitherKind) {
   Click(0x01);
-  LookAtUserInput();
+  Look();
   system.SetNowMs(50300);
   Click('5');
-  LookAtUserInput();
+  Look();
   system.SetNowMs(50500);
-  const UserInputLook look = LookAtUserInput();
+  const UserInputLook look = Look();
   EXPECT_EQ(look.mouseIdleMs, 500u);
   EXPECT_EQ(look.idleMs, 200u);
 }
@@ -117,9 +122,9 @@ TEST_F(UserInputTest, IdleTimeFollowsTheLatestUseOfEitherKind) {
 TEST_F(UserInputTest, IdleTimeSpansTheTickCountsWrap) {
   system.SetNowMs(0xFFFFFFF0LL);
   Click(0x02);
-  LookAtUserInput();
+  Look();
   system.SetNowMs(0x100000010LL);
-  EXPECT_EQ(LookAtUserInput().mouseIdleMs, 32u);
+  EXPECT_EQ(Look().mouseIdleMs, 32u);
 }
 
 }  // namespace
