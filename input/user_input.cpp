@@ -64,6 +64,8 @@ void LookAtUserInput(UserInputLook& look) {
   look = {nowMs, held, mouseIdle, idle};
 }
 
+void RecordKeyUse() { globals.keyUsedAt.store(kSeen | TickCount()); }
+
 void RecordWindowSwitch() { globals.windowSwitchedAt.store(kSeen | TickCount()); }
 
 }  // namespace velmora

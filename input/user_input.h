@@ -29,6 +29,10 @@ inline constexpr uint32_t kNeverUsedMs = 0xFFFFFFFFu;
 // on 32-bit Windows and a 32-bit Linux test host).
 void LookAtUserInput(UserInputLook& look);
 
+// Records a key the hotkey poll saw down or pressed (the hotkeys and the
+// modifier keys, which a look leaves to the poll): it counts as a key use.
+void RecordKeyUse();
+
 // Records that the user moved the foreground to another window (a click or
 // a key that a look may not have caught, say in a system that reports
 // another thread's input late): it counts as a use of mouse or keys.

@@ -27,13 +27,19 @@ def click_in_mode_window(wine, mode):
 
 def game_in_front_after_f3(wine, dance, mode, limit):
     """The game is the foreground window within `limit` seconds of F3 on."""
-    click_in_mode_window(wine, mode)
     game = wine.find_window("process:GameApp.exe")
+    # The mode window's start-up brings the game forward last: click after it.
+    wait_until(lambda: (wine.foreground() or mode).hwnd == game.hwnd, 20, "the game brought forward at start-up")
+    click_in_mode_window(wine, mode)
     pressed = time.monotonic()
     wine.send_keys(["f3"], hold_ms=80)  # polled system-wide: the mode window keeps the keyboard
     wait_until(lambda: (wine.foreground() or mode).hwnd == game.hwnd, limit,
                f"the game in the foreground within {limit:.0f} s of F3 on")
     print(f"ok   the game came to the foreground {time.monotonic() - pressed:.2f} s after F3 on")
+    for _ in range(5):
+        front = wine.foreground()
+        if front is None or front.hwnd != game.hwnd:
+            raise AssertionError(f"the game left the foreground: {front}")
     dance.hotkey("f3")
     wait_until(lambda: not dance.picture_files(), 15, "F3 off: the lobby pictures removed")
 
