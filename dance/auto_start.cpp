@@ -3,7 +3,9 @@
 #include "dance/automation.h"
 #include "game/focus.h"
 #include "game/watched_places.h"
+#include "game/window_lookup.h"
 #include "input/keys.h"
+#include "input/user_input.h"
 #include "input/wait.h"
 #include "platform/key_codes.h"
 
@@ -33,24 +35,57 @@ Prompt PromptOf(int32_t order, const char*& picture) {
 }
 constexpr int32_t kPromptCount = 3;
 
-// After the user last used a mouse button, this many quiet looks (one every
-// kHeldRecheckMs) pass before the key's focus change. The key state reads
-// "up" as soon as the release is queued, before the window under the click
-// has handled it; a focus change in between takes the keyboard focus from
-// the pressed button, and the button then drops the click.
-constexpr int32_t kQuietLooksAfterMouse = 10;
+// The game is brought forward once the user has used no mouse button,
+// pressed no typing key and switched to no other window for this long: they
+// have left the helper alone.
+constexpr uint32_t kUserAwayMs = 1000;
 
-// Waits while the user holds a mouse button, and for the quiet looks after
-// its last use, so the key's focus change does not cut a click in two.
-// `usedAtPassStart` is the look the pass began with. True when the toggle is
-// still on afterwards.
-bool MouseQuietWhileOn(const ModeWindow& window, uint32_t toggle, bool usedAtPassStart) {
-  if (!MouseButtonUsed() && !usedAtPassStart) return SwitchOn(window, toggle);
-  for (int32_t quietLooks = 0; quietLooks < kQuietLooksAfterMouse;) {
-    if (!PreciseWaitWhileOn(kHeldRecheckMs, window, toggle)) return false;
-    quietLooks = MouseButtonUsed() ? 0 : quietLooks + 1;
+// Before a key, the mouse is quiet this long after a button was last seen
+// in use. The key state reads "up" as soon as the release is queued, before
+// the window under the click has handled it; a focus change in between takes
+// the keyboard focus from the pressed button, and the button then drops the
+// click.
+constexpr uint32_t kMouseQuietMs = 100;
+
+// Wine may answer a thread's key-state reads from a copy for up to 50 ms
+// after a read that found the keys up, so a button pressed in between reads
+// "up".
+// A look that decides a focus change comes at least this long after the
+// loop's previous look, so it reads the system's own state.
+constexpr uint32_t kFreshLookMs = 60;
+
+// Looks at the user's input once kFreshLookMs have passed since the loop's
+// previous look (`lastLookMs`, updated). False when the toggle went off
+// during the wait.
+bool FreshLookWhileOn(const ModeWindow& window, uint32_t toggle, uint32_t& lastLookMs, UserInputLook& look) {
+  const uint32_t since = TickCount() - lastLookMs;
+  if (since < kFreshLookMs && !PreciseWaitWhileOn(static_cast<int32_t>(kFreshLookMs - since), window, toggle)) {
+    return false;
   }
-  return SwitchOn(window, toggle);
+  LookAtUserInput(look);
+  lastLookMs = look.atMs;
+  return true;
+}
+
+// Waits while the user holds a mouse button and until the mouse has been
+// quiet for kMouseQuietMs, judged by fresh looks. True when the toggle is
+// still on afterwards.
+bool MouseQuietWhileOn(const ModeWindow& window, uint32_t toggle, uint32_t& lastLookMs) {
+  UserInputLook look{};
+  for (;;) {
+    if (!FreshLookWhileOn(window, toggle, lastLookMs, look)) return false;
+    // A use is seen up to kFreshLookMs late, so the record's quiet time
+    // must cover that too.
+    if (!look.buttonHeld && look.mouseIdleMs >= kMouseQuietMs + kFreshLookMs) return SwitchOn(window, toggle);
+  }
+}
+
+bool UserAway(const UserInputLook& look) { return !look.buttonHeld && look.idleMs >= kUserAwayMs; }
+
+bool PromptShown(ModeState& state, const Prompt& prompt, const char* picture) {
+  // Left and top of one reading of the rectangle, afresh for each search.
+  const Point corner = LoadLeftTop(*state.gameRect);
+  return PicturePresent(state, OffsetRect(corner.x, corner.y, prompt.area), picture);
 }
 
 }  // namespace
@@ -58,22 +93,38 @@ bool MouseQuietWhileOn(const ModeWindow& window, uint32_t toggle, bool usedAtPas
 void AutoReadyStartLoop(const ModeWindow& window) {
   const uint32_t toggle = window.ids.autoStartToggle;
   ModeState& state = window.state;
+  // The foreground as the previous pass saw it: the user moving it to
+  // another window than the game counts as a use of mouse or keys.
+  int32_t lastFront = ForegroundWindow();
   while (SwitchOn(window, toggle)) {
     if (state.autoStartHold.load() != 0) {
       PreciseWaitWhileOn(kHeldRecheckMs, window, toggle);
       continue;
     }
-    const bool mouseUsed = MouseButtonUsed();
-    if (!mouseUsed) KeepGameInFront(state.gameWindow.load());
+    const int32_t game = state.gameWindow.load();
+    const int32_t front = ForegroundWindow();
+    if (front != lastFront && front != game) RecordWindowSwitch();
+    UserInputLook look{};
+    LookAtUserInput(look);
+    uint32_t lastLookMs = look.atMs;
+    lastFront = front;
+    if (UserAway(look) && IsWindowFound(game) && !IsForeground(game)) {
+      if (!FreshLookWhileOn(window, toggle, lastLookMs, look)) continue;
+      // A switch during the wait is the user's: the next pass records it.
+      if (UserAway(look) && ForegroundWindow() == front) {
+        BringGameForward(game);
+        lastFront = game;
+      }
+    }
     for (int32_t order = 0; order < kPromptCount; ++order) {
       const char* picture = nullptr;
       const Prompt prompt = PromptOf(order, picture);
-      // Left and top of one reading of the rectangle, afresh for each search.
-      const Point corner = LoadLeftTop(*state.gameRect);
-      if (!PicturePresent(state, OffsetRect(corner.x, corner.y, prompt.area), picture)) {
-        continue;
-      }
-      if (MouseQuietWhileOn(window, toggle, mouseUsed)) {
+      if (!PromptShown(state, prompt, picture)) continue;
+      // The prompt may go (the user closed it or clicked it) or the hold
+      // watcher may step in while the mouse settles: the key goes only to
+      // the prompt still shown after the wait.
+      if (MouseQuietWhileOn(window, toggle, lastLookMs) && PromptShown(state, prompt, picture) &&
+          state.autoStartHold.load() == 0) {
         BringGameForward(state.gameWindow.load());
         SendKey(prompt.key);
         PreciseWaitWhileOn(prompt.pauseMs, window, toggle);

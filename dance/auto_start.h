@@ -1,10 +1,11 @@
 // Automatic ready and start: while the window's F3 toggle is on and the hold
-// watcher does not hold it back, keep the game in front (unless the user
-// works in one of the program's windows or holds a mouse button) and answer
-// the first lobby prompt found: the close mark with Enter (then 2000 ms), the
-// ready prompt with F5 (then 1000 ms), the start prompt with F5. Before each
-// key the loop waits for the mouse buttons to be up and brings the game
-// forward.
+// watcher does not hold it back, keep the game in front once the user has
+// left mouse and keyboard alone for a second (whichever window is in front),
+// and answer the first lobby prompt found: the close mark with Enter (then
+// 2000 ms), the ready prompt with F5 (then 1000 ms), the start prompt with
+// F5. Before a key the loop waits until the mouse has been quiet for a
+// moment, looks for the prompt again, and presses only when it is still
+// shown and the hold flag is clear, bringing the game forward first.
 #pragma once
 
 #include <cstdint>

@@ -24,11 +24,13 @@ Dmsoft* Dmsoft::Create() {
   return object;
 }
 
-Dmsoft::Dmsoft() { ObjectCreated(); }
+Dmsoft::LiveObjectCount::LiveObjectCount() { ObjectCreated(); }
+Dmsoft::LiveObjectCount::~LiveObjectCount() { ObjectDestroyed(); }
+
+Dmsoft::Dmsoft() = default;
 
 Dmsoft::~Dmsoft() {
   if (freeThreadedMarshaler_) freeThreadedMarshaler_->Release();
-  ObjectDestroyed();
 }
 
 HRESULT Dmsoft::QueryInterface(REFIID iid, void** out) {

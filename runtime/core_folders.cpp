@@ -7,6 +7,7 @@
 #include "runtime/common/gbk_text.h"
 #include "runtime/picture_folder_choice.h"
 #include "runtime/runtime_state.h"
+#include "runtime/windows/ui_work.h"
 
 namespace velmora::runtime {
 namespace {
@@ -51,8 +52,17 @@ std::wstring ShortForm(const std::wstring& path) {
   return FilledText([&path](wchar_t* buffer, DWORD size) { return GetShortPathNameW(path.c_str(), buffer, size); });
 }
 
-void TellNoPictureFolder(const std::wstring& folder) {
-  if (State().pictureFolderReported.exchange(true)) return;
+PictureFolderChoice ChooseNow() {
+  const std::array<std::wstring, 3> bases{IsFolder(kFixedPictureFolder) ? kFixedPictureFolder : L"", TempFolder(),
+                                          SystemTempFolder()};
+  const FolderOperations system{MakeFolder, Utf16ToGbkLossless, ShortForm};
+  return ChoosePictureFolder(bases, system);
+}
+
+// Shown on the user-interface thread, outside the choice's lock: a message
+// box runs a message loop, and no other thread may wait for it to close.
+void TellNoPictureFolder() {
+  const std::wstring folder = State().pictureFolder.Get(ChooseNow).choice.firstTried;
   const std::wstring text = L"无法使用图片文件夹：\n" + folder +
                             L"\n\n方向键和自动准备/开始将找不到图片，不会按键。";
   MessageBoxW(nullptr, text.c_str(), L"Velmora", MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
@@ -61,12 +71,18 @@ void TellNoPictureFolder(const std::wstring& folder) {
 }  // namespace
 
 std::string PictureFolder() {
-  const std::array<std::wstring, 3> bases{IsFolder(kFixedPictureFolder) ? kFixedPictureFolder : L"", TempFolder(),
-                                          SystemTempFolder()};
-  const FolderOperations system{MakeFolder, Utf16ToGbkLossless, ShortForm};
-  PictureFolderChoice choice = ChoosePictureFolder(bases, system);
-  if (choice.folderGbk.empty()) TellNoPictureFolder(choice.firstTried);
-  return std::move(choice.folderGbk);
+  KeptPictureFolder::Kept kept = State().pictureFolder.Get(ChooseNow);
+  if (kept.chosenNow && kept.choice.folderGbk.empty()) {
+    // The first choice comes from the first mode window's start-up on the
+    // user-interface thread, before any toggle exists; from elsewhere the
+    // message is handed to that thread.
+    if (win::OnUiThread()) {
+      TellNoPictureFolder();
+    } else {
+      win::PostWork({win::PendingWork::Kind::kCall, 0, 0, 0, reinterpret_cast<intptr_t>(&TellNoPictureFolder)});
+    }
+  }
+  return std::move(kept.choice.folderGbk);
 }
 
 }  // namespace velmora::runtime

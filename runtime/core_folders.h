@@ -11,7 +11,8 @@ namespace velmora::runtime {
 // folder: the first that exists or can be made and whose path (or short
 // form) converts to GBK without loss. No trailing backslash. Empty when
 // there is none; the user is then told once, in a message box naming the
-// folder.
+// folder, shown on the user-interface thread. Chosen at the first call and
+// kept for the rest of the program.
 std::string PictureFolder();
 
 }  // namespace velmora::runtime

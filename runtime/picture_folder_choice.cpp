@@ -24,4 +24,14 @@ PictureFolderChoice ChoosePictureFolder(std::span<const std::wstring> bases, con
   return choice;
 }
 
+KeptPictureFolder::Kept KeptPictureFolder::Get(const std::function<PictureFolderChoice()>& choose) {
+  std::lock_guard guard(lock_);
+  const bool chosenNow = !chosen_;
+  if (chosenNow) {
+    choice_ = choose();
+    chosen_ = true;
+  }
+  return {choice_, chosenNow};
+}
+
 }  // namespace velmora::runtime

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -30,5 +31,25 @@ inline constexpr wchar_t kPrivateFolderName[] = L"Velmora";
 
 // Bases in order of preference; empty ones are skipped.
 PictureFolderChoice ChoosePictureFolder(std::span<const std::wstring> bases, const FolderOperations& system);
+
+// The picture folder of the whole program: chosen at the first request (when
+// the first mode window opens and hands it to the plug-in) and kept, so the
+// plug-in and every toggle use the same folder even when a later choice
+// would come out otherwise (a transient failure, a changed TEMP). An empty
+// choice is kept too. Safe from any thread.
+class KeptPictureFolder {
+ public:
+  struct Kept {
+    PictureFolderChoice choice;
+    bool chosenNow;  // this call made the choice
+  };
+  // Runs `choose` on the first call only; later calls return its result.
+  Kept Get(const std::function<PictureFolderChoice()>& choose);
+
+ private:
+  std::mutex lock_;
+  bool chosen_ = false;
+  PictureFolderChoice choice_;
+};
 
 }  // namespace velmora::runtime

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "image/form.h"
+#include "runtime/picture_folder_choice.h"
 
 namespace velmora::runtime {
 
@@ -26,7 +27,7 @@ struct RuntimeState {
   bool timerResolutionRaised = false;
   std::atomic<uintptr_t> endRoutine{0};  // registered by service 3
   std::atomic<DWORD> endingThread{0};    // the thread ending the program, 0 before
-  std::atomic<bool> pictureFolderReported{false};  // the user was told there is none
+  KeptPictureFolder pictureFolder;       // chosen once per program
 };
 
 RuntimeState& State();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # make demo: Velmora.exe plays the practice game under Wine (Xvfb when DISPLAY
-# is unset): the home edition with F10 on through a random scenario; prints
-# the game's summary and saves a screenshot under build/demo. ARCH=i686 plays
+# is unset): the home edition with F10 and F3 on through a random scenario of
+# rows, beats and the lobby's prompts; prints the game's summary (rows, beats,
+# prompts answered and missed) and saves screenshots under build/demo. ARCH=i686 plays
 # with the 32-bit build under 32-bit Wine (default x86_64). Until the helper
 # is built, the practice stage is played by the scripted player.
 set -euo pipefail

@@ -52,6 +52,9 @@ inline Point LoadLeftTop(const GameRect& rect) {
 
 inline constexpr int kKeyWorkerCount = 5;
 
+// Turns that may be outstanding at once (ui/ordered_actions.cpp).
+inline constexpr uint32_t kGivenUpTurnSlots = 64;
+
 struct ModeState {
   std::atomic<int32_t> gameWindow;
   std::atomic<int32_t> keyWorkers[kKeyWorkerCount];
@@ -78,7 +81,16 @@ struct Globals {
   // counted when it has run; the actions run in turn order.
   std::atomic<uint32_t> actionTurnsIssued;
   std::atomic<uint32_t> actionTurnsDone;
+  // Turns given up by actions whose thread could not start: the slot of turn
+  // t (t modulo the slot count) holds t + 1 until the turns done pass it; 0
+  // in an unused slot.
+  std::atomic<uint32_t> givenUpTurns[kGivenUpTurnSlots];
   std::atomic<int32_t> ending;  // 1 once program end has begun: toggle actions do nothing
+  // The user's latest use of a mouse button and of a typing key, as any
+  // loop's look saw it (input/user_input.h); one record for the program.
+  std::atomic<uint64_t> mouseUsedAt;
+  std::atomic<uint64_t> keyUsedAt;
+  std::atomic<uint64_t> windowSwitchedAt;  // the foreground moved to a window other than the game
   ModeState home;
   ModeState cafe;
 };

@@ -62,10 +62,14 @@ bool SlotsFree(std::atomic<int32_t>* const* slots, int32_t count, bool library) 
   return free;
 }
 
+bool ArrowPlaySlotsFree(const ModeWindow& window) {
+  std::atomic<int32_t>* const slots[] = {&window.state.arrowPlayThread, &window.state.beatKeyThread};
+  return SlotsFree(slots, 2, false);
+}
+
+// The slots are free (ArrowPlaySlotsFree).
 void ArrowPlayOn(const ModeWindow& window) {
   ModeState& state = window.state;
-  std::atomic<int32_t>* const slots[] = {&state.arrowPlayThread, &state.beatKeyThread};
-  if (!SlotsFree(slots, 2, false)) return;
   SetSwitch(window, window.ids.arrowPlayToggle, true);
   WriteArrowPictures();
   StartWorker(&ArrowPlayThread, ArgumentOf(window), state.arrowPlayThread);
@@ -85,10 +89,14 @@ void ArrowPlayOff(const ModeWindow& window) {
   if (!ArrowPlayIsOn(OtherWindow(window))) DeleteArrowPictures();
 }
 
-void KeyRepeatOn(const ModeWindow& window) {
+bool KeyRepeatSlotsFree(const ModeWindow& window) {
   std::atomic<int32_t>* slots[kKeyWorkerCount];
   for (int32_t i = 0; i < kKeyWorkerCount; ++i) slots[i] = &window.state.keyWorkers[i];
-  if (!SlotsFree(slots, kKeyWorkerCount, true)) return;
+  return SlotsFree(slots, kKeyWorkerCount, true);
+}
+
+// The slots are free (KeyRepeatSlotsFree).
+void KeyRepeatOn(const ModeWindow& window) {
   SetSwitch(window, window.ids.keyRepeatToggle, true);
   const int32_t game = FindProcessWindow(kGameProcessName, "", "");
   window.state.gameWindow.store(game);
@@ -131,7 +139,8 @@ void ToggleArrowPlay(const ModeWindow& window) {
   if (!MayAct(lock)) return;
   if (ArrowPlayIsOn(window)) {
     ArrowPlayOff(window);
-  } else {
+  } else if (ArrowPlaySlotsFree(window)) {
+    // Checked first: a refused start leaves F11 as it was.
     if (KeyRepeatIsOn(window)) KeyRepeatOff(window);
     ArrowPlayOn(window);
   }
@@ -142,7 +151,8 @@ void ToggleKeyRepeat(const ModeWindow& window) {
   if (!MayAct(lock)) return;
   if (KeyRepeatIsOn(window)) {
     KeyRepeatOff(window);
-  } else {
+  } else if (KeyRepeatSlotsFree(window)) {
+    // Checked first: a refused start leaves F10 as it was.
     if (ArrowPlayIsOn(window)) ArrowPlayOff(window);
     KeyRepeatOn(window);
   }

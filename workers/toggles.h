@@ -9,7 +9,8 @@
 // first. F3 is independent of both.
 //
 // A toggle that goes on while a worker of an earlier round has still not
-// left (its stop timed out) refuses the start: its switch stays off.
+// left (its stop timed out) refuses the start: its switch stays off, and the
+// other of F10 and F11 stays as it was.
 #pragma once
 
 #include "state/mode_window.h"

@@ -23,6 +23,9 @@ void Run(const PendingWork& work) {
     case PendingWork::Kind::kCreate:
       OpenWindowById(work.window, false);
       break;
+    case PendingWork::Kind::kCall:
+      reinterpret_cast<void (*)()>(work.value)();
+      break;
   }
 }
 

@@ -54,7 +54,7 @@ struct OpenWindow : std::enable_shared_from_this<OpenWindow> {
 
 // Work posted to the user-interface thread by other threads.
 struct PendingWork {
-  enum class Kind { kApply, kDestroy, kCreate };
+  enum class Kind { kApply, kDestroy, kCreate, kCall };  // kCall: value is a void() routine
   Kind kind = Kind::kApply;
   uint32_t window = 0, unit = 0;
   int32_t property = 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dance/auto_start.h"
+#include "input/user_input.h"
 #include "platform/key_codes.h"
 #include "tests/dance/dance_fixture.h"
 
@@ -60,13 +61,17 @@ struct PromptCase {
   friend void PrintTo(const PromptCase& c, std::ostream* out) { *out << c.name; }
 };
 
-// A pass: focus, then up to three 5 ms searches; a press is down, 50 ms, up, 50 ms.
+// A pass: a look, then up to three 5 ms searches. Another program is in
+// front at first: a fresh look 60 ms after the pass's look brings the game
+// forward. A prompt found waits for a fresh look (60 ms after the previous
+// one) and is searched once more before its key; a press is down, 50 ms,
+// up, 50 ms.
 const PromptCase kPrompts[] = {
-    {"close mark wins, then 2000 ms", {"8.bmp", "6.bmp", "5.bmp"}, 2500, {{kReturn, 5}, {kReturn, 2110}}},
-    {"ready wins over start, then 1000 ms", {"6.bmp", "5.bmp"}, 1500, {{kF5, 10}, {kF5, 1120}}},
-    {"start alone, next pass at once", {"5.bmp"}, 300, {{kF5, 15}, {kF5, 130}, {kF5, 245}}},
+    {"close mark wins, then 2000 ms", {"8.bmp", "6.bmp", "5.bmp"}, 2500, {{kReturn, 125}, {kReturn, 2290}}},
+    {"ready wins over start, then 1000 ms", {"6.bmp", "5.bmp"}, 1500, {{kF5, 125}, {kF5, 1290}}},
+    {"start alone, next pass at once", {"5.bmp"}, 300, {{kF5, 125}, {kF5, 290}}},
     {"nothing on screen", {}, 300, {}},
-    {"off during the close mark's pause", {"8.bmp"}, 1000, {{kReturn, 5}}},
+    {"off during the close mark's pause", {"8.bmp"}, 1000, {{kReturn, 125}}},
 };
 
 class AutoStartPromptTest : public AutoStartTest, public ::testing::WithParamInterface<PromptCase> {};
@@ -86,7 +91,7 @@ TEST_P(AutoStartPromptTest, AnswersTheFirstPromptWithItsKeyAndPause) {
 INSTANTIATE_TEST_SUITE_P(Prompts, AutoStartPromptTest, ::testing::ValuesIn(kPrompts));
 
 TEST_F(AutoStartTest, SearchesEachPromptInItsOwnRectangleWithFixedSettings) {
-  SwitchOffAt(12, home, home.ids.autoStartToggle);
+  SwitchOffAt(100, home, home.ids.autoStartToggle);
   AutoReadyStartLoop(home);
   const auto finds = automation.Finds();
   ASSERT_GE(finds.size(), 3u);
@@ -103,8 +108,8 @@ TEST_F(AutoStartTest, SearchesEachPromptInItsOwnRectangleWithFixedSettings) {
 }
 
 TEST_F(AutoStartTest, EachSearchReadsTheCornerAfresh) {
-  system.At(3, [this] { StoreRect(*home.state.gameRect, -300, 20, 500, 620); });  // during the first search
-  SwitchOffAt(12, home, home.ids.autoStartToggle);
+  system.At(63, [this] { StoreRect(*home.state.gameRect, -300, 20, 500, 620); });  // during the first search
+  SwitchOffAt(100, home, home.ids.autoStartToggle);
   AutoReadyStartLoop(home);
   const auto finds = automation.Finds();
   ASSERT_GE(finds.size(), 2u);
@@ -129,13 +134,14 @@ TEST_F(AutoStartTest, ReleasedFromTheHoldItAnswersAtOnce) {
   visible = {"5.bmp"};
   home.state.autoStartHold = 1;
   system.At(300, [this] { home.state.autoStartHold = 0; });
-  SwitchOffAt(400, home, home.ids.autoStartToggle);
+  SwitchOffAt(600, home, home.ids.autoStartToggle);
   AutoReadyStartLoop(home);
   const auto presses = Presses();
   ASSERT_FALSE(presses.empty());
   EXPECT_EQ(presses.front().first, kF5);
   EXPECT_GE(presses.front().second, 300);
-  EXPECT_LE(presses.front().second, 300 + 10 + 15) << "within one held recheck and three searches";
+  EXPECT_LE(presses.front().second, 300 + 10 + 60 + 15 + 60 + 5)
+      << "within one held recheck, two fresh looks and four searches";
 }
 
 TEST_F(AutoStartTest, WithoutTheGameItGoesOnLookingAndPressesNothing) {
@@ -157,31 +163,166 @@ TEST_F(AutoStartTest, TheGameAlreadyInFrontIsNotFocusedAgain) {
   EXPECT_TRUE(runtime.DllCalls(kDllAttachThreadInput).empty());
 }
 
-// The user works in one of the program's own windows: between prompts the
-// game is left behind; a prompt's key still brings it forward first, so the
-// key reaches the game.
-TEST_F(AutoStartTest, WhileTheUserWorksInTheProgramItFocusesTheGameOnlyForAKey) {
+// The user clicked in one of the program's own windows: a prompt's key still
+// brings the game forward first, so the key reaches the game, but between
+// prompts the game waits until the user has left the helper alone.
+TEST_F(AutoStartTest, AfterAClickInTheProgramItFocusesTheGameOnlyForAKeyUntilTheUserIsAway) {
   system.AddProcess({.id = 5, .name = "Velmora.exe"});
   system.SetOwnProcess(5);
   const int32_t modeWindow = system.AddWindow({.processId = 5, .className = "HomeWindow"});
   system.MakeForeground(modeWindow);
-  system.At(200, [this] { visible = {"6.bmp"}; });
+  system.At(50, [this] {
+    system.SetKeyDown(0x01, true);
+    system.SetKeyDown(0x01, false);
+  });
+  system.At(200, [this] { visible = {"6.bmp"}; });  // the key, then 1000 ms
+  system.At(400, [this, modeWindow] {
+    visible = {};
+    system.MakeForeground(modeWindow);  // the user back in the helper
+  });
   std::vector<int32_t> frontAtKeyDown;
   system.afterKey = [&](const sim::KeyEvent& key) {
     if (key.down()) frontAtKeyDown.push_back(system.Foreground());
   };
-  SwitchOffAt(1000, home, home.ids.autoStartToggle);
+  int32_t frontBeforeAway = 0;
+  system.At(1049, [&] { frontBeforeAway = system.Foreground(); });
+  SwitchOffAt(1500, home, home.ids.autoStartToggle);
   AutoReadyStartLoop(home);
-  ExpectOneF5Between(200, 200 + 15 + 5);  // within a pass of three searches
+  ExpectOneF5Between(200, 200 + 15 + 60 + 5 + 5);  // a pass of three searches, a fresh look, the second search
   EXPECT_EQ(frontAtKeyDown, std::vector<int32_t>{game});
-  const auto focusCalls = runtime.DllCalls(kDllSetForegroundWindow);
-  EXPECT_EQ(focusCalls.size(), 1u) << "only right before the key";
+  EXPECT_EQ(frontBeforeAway, modeWindow) << "a second after the click the helper is still in front";
+  EXPECT_EQ(system.Foreground(), game) << "the game is back once the user has left the helper alone";
+  EXPECT_EQ(runtime.DllCalls(kDllSetForegroundWindow).size(), 2u) << "for the key, then once the user is away";
+}
+
+// The user clicks F3's button in the program's window at 0 (the whole click
+// before the loop's first look), then perhaps more: the game comes forward
+// one second after the last mouse button or typing key the loop's looks
+// saw, whichever window is in front, and never while a button is held.
+struct AwayCase {
+  const char* name;
+  bool helperInFront;
+  std::vector<int64_t> typedAtMs;    // a digit typed into the delay field
+  int64_t heldFromMs, heldToMs;      // a button held (dragging a window), or 0, 0
+  int64_t earliestMs, latestMs;      // the game in front by then, not before
+  friend void PrintTo(const AwayCase& c, std::ostream* out) { *out << c.name; }
+};
+
+// A pass without a prompt is a look and three 5 ms searches; the focus
+// change follows a fresh look 60 ms after the pass's look.
+const AwayCase kAwayCases[] = {
+    {"helper in front, the click only", true, {}, 0, 0, 1000, 1000 + 15 + 60},
+    {"another program in front, the click only", false, {}, 0, 0, 1000, 1000 + 15 + 60},
+    {"typing in the delay field", true, {400, 700}, 0, 0, 1700, 1700 + 30 + 60},
+    // The last look that saw the button held came up to a pass before the release.
+    {"a button held for two seconds", true, {}, 500, 2500, 3500 - 15, 3500 + 30 + 60},
+    {"another program in front, a button held", false, {}, 500, 2500, 3500 - 15, 3500 + 30 + 60},
+};
+
+class AutoStartAwayTest : public AutoStartTest, public ::testing::WithParamInterface<AwayCase> {};
+
+TEST_P(AutoStartAwayTest, TheGameComesBackASecondAfterTheUserLastUsedMouseOrKeys) {
+  const AwayCase& c = GetParam();
+  if (c.helperInFront) {
+    system.AddProcess({.id = 5, .name = "Velmora.exe"});
+    system.SetOwnProcess(5);
+    system.MakeForeground(system.AddWindow({.processId = 5, .className = "HomeWindow"}));
+  }
+  const int32_t front = system.Foreground();
+  system.SetKeyDown(0x01, true);
+  system.SetKeyDown(0x01, false);
+  for (int64_t at : c.typedAtMs) {
+    system.At(at, [this] {
+      system.SetKeyDown('4', true);
+      system.SetKeyDown('4', false);
+    });
+  }
+  std::vector<int32_t> frontWhileHeld;
+  if (c.heldToMs > 0) {
+    system.At(c.heldFromMs, [this] { system.SetKeyDown(0x02, true); });
+    for (int64_t at = c.heldFromMs + 100; at < c.heldToMs; at += 300) {
+      system.At(at, [&] { frontWhileHeld.push_back(system.Foreground()); });
+    }
+    system.At(c.heldToMs, [this] { system.SetKeyDown(0x02, false); });
+  }
+  int32_t frontBefore = 0, frontAfter = 0;
+  system.At(c.earliestMs - 1, [&] { frontBefore = system.Foreground(); });
+  system.At(c.latestMs, [&] { frontAfter = system.Foreground(); });
+  SwitchOffAt(c.latestMs + 100, home, home.ids.autoStartToggle);
+  AutoReadyStartLoop(home);
+  EXPECT_EQ(frontBefore, front);
+  EXPECT_EQ(frontAfter, game);
+  for (int32_t seen : frontWhileHeld) EXPECT_EQ(seen, front) << "never while a button is held";
+  EXPECT_EQ(runtime.DllCalls(kDllSetForegroundWindow).size(), 1u);
+  EXPECT_TRUE(system.Keys().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Away, AutoStartAwayTest, ::testing::ValuesIn(kAwayCases));
+
+// The mode window lies over the ready caption's place and the user clicked
+// in it: the screen shows the mode window there, so the search cannot find
+// the caption until the game, brought forward once the user has left the
+// helper alone, lies on top again; then the caption is answered.
+TEST_F(AutoStartTest, ACaptionUnderTheModeWindowIsAnsweredOnceTheGameComesBack) {
+  system.AddProcess({.id = 5, .name = "Velmora.exe"});
+  system.SetOwnProcess(5);
+  const int32_t modeWindow =
+      system.AddWindow({.processId = 5, .className = "HomeWindow", .rect = {90, 130, 420, 390}});
+  system.MakeForeground(modeWindow);  // the user's click in it, just before F3 went on
+  system.SetKeyDown(0x01, true);
+  system.SetKeyDown(0x01, false);
+  // A picture is on the screen when the window on top at its search
+  // rectangle's centre is the game.
+  automation.answer = [this](const fake::FindCall& call) {
+    const int32_t x = (call.left + call.right) / 2, y = (call.top + call.bottom) / 2;
+    int32_t onTop = 0;
+    for (int32_t window : system.ZOrder()) {
+      const sim::Window found = *system.WindowOf(window);
+      if (x >= found.rect.left && x < found.rect.right && y >= found.rect.top && y < found.rect.bottom) {
+        onTop = window;
+        break;
+      }
+    }
+    return onTop == game && visible.count(call.pictures) ? "0," + std::to_string(call.left + 1) + ",1" : std::string();
+  };
+  visible = {"6.bmp"};
+  int32_t frontAtKey = 0;
+  system.afterKey = [&](const sim::KeyEvent& key) {
+    if (!key.down()) return;
+    frontAtKey = system.Foreground();
+    visible.clear();  // the game takes the answer
+  };
+  SwitchOffAt(3000, home, home.ids.autoStartToggle);
+  AutoReadyStartLoop(home);
+  // Covered until the game comes back a second after the click.
+  ExpectOneF5Between(1000, 1000 + 15 + 60 + 15 + 60 + 5);
+  EXPECT_EQ(frontAtKey, game);
+}
+
+// The user moves the foreground to another window with a click the key
+// state never shows (a system may report another thread's click late): the
+// switch itself counts as a use, and the game comes back a second later.
+TEST_F(AutoStartTest, ASwitchToAnotherWindowCountsAsAUse) {
+  system.MakeForeground(game);
+  system.AddProcess({.id = 5, .name = "Velmora.exe"});
+  system.SetOwnProcess(5);
+  const int32_t modeWindow = system.AddWindow({.processId = 5, .className = "HomeWindow"});
+  system.At(300, [this, modeWindow] { system.MakeForeground(modeWindow); });
+  int32_t frontBefore = 0, frontAfter = 0;
+  system.At(1299, [&] { frontBefore = system.Foreground(); });
+  system.At(1300 + 15 + 60 + 15, [&] { frontAfter = system.Foreground(); });
+  SwitchOffAt(1500, home, home.ids.autoStartToggle);
+  AutoReadyStartLoop(home);
+  EXPECT_EQ(frontBefore, modeWindow);
+  EXPECT_EQ(frontAfter, game);
+  EXPECT_EQ(runtime.DllCalls(kDllSetForegroundWindow).size(), 1u);
 }
 
 // The user's mouse button goes down and up while a prompt waits for its key.
 // The key state reads "up" before the window under the click has handled
-// the release, so the key (and its focus change) waits for ten quiet looks,
-// 10 ms apart, after the button was last seen in use.
+// the release, so the key (and its focus change) waits until 100 ms after
+// the release. Looks that decide come 60 ms apart, so a use is seen up to
+// 60 ms late: the record must show 160 ms of quiet.
 struct MouseCase {
   const char* name;
   int64_t downMs, upMs, promptMs;
@@ -190,12 +331,13 @@ struct MouseCase {
 };
 
 const MouseCase kMouseCases[] = {
-    // Held from the start: the quiet looks begin within 10 ms of the release.
-    {"held, released at 300", 0, 300, 0, 300 + 90, 300 + 100 + 10},
+    // Held from the start: the last look that saw it held came up to 60 ms
+    // before the release; then the prompt's second search.
+    {"held, released at 300", 0, 300, 0, 300 + 100, 300 + 160 + 60 + 5},
     // Down and up between two looks: only the "pressed since" bit shows it.
-    {"a whole click between two looks", 198, 199, 200, 199 + 90, 200 + 15 + 100 + 10},
-    // No click: the key goes at once.
-    {"no click", 2000, 2001, 200, 200, 200 + 15 + 5},
+    {"a whole click between two looks", 198, 199, 200, 199 + 100, 199 + 15 + 160 + 60 + 10},
+    // No click: the key goes after a fresh look and the second search.
+    {"no click", 2000, 2001, 200, 200, 200 + 15 + 60 + 5 + 5},
 };
 
 class AutoStartMouseTest : public AutoStartTest, public ::testing::WithParamInterface<MouseCase> {};
@@ -209,7 +351,7 @@ TEST_P(AutoStartMouseTest, TheKeyAndTheFocusWaitUntilTheMouseHasBeenQuietAfterAC
   AutoReadyStartLoop(home);
   ExpectOneF5Between(c.earliestF5Ms, c.latestF5Ms);
   EXPECT_EQ(system.Foreground(), game);
-  EXPECT_EQ(runtime.DllCalls(kDllSetForegroundWindow).size(), 1u) << "no focus call before the key";
+  EXPECT_EQ(runtime.DllCalls(kDllSetForegroundWindow).size(), 1u) << "one focus change, and none while the button was held";
 }
 
 INSTANTIATE_TEST_SUITE_P(Clicks, AutoStartMouseTest, ::testing::ValuesIn(kMouseCases));
@@ -222,6 +364,58 @@ TEST_F(AutoStartTest, SwitchedOffWhileAMouseButtonIsHeldItPressesNothing) {
   EXPECT_TRUE(system.Keys().empty());
   EXPECT_TRUE(runtime.DllCalls(kDllSetForegroundWindow).empty());
   EXPECT_LT(system.NowMs(), 200 + 20);
+}
+
+// While the key waits for the mouse to settle, the prompt goes or the hold
+// watcher steps in: no key is pressed for it. The button is held from 0 to
+// 300 with the close mark on screen from the start.
+struct SettleCase {
+  const char* name;
+  int64_t promptGoneMs;  // the prompt leaves the screen (0: it stays)
+  int64_t holdAtMs;      // the hold flag is set (0: never)
+  friend void PrintTo(const SettleCase& c, std::ostream* out) { *out << c.name; }
+};
+
+const SettleCase kSettleCases[] = {
+    {"the prompt closed with the mouse", 200, 0},
+    {"the prompt gone right at the release", 300, 0},
+    {"the prompt gone just before the second search", 395, 0},
+    {"the hold flag set during the wait", 0, 150},
+    {"the hold flag set just before the second search", 0, 395},
+};
+
+class AutoStartSettleTest : public AutoStartTest, public ::testing::WithParamInterface<SettleCase> {};
+
+TEST_P(AutoStartSettleTest, NoKeyForAPromptThatLeftOrWhileHeld) {
+  const SettleCase& c = GetParam();
+  visible = {"8.bmp"};
+  system.SetKeyDown(0x01, true);
+  system.At(300, [this] { system.SetKeyDown(0x01, false); });
+  if (c.promptGoneMs > 0) system.At(c.promptGoneMs, [this] { visible = {}; });
+  if (c.holdAtMs > 0) system.At(c.holdAtMs, [this] { home.state.autoStartHold = 1; });
+  SwitchOffAt(900, home, home.ids.autoStartToggle);
+  AutoReadyStartLoop(home);
+  EXPECT_TRUE(system.Keys().empty());
+  EXPECT_TRUE(runtime.DllCalls(kDllSetForegroundWindow).empty()) << "the user was busy a moment ago";
+}
+
+INSTANTIATE_TEST_SUITE_P(Settle, AutoStartSettleTest, ::testing::ValuesIn(kSettleCases));
+
+// Both windows' F3 loops look at the mouse. A whole click falls between this
+// loop's looks, and the other window's loop takes its "pressed since" bit: the
+// shared record still holds this loop's key until the mouse has been quiet
+// for 100 ms after the click.
+TEST_F(AutoStartTest, AClickSeenOnlyByTheOtherWindowsLoopStillHoldsTheKey) {
+  system.At(199, [this] {
+    system.SetKeyDown(0x01, true);
+    system.SetKeyDown(0x01, false);
+    UserInputLook look{};
+    LookAtUserInput(look);  // the café window's loop
+  });
+  system.At(200, [this] { visible = {"6.bmp"}; });
+  SwitchOffAt(800, home, home.ids.autoStartToggle);
+  AutoReadyStartLoop(home);
+  ExpectOneF5Between(199 + 100, 199 + 15 + 160 + 60 + 5);
 }
 
 }  // namespace

@@ -23,6 +23,9 @@ T* As(intptr_t word) {
 
 LiveSystem::LiveSystem(Runtime& runtime) {
   runtime.SetDll(kDllCreateThread, [this](std::span<const intptr_t> a) -> intptr_t {
+    for (int left = failThreadStarts.load(); left > 0;) {
+      if (failThreadStarts.compare_exchange_weak(left, left - 1)) return 0;
+    }
     const intptr_t handle = StartThread(static_cast<uintptr_t>(a[2]), static_cast<uintptr_t>(a[3]));
     if (a[5]) *As<uint32_t>(a[5]) = static_cast<uint32_t>(handle + 1);
     return handle;
@@ -34,6 +37,7 @@ LiveSystem::LiveSystem(Runtime& runtime) {
     return 1;
   });
   runtime.SetLibrary(kLibraryThreads, kThreadWait, [this](std::span<const Arg> a) -> int64_t {
+    if (beforeThreadWait) beforeThreadWait();
     return WaitThread(static_cast<int32_t>(a[0].value), static_cast<int32_t>(a[1].value));
   });
   runtime.SetLibrary(kLibraryThreads, kThreadEnd, [this](std::span<const Arg> a) -> int64_t {

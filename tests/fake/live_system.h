@@ -53,6 +53,12 @@ class LiveSystem {
   // The next `count` thread waits report a timeout at once, as a wait for a
   // worker that does not leave in time does.
   void TimeOutNextWaits(int count);
+  // The next `count` CreateThread calls fail (return 0).
+  std::atomic<int> failThreadStarts{0};
+  // Called on the waiting thread as a wait for a thread's end begins, as
+  // messages dispatched during that wait would run; set before any thread
+  // starts.
+  std::function<void()> beforeThreadWait;
 
   // Keyboard.
   std::vector<LiveKey> Keys() const;

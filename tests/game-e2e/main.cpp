@@ -72,18 +72,13 @@ int FocusKeys() {
   std::printf("before foreground_is_own=%d game_topmost=%d rect=%s\n", GetForegroundWindow() == own, Topmost(game),
               RectText(game).c_str());
 
-  // Our own window in front: the user works in it, the game stays behind.
-  const bool keptWhileOwn = KeepGameInFront(found);
-  PreciseWait(100);
-  std::printf("own-in-front called=%d foreground_is_own=%d\n", keptWhileOwn, GetForegroundWindow() == own);
-
   SetTopmost(found, true);
   std::printf("topmost game_topmost=%d rect=%s\n", Topmost(game), RectText(game).c_str());
 
   const bool result = ForceForeground(found);
   PreciseWait(200);
   std::printf("foreground result=%d foreground_is_game=%d\n", result, GetForegroundWindow() == game);
-  std::printf("game-in-front called=%d brought=%d\n", KeepGameInFront(found), BringGameForward(found));
+  std::printf("game-in-front brought=%d\n", BringGameForward(found));
 
   for (int32_t vk : {VK_RETURN, VK_F5, VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_SPACE}) {
     SendKey(vk);

@@ -75,52 +75,9 @@ TEST_F(FocusTest, ForceForegroundOfAStaleOrMissingWindowFailsWithoutEffect) {
   }
 }
 
-// Who is in front and which mouse buttons are down when the game is to be
-// kept in front, and whether the focus is then taken.
-struct KeepCase {
-  const char* name;
-  const char* front;  // "game", "helper" (the program's own window), "other" (another program)
-  std::vector<int> buttonsDown;
-  bool takesFocus;
-  std::vector<int> clickedSinceLastLook = {};  // pressed and released again before the call
-};
-
-TEST_F(FocusTest, TheGameIsKeptInFrontOnlyWhenNobodyWorksElsewhereInTheProgram) {
-  system.AddProcess({60, 4, "Notepad.exe"});
-  const int32_t other = system.AddWindow({.processId = 60, .className = "Notepad"});
-  const KeepCase cases[] = {
-      {"another program in front", "other", {}, true},
-      {"the game already in front", "game", {}, false},
-      {"the user in one of the program's windows", "helper", {}, false},
-      {"another program in front, left button held", "other", {0x01}, false},
-      {"another program in front, right button held", "other", {0x02}, false},
-      {"another program in front, middle button held", "other", {0x04}, false},
-      {"another program in front, a left click since the last look", "other", {}, false, {0x01}},
-      {"another program in front, a right click since the last look", "other", {}, false, {0x02}},
-  };
-  for (const KeepCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string front = c.front;
-    const int32_t window = front == "game" ? game : front == "helper" ? helper : other;
-    system.MakeForeground(window);
-    for (int button : c.buttonsDown) system.SetKeyDown(button, true);
-    for (int button : c.clickedSinceLastLook) {
-      system.SetKeyDown(button, true);
-      system.SetKeyDown(button, false);
-    }
-    const size_t calls = runtime.DllCalls(kDllSetForegroundWindow).size();
-    EXPECT_EQ(KeepGameInFront(game), c.takesFocus);
-    EXPECT_EQ(runtime.DllCalls(kDllSetForegroundWindow).size() - calls, c.takesFocus ? 1u : 0u);
-    EXPECT_EQ(system.Foreground(), c.takesFocus ? game : window);
-    for (int button : c.buttonsDown) system.SetKeyDown(button, false);
-  }
-}
-
-TEST_F(FocusTest, WithNoWindowInFrontTheGameIsLeftUntilAKeyNeedsIt) {
+TEST_F(FocusTest, WithNoWindowInFrontTheGameIsBroughtForward) {
   system.DestroyWindow(helper);  // the activation is between windows
   ASSERT_EQ(system.Foreground(), 0);
-  EXPECT_FALSE(KeepGameInFront(game));
-  EXPECT_TRUE(runtime.DllCalls(kDllSetForegroundWindow).empty());
   EXPECT_TRUE(BringGameForward(game));
   EXPECT_EQ(system.Foreground(), game);
 }

@@ -3,8 +3,12 @@
 // form.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <set>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "runtime/picture_folder_choice.h"
 
@@ -91,6 +95,69 @@ TEST(PictureFolderChoice, MakesOnlyTheFoldersItTriesInOrder) {
   const std::vector<std::wstring> bases{kFixed, kPlainTemp, kSystemTemp};
   ChoosePictureFolder(bases, disk.Operations());
   EXPECT_EQ(disk.made, std::vector<std::wstring>{kPlainTemp + L"Velmora"}) << "nothing made after the one chosen";
+}
+
+}  // namespace
+}  // namespace velmora::runtime
+
+namespace velmora::runtime {
+namespace {
+
+// The folder is chosen at the first request and kept: a later choice that
+// would come out otherwise (TEMP changed, the folder gone for a moment)
+// never replaces it, an empty first choice included, and the choice runs
+// once even when the first requests come from several threads at once.
+TEST(KeptPictureFolder, TheFirstChoiceIsKeptForTheWholeProgram) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> choices;  // what a choice would give at each request
+  } cases[] = {
+      {"TEMP changed after the first choice", {"C:\\Temp\\Velmora", "D:\\Other\\Velmora", "E:\\Velmora"}},
+      {"no usable folder at first, one later", {"", "C:\\Temp\\Velmora"}},
+      {"a usable folder at first, none later", {"C:\\Temp\\Velmora", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeptPictureFolder kept;
+    size_t choices = 0;
+    for (size_t request = 0; request < c.choices.size(); ++request) {
+      const KeptPictureFolder::Kept got = kept.Get([&] {
+        PictureFolderChoice choice;
+        choice.folderGbk = c.choices[choices];
+        choice.firstTried = L"tried";
+        ++choices;
+        return choice;
+      });
+      EXPECT_EQ(got.choice.folderGbk, c.choices[0]) << request;
+      EXPECT_EQ(got.choice.firstTried, L"tried");
+      EXPECT_EQ(got.chosenNow, request == 0) << request;
+    }
+    EXPECT_EQ(choices, 1u);
+  }
+}
+
+TEST(KeptPictureFolder, FirstRequestsFromSeveralThreadsChooseOnce) {
+  KeptPictureFolder kept;
+  std::atomic<int> choices{0};
+  std::atomic<int> chosenNow{0};
+  std::vector<std::thread> threads;
+  std::vector<std::string> seen(4);
+  for (size_t i = 0; i < seen.size(); ++i) {
+    threads.emplace_back([&, i] {
+      const KeptPictureFolder::Kept got = kept.Get([&] {
+        const int n = choices.fetch_add(1);
+        PictureFolderChoice choice;
+        choice.folderGbk = "C:\\Temp" + std::to_string(n);
+        return choice;
+      });
+      seen[i] = got.choice.folderGbk;
+      if (got.chosenNow) chosenNow.fetch_add(1);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(choices.load(), 1);
+  EXPECT_EQ(chosenNow.load(), 1);
+  for (const std::string& folder : seen) EXPECT_EQ(folder, "C:\\Temp0");
 }
 
 }  // namespace

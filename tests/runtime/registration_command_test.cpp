@@ -25,6 +25,12 @@ TEST(RegistrationCommand, NamesBothProgramsByFullPathOrNothing) {
        L"\"C:\\Windows\\system32\\regsvr32.exe\" /s \"C:\\Users\\\uD55C\uAE00 Vi\u1EC7t\\My Games\\dm.dll\""},
       {"network folder", L"C:\\Windows\\system32", L"\\\\server\\share\\Velmora", L"C:\\Windows\\system32\\regsvr32.exe",
        L"\"C:\\Windows\\system32\\regsvr32.exe\" /s \"\\\\server\\share\\Velmora\\dm.dll\""},
+      // The executable at a drive's root: its folder reads "E:".
+      {"program at a drive root", L"C:\\Windows\\system32", L"E:", L"C:\\Windows\\system32\\regsvr32.exe",
+       L"\"C:\\Windows\\system32\\regsvr32.exe\" /s \"E:\\dm.dll\""},
+      {"drive root with its backslash", L"C:\\Windows\\system32", L"e:\\", L"C:\\Windows\\system32\\regsvr32.exe",
+       L"\"C:\\Windows\\system32\\regsvr32.exe\" /s \"e:\\dm.dll\""},
+      {"colon without a drive letter", L"C:\\Windows\\system32", L"1:", L"", L""},
       {"empty program folder", L"C:\\Windows\\system32", L"", L"", L""},
       {"empty system folder", L"", L"D:\\Games\\Velmora", L"", L""},
       {"relative program folder", L"C:\\Windows\\system32", L"Velmora", L"", L""},

@@ -1,11 +1,14 @@
 // Toggle storms from several threads (a click and hotkeys at once) while the
 // workers read their switches; built with ThreadSanitizer.
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <atomic>
 #include <random>
 #include <thread>
 
 #include "workers/stop_workers.h"
+#include "workers/toggle_lock.h"
 #include "tests/workers/toggle_fixture.h"
 #include "ui/mode_window_actions.h"
 
@@ -76,6 +79,9 @@ const FastCase kFastCases[] = {
     {"F11 refused while the old worker still runs", "KTKTKK", {{0, 1, 0, 5}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 1, 0, 5}}},
     {"F3 stop times out, then on again", "STSS", {{0, 0, 1, 2}, {0, 0, 0, 1}, {0, 0, 1, 2}}},
     {"F3 refused while the old worker still runs", "STSTSS", {{0, 0, 1, 2}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 1, 2}}},
+    // A refused start leaves the other of F10 and F11 on, its workers running.
+    {"F10 refused while F11 is on", "ATAKTAK", {{1, 0, 0, 2}, {0, 0, 0, 1}, {0, 1, 0, 6}, {0, 1, 0, 6}}},
+    {"F11 refused while F10 is on", "KTKATKA", {{0, 1, 0, 5}, {0, 0, 0, 1}, {1, 0, 0, 3}, {1, 0, 0, 3}}},
 };
 
 class FastToggleTest : public ToggleTest, public ::testing::WithParamInterface<FastCase> {};
@@ -205,6 +211,113 @@ TEST_F(ToggleStormTest, ProgramEndDuringAStormStopsEverything) {
   }
   EXPECT_TRUE(files.Names().empty());
   std::printf("  %d workers started before the end\n", live.StartedThreads());
+}
+
+// Clicks and hotkeys whose thread cannot start, on the user-interface thread
+// (here the test's thread). Such a press is lost at once: the thread never
+// waits for the turns before it, which may belong to actions that wait for
+// the toggle lock, held by program end on this very thread.
+class ActionStartFailureTest : public ToggleTest {
+ protected:
+  void SetUp() override {
+    ToggleTest::SetUp();
+    // The runtime's pause as the live system gives it, and a wait for an
+    // action's turn on the user-interface thread caught: the program would
+    // hang there, so the test stops at once.
+    runtime.SetCore(kCorePause, [this](std::span<const Arg> a) -> int64_t {
+      if (std::this_thread::get_id() == uiThread) {
+        std::fprintf(stderr, "the user-interface thread paused in an action start\n");
+        std::abort();
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::max<int32_t>(0, static_cast<int32_t>(a[0].value))));
+      return 0;
+    });
+  }
+  bool AllActionsRun() {
+    return WaitUntil([] { return globals.actionTurnsDone.load() == globals.actionTurnsIssued.load(); });
+  }
+  void Click(char action) {
+    switch (action) {
+      case 'A': ClickArrowPlay(Mode::Home); break;
+      case 'K': ClickKeyRepeat(Mode::Home); break;
+      default: ClickAutoStart(Mode::Home); break;
+    }
+  }
+  const std::thread::id uiThread = std::this_thread::get_id();
+};
+
+// Steps on the home window while an earlier toggle action holds the toggle
+// lock: A F10, K F11, S F3 as clicks; lower case, the same click whose
+// thread fails to start.
+struct StartFailureCase {
+  const char* name;
+  const char* clicks;
+  std::array<int, 3> after;  // arrow, repeat, autoStart once every action has run
+  friend void PrintTo(const StartFailureCase& c, std::ostream* out) { *out << c.name; }
+};
+
+const StartFailureCase kStartFailures[] = {
+    {"two failures while an earlier action is pending", "AkkS", {1, 0, 1}},
+    {"a failure first, then actions", "aKS", {0, 1, 1}},
+    {"failures between pending actions", "AsKaS", {0, 1, 1}},
+    {"every start fails", "aks", {0, 0, 0}},
+};
+
+class ActionStartFailureCases : public ActionStartFailureTest,
+                                public ::testing::WithParamInterface<StartFailureCase> {};
+
+TEST_P(ActionStartFailureCases, ALostPressNeverWaitsAndLaterActionsRunInOrder) {
+  const StartFailureCase& c = GetParam();
+  std::atomic<bool> release{false}, holding{false};
+  std::thread holder([&] {
+    const ToggleLock lock;  // an earlier toggle action, still at work
+    holding.store(true);
+    while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  ASSERT_TRUE(WaitUntil([&] { return holding.load(); }));
+  for (const char* click = c.clicks; *click != '\0'; ++click) {
+    const bool fails = *click >= 'a';
+    if (fails) live.failThreadStarts.store(1);
+    Click(static_cast<char>(fails ? *click - 'a' + 'A' : *click));
+    EXPECT_EQ(live.failThreadStarts.load(), 0);
+  }
+  release.store(true);
+  holder.join();
+  ASSERT_TRUE(AllActionsRun());
+  EXPECT_EQ(Switch(home, home.ids.arrowPlayToggle), c.after[0]);
+  EXPECT_EQ(Switch(home, home.ids.keyRepeatToggle), c.after[1]);
+  EXPECT_EQ(Switch(home, home.ids.autoStartToggle), c.after[2]);
+  // A later click still runs after the lost ones.
+  ClickAutoStart(Mode::Home);
+  ASSERT_TRUE(AllActionsRun());
+  EXPECT_EQ(Switch(home, home.ids.autoStartToggle), 1 - c.after[2]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, ActionStartFailureCases, ::testing::ValuesIn(kStartFailures));
+
+// Program end stops the workers under the toggle lock, dispatching messages
+// while it waits: a hotkey fires there whose action waits for the lock, then
+// one whose thread cannot start. The end completes, and the waiting action
+// and a later one run (doing nothing, the program ending).
+TEST_F(ActionStartFailureTest, AFailedStartDuringProgramEndNeitherWaitsNorHoldsTheEnd) {
+  ToggleArrowPlay(home);
+  ToggleAutoStart(home);
+  bool fired = false;
+  live.beforeThreadWait = [&] {
+    if (std::this_thread::get_id() != uiThread || fired || globals.ending.load() == 0) return;
+    fired = true;
+    ClickKeyRepeat(Mode::Home);  // waits for the lock the end holds
+    live.failThreadStarts.store(1);
+    ClickArrowPlay(Mode::Home);
+  };
+  ReleaseGlobals();
+  EXPECT_TRUE(fired);
+  EXPECT_EQ(live.failThreadStarts.load(), 0);
+  ClickAutoStart(Mode::Home);
+  EXPECT_TRUE(AllActionsRun());
+  EXPECT_EQ(Switch(home, home.ids.arrowPlayToggle), 0);
+  EXPECT_EQ(Switch(home, home.ids.keyRepeatToggle), 0);
+  EXPECT_EQ(Switch(home, home.ids.autoStartToggle), 0);
 }
 
 }  // namespace
