@@ -10,14 +10,12 @@
 
 #include "image/bytes.h"
 #include "vision/find.h"
+#include "tests/fuzz/require.h"
 
 namespace {
 
 using namespace velmora::vision;
-
-void Require(bool condition) {
-  if (!condition) __builtin_trap();
-}
+using velmora::fuzz::Require;
 
 // Pixel (x, y), top-down, as the file stores it; `at` throws past the end.
 void CheckPixel(const std::vector<uint8_t>& file, const Picture& picture, int x, int y) {

@@ -6,14 +6,12 @@
 #include <vector>
 
 #include "image/form.h"
+#include "tests/fuzz/require.h"
 
 namespace {
 
 using namespace velmora::form;
-
-void Require(bool condition) {
-  if (!condition) __builtin_trap();
-}
+using velmora::fuzz::Require;
 
 template <class Reader>
 void CheckBlock(std::span<const uint8_t> block, Reader read) {

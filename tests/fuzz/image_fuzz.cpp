@@ -7,16 +7,10 @@
 
 #include "image/bytes.h"
 #include "image/image.h"
-
-namespace {
+#include "tests/fuzz/require.h"
 
 using namespace velmora::image;
-
-void Require(bool condition) {
-  if (!condition) __builtin_trap();
-}
-
-}  // namespace
+using velmora::fuzz::Require;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::span<const uint8_t> bytes(data, size);

@@ -5,16 +5,10 @@
 #include <span>
 
 #include "image/pe_file.h"
-
-namespace {
+#include "tests/fuzz/require.h"
 
 using namespace velmora::image;
-
-void Require(bool condition) {
-  if (!condition) __builtin_trap();
-}
-
-}  // namespace
+using velmora::fuzz::Require;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::span<const uint8_t> bytes(data, size);

@@ -6,14 +6,12 @@
 #include <vector>
 
 #include "plugin/picture_list.h"
+#include "tests/fuzz/require.h"
 
 namespace {
 
 using namespace velmora;
-
-void Require(bool condition) {
-  if (!condition) __builtin_trap();
-}
+using velmora::fuzz::Require;
 
 int HexValue(wchar_t c) {
   if (c >= L'0' && c <= L'9') return c - L'0';

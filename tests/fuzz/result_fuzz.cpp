@@ -6,14 +6,12 @@
 #include <vector>
 
 #include "dance/arrow_keys.h"
+#include "tests/fuzz/require.h"
 
 namespace {
 
 using namespace velmora;
-
-void Require(bool condition) {
-  if (!condition) __builtin_trap();
-}
+using velmora::fuzz::Require;
 
 std::vector<std::string> SplitAt(const std::string& text, char separator) {
   std::vector<std::string> parts;
