@@ -13,17 +13,33 @@ so its private picture folder lies there.
 
 from __future__ import annotations
 
+import argparse
 import pathlib
 import sys
+from typing import Callable
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "e2e"))
 
 from game_log import GameLog  # noqa: E402
-from velmora_wine import HarnessError, WineSession, parse_fields, wait_until  # noqa: E402
+from velmora_wine import HELPER_AND_GAME, HarnessError, WineSession, parse_fields, require_dist, wait_until  # noqa: E402
 
 EDITION_BUTTONS = {"home": "舞蹈功能家庭版", "cafe": "舞蹈功能网吧版"}
 GAME_AT = (480, 424)  # bottom right of the 1280 x 1024 screen, clear of the helper's windows
 ARROWS = {0x25: "left", 0x26: "up", 0x27: "right", 0x28: "down"}
+
+
+def test_arguments(description: str, more: Callable[[argparse.ArgumentParser], None] | None = None):
+    """A dance test's --dist and --work (and the options `more` adds): the helper, the game and the
+    test tools checked in the dist folder, the work folder made."""
+    parser = argparse.ArgumentParser(description=description)
+    parser.add_argument("--dist", type=pathlib.Path, required=True)
+    parser.add_argument("--work", type=pathlib.Path, required=True)
+    if more:
+        more(parser)
+    args = parser.parse_args()
+    require_dist(args.dist, *HELPER_AND_GAME)
+    args.work.mkdir(parents=True, exist_ok=True)
+    return args
 
 
 def centre(rect):

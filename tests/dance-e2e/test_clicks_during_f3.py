@@ -4,13 +4,12 @@ with the practice game running and F3 on, clicks on the mode window's F10
 toggle, a radio box and finally its close button all act, and the ready
 prompts the game keeps showing meanwhile are still answered with F5."""
 
-import argparse
 import pathlib
 import sys
 import time
 
-from dance_session import DanceSession
-from velmora_wine import HELPER_AND_GAME, WineSession, require_dist, wait_until
+from dance_session import DanceSession, test_arguments
+from velmora_wine import WineSession, wait_until
 
 ARROW_PICTURES = ["1.bmp", "2.bmp", "3.bmp", "4.bmp"]
 LOBBY_PICTURES = ["5.bmp", "6.bmp", "8.bmp"]
@@ -33,12 +32,7 @@ def centre(control):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--dist", type=pathlib.Path, required=True)
-    parser.add_argument("--work", type=pathlib.Path, required=True)
-    args = parser.parse_args()
-    require_dist(args.dist, *HELPER_AND_GAME)
-    args.work.mkdir(parents=True, exist_ok=True)
+    args = test_arguments(__doc__)
     with WineSession(dist=args.dist, work=args.work) as wine, DanceSession(wine, args.work, "home") as dance:
         # Ready prompts one after another for the whole test, each waiting long for its F5, with
         # 5 s between them: after its 1 s pause the loop searches without rest until the next one.

@@ -8,15 +8,14 @@ With --temp NAME the helper's TEMP and TMP name a folder NAME in the work
 folder (a name outside GBK: the pictures must still be written, found and
 deleted)."""
 
-import argparse
 import pathlib
 import random
 import shutil
 import sys
 import time
 
-from dance_session import ARROWS, DanceSession, key_downs
-from velmora_wine import WineSession, require_dist, wait_until
+from dance_session import ARROWS, DanceSession, key_downs, test_arguments
+from velmora_wine import WineSession, wait_until
 
 failures = []
 
@@ -148,15 +147,10 @@ def program_end(dance, baseline):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--edition", choices=("home", "cafe"), required=True)
-    parser.add_argument("--dist", type=pathlib.Path, required=True)
-    parser.add_argument("--work", type=pathlib.Path, required=True)
-    parser.add_argument("--temp", help="name of the helper's temporary folder, made in the work folder")
-    args = parser.parse_args()
-    require_dist(args.dist, "Velmora.exe", "krnln.fnr", "dm.dll", "GameApp.exe",
-                 "tools/velmora-input.exe", "tools/velmora-inspect.exe")
-    args.work.mkdir(parents=True, exist_ok=True)
+    def more(parser):
+        parser.add_argument("--edition", choices=("home", "cafe"), required=True)
+        parser.add_argument("--temp", help="name of the helper's temporary folder, made in the work folder")
+    args = test_arguments(__doc__, more)
     temp = None
     if args.temp:
         temp = args.work / args.temp

@@ -8,13 +8,12 @@ A mode window lying over a prompt's place is shown on the simulated system
 window the foreground window without raising it above the others, so here
 the game would stay under the mode window whatever the helper does."""
 
-import argparse
 import pathlib
 import sys
 import time
 
-from dance_session import DanceSession
-from velmora_wine import HELPER_AND_GAME, WineSession, require_dist, wait_until
+from dance_session import DanceSession, test_arguments
+from velmora_wine import WineSession, wait_until
 
 
 def click_in_mode_window(wine, mode):
@@ -45,12 +44,7 @@ def game_in_front_after_f3(wine, dance, mode, limit):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--dist", type=pathlib.Path, required=True)
-    parser.add_argument("--work", type=pathlib.Path, required=True)
-    args = parser.parse_args()
-    require_dist(args.dist, *HELPER_AND_GAME)
-    args.work.mkdir(parents=True, exist_ok=True)
+    args = test_arguments(__doc__)
     with WineSession(dist=args.dist, work=args.work) as wine, DanceSession(wine, args.work, "home") as dance:
         dance.start_game("pause 60000\n", "no-prompt", seconds=90)
         mode = dance.start_helper()

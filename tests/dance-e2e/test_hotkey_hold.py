@@ -7,7 +7,6 @@ deletes (off) the arrow pictures in the helper's private folder, so the
 file system's own notifications (inotify) count the switches, however
 quickly they follow each other."""
 
-import argparse
 import ctypes
 import os
 import pathlib
@@ -18,8 +17,8 @@ import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "e2e"))
 
-from dance_session import DanceSession  # noqa: E402
-from velmora_wine import WineSession, require_dist  # noqa: E402
+from dance_session import DanceSession, test_arguments  # noqa: E402
+from velmora_wine import WineSession  # noqa: E402
 
 HOLD_MS, REPEAT_DELAY_MS, REPEATS_PER_SECOND = 700, 200, 30
 IN_CREATE, IN_DELETE, IN_MOVED_TO = 0x100, 0x200, 0x80
@@ -71,13 +70,7 @@ def hold_f10(wine):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--dist", type=pathlib.Path, required=True)
-    parser.add_argument("--work", type=pathlib.Path, required=True)
-    args = parser.parse_args()
-    require_dist(args.dist, "Velmora.exe", "krnln.fnr", "dm.dll", "GameApp.exe",
-                 "tools/velmora-input.exe", "tools/velmora-inspect.exe")
-    args.work.mkdir(parents=True, exist_ok=True)
+    args = test_arguments(__doc__)
     # The helper's temporary folder, with its private picture folder made
     # beforehand so it can be watched from the start.
     temp = args.work / "temp"
