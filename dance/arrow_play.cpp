@@ -4,7 +4,7 @@
 
 #include "dance/arrow_keys.h"
 #include "dance/arrow_rhythm.h"
-#include "dance/automation.h"
+#include "game/automation.h"
 #include "game/process_name.h"
 #include "game/text_match.h"
 #include "game/watched_places.h"

@@ -1,6 +1,6 @@
 #include "dance/auto_start.h"
 
-#include "dance/automation.h"
+#include "game/automation.h"
 #include "game/focus.h"
 #include "game/watched_places.h"
 #include "game/window_lookup.h"

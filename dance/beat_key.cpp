@@ -1,9 +1,9 @@
 #include "dance/beat_key.h"
 
-#include "dance/automation.h"
-#include "dance/edit_number.h"
-#include "dance/pixel_probe.h"
-#include "dance/screen_coordinate.h"
+#include "game/automation.h"
+#include "input/edit_number.h"
+#include "game/pixel_probe.h"
+#include "game/screen_coordinate.h"
 #include "game/watched_places.h"
 #include "input/wait.h"
 #include "platform/key_codes.h"

@@ -1,7 +1,7 @@
 #include "dance/hold_watcher.h"
 
-#include "dance/pixel_probe.h"
-#include "dance/screen_coordinate.h"
+#include "game/pixel_probe.h"
+#include "game/screen_coordinate.h"
 #include "game/watched_places.h"
 #include "input/wait.h"
 #include "platform/runtime.h"

@@ -15,7 +15,10 @@
 
 namespace velmora {
 
-// Core commands (entry 3).
+// Core commands (entry 3). The runtime offers 0 to 19 to every image; this
+// application calls 9, 10 and 12 to 19. The text, number, array and block
+// services (0 to 8) and the command line (11) stay with their numbers: they
+// are part of the runtime's interface, not of this application.
 enum CoreCommand : int32_t {
   kCoreSplitText = 0,        // (text, separator text) -> new array of new texts; an empty separator gives the whole text
   kCoreTextToNumber = 1,     // (text) -> double; leading digits convert ("12ab" -> 12), anything else -> 0
@@ -39,7 +42,6 @@ enum CoreCommand : int32_t {
   kCorePictureFolder = 18,   // () -> new text: the private picture folder, created when missing, no trailing
                              //  backslash; empty when there is none (the user has been told)
   kCoreForegroundWindow = 19,  // () -> int32 handle of the window in the foreground, 0 when none
-  kCoreIsOwnWindow = 20,       // (int32 window) -> truth: the window belongs to this process
 };
 
 // Support libraries (entry 2, the library number).

@@ -56,7 +56,6 @@ int64_t RunCoreCommand(int32_t command, const ArgList& args) {
     case kCoreRegisterPlugin: return Truth(StartPluginRegistration());
     case kCorePictureFolder: return Address(NewText(PictureFolder(), AllocateZeroed));
     case kCoreForegroundWindow: return ForegroundWindow();
-    case kCoreIsOwnWindow: return Truth(IsOwnWindow(args.Int(0)));
     default: ReportRuntimeError(kErrorUnknownCommand);
   }
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "runtime/common/file_in_folder.h"
 #include "runtime/common/gbk_text.h"
 #include "runtime/picture_folder_choice.h"
 #include "runtime/runtime_state.h"
@@ -45,7 +46,7 @@ std::wstring TempFolder() {
 std::wstring SystemTempFolder() {
   const std::wstring windows =
       FilledText([](wchar_t* buffer, DWORD size) { return static_cast<DWORD>(GetWindowsDirectoryW(buffer, size)); });
-  return windows.empty() ? windows : windows + L"\\Temp";
+  return windows.empty() ? windows : FileIn(windows, L"Temp");
 }
 
 std::wstring ShortForm(const std::wstring& path) {

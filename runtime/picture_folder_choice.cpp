@@ -1,14 +1,14 @@
 #include "runtime/picture_folder_choice.h"
 
+#include "runtime/common/file_in_folder.h"
+
 namespace velmora::runtime {
 
 PictureFolderChoice ChoosePictureFolder(std::span<const std::wstring> bases, const FolderOperations& system) {
   PictureFolderChoice choice;
   for (const std::wstring& base : bases) {
     if (base.empty()) continue;
-    std::wstring folder = base;
-    if (folder.back() != L'\\') folder += L'\\';
-    folder += kPrivateFolderName;
+    const std::wstring folder = FileIn(base, kPrivateFolderName);
     if (choice.firstTried.empty()) choice.firstTried = folder;
     if (!system.makeFolder(folder)) continue;
     std::optional<std::string> text = system.losslessGbk(folder);

@@ -168,7 +168,6 @@ TEST_F(AutoStartTest, TheGameAlreadyInFrontIsNotFocusedAgain) {
 // prompts the game waits until the user has left the helper alone.
 TEST_F(AutoStartTest, AfterAClickInTheProgramItFocusesTheGameOnlyForAKeyUntilTheUserIsAway) {
   system.AddProcess({.id = 5, .name = "Velmora.exe"});
-  system.SetOwnProcess(5);
   const int32_t modeWindow = system.AddWindow({.processId = 5, .className = "HomeWindow"});
   system.MakeForeground(modeWindow);
   system.At(50, [this] {
@@ -225,7 +224,6 @@ TEST_P(AutoStartAwayTest, TheGameComesBackASecondAfterTheUserLastUsedMouseOrKeys
   const AwayCase& c = GetParam();
   if (c.helperInFront) {
     system.AddProcess({.id = 5, .name = "Velmora.exe"});
-    system.SetOwnProcess(5);
     system.MakeForeground(system.AddWindow({.processId = 5, .className = "HomeWindow"}));
   }
   const int32_t front = system.Foreground();
@@ -265,7 +263,6 @@ INSTANTIATE_TEST_SUITE_P(Away, AutoStartAwayTest, ::testing::ValuesIn(kAwayCases
 // helper alone, lies on top again; then the caption is answered.
 TEST_F(AutoStartTest, ACaptionUnderTheModeWindowIsAnsweredOnceTheGameComesBack) {
   system.AddProcess({.id = 5, .name = "Velmora.exe"});
-  system.SetOwnProcess(5);
   const int32_t modeWindow =
       system.AddWindow({.processId = 5, .className = "HomeWindow", .rect = {90, 130, 420, 390}});
   system.MakeForeground(modeWindow);  // the user's click in it, just before F3 went on
@@ -305,7 +302,6 @@ TEST_F(AutoStartTest, ACaptionUnderTheModeWindowIsAnsweredOnceTheGameComesBack) 
 TEST_F(AutoStartTest, ASwitchToAnotherWindowCountsAsAUse) {
   system.MakeForeground(game);
   system.AddProcess({.id = 5, .name = "Velmora.exe"});
-  system.SetOwnProcess(5);
   const int32_t modeWindow = system.AddWindow({.processId = 5, .className = "HomeWindow"});
   system.At(300, [this, modeWindow] { system.MakeForeground(modeWindow); });
   int32_t frontBefore = 0, frontAfter = 0;

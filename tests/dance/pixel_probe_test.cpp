@@ -1,5 +1,5 @@
 // The pixel probe over the simulated screen.
-#include "dance/pixel_probe.h"
+#include "game/pixel_probe.h"
 #include "tests/dance/dance_fixture.h"
 
 namespace velmora {

@@ -150,9 +150,6 @@ void System::Install(fake::Runtime& runtime) {
   });
 
   runtime.SetCore(kCoreForegroundWindow, [this](std::span<const Arg>) -> int64_t { return Foreground(); });
-  runtime.SetCore(kCoreIsOwnWindow, [this](std::span<const Arg> args) -> int64_t {
-    return !args.empty() && IsOwn(static_cast<int32_t>(args[0].value));
-  });
   runtime.SetCore(kCoreTickCount, [this](std::span<const Arg>) -> int64_t { return static_cast<int32_t>(NowMs()); });
   runtime.SetCore(kCorePumpMessages, [this](std::span<const Arg>) -> int64_t {
     Pump();
@@ -315,17 +312,6 @@ int32_t System::Foreground() const {
 }
 
 void System::MakeForeground(int32_t window) { SetForeground(window); }
-
-void System::SetOwnProcess(int32_t id) {
-  std::lock_guard lock(mutex_);
-  ownProcessId_ = id;
-}
-
-bool System::IsOwn(int32_t window) const {
-  std::lock_guard lock(mutex_);
-  const Window* found = Live(window);
-  return found && ownProcessId_ != 0 && found->processId == ownProcessId_;
-}
 
 int32_t System::ActiveWindow() const {
   std::lock_guard lock(mutex_);

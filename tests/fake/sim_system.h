@@ -100,9 +100,6 @@ class System {
   std::vector<int32_t> ZOrder() const;  // top-level windows, top first
   int32_t Foreground() const;
   void MakeForeground(int32_t window);  // as the user clicking it
-  // The process the application runs in: its windows are "own windows"
-  // (the runtime's own-window command).
-  void SetOwnProcess(int32_t id);
   int32_t ActiveWindow() const;
   // Runs before the enumeration callback sees each window (to destroy or
   // hide one mid-enumeration).
@@ -179,7 +176,6 @@ class System {
   intptr_t MapVirtualKey(uint32_t code, uint32_t type);
   intptr_t AsyncKeyState(int vk);
   void PressOrRelease(int vk, bool down);
-  bool IsOwn(int32_t window) const;
   intptr_t SendInput(uint32_t count, const win32::Input* inputs, int32_t size);
   intptr_t SetTimer(intptr_t handle, const int64_t* due, int32_t period);
   intptr_t MsgWait(uint32_t count, const intptr_t* handles, uint32_t timeout, uint32_t mask);
@@ -199,7 +195,6 @@ class System {
   std::vector<KeyEvent> keys_;
   std::set<int> keysDown_;
   std::set<int> pressedSinceQuery_;
-  int32_t ownProcessId_ = 0;
   int64_t now_ = 0;
   std::multimap<int64_t, std::function<void()>> actions_;
   std::map<intptr_t, Snapshot> snapshots_;

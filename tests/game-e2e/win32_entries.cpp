@@ -98,8 +98,6 @@ int64_t velmora_entry_core_command(int32_t commandTimes4, const velmora::ArgList
     case velmora::kCorePumpMessages: PumpMessages(); return 0;
     case velmora::kCorePause: Pause(args && args->count > 0 ? static_cast<int32_t>(arg[0].value) : 0); return 0;
     case velmora::kCoreForegroundWindow: return velmora::runtime::ForegroundWindow();
-    case velmora::kCoreIsOwnWindow:
-      return args && args->count > 0 && velmora::runtime::IsOwnWindow(static_cast<int32_t>(arg[0].value));
     default: return 0;
   }
 }

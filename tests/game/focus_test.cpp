@@ -18,7 +18,6 @@ class FocusTest : public SimTest {
     above = system.AddWindow({.processId = 5, .className = "Above", .rect = {50, 50, 400, 400}, .topmost = true});
     game = system.AddWindow({.processId = 40, .className = "Stage", .rect = {40, 60, 840, 660}});
     system.MakeForeground(helper);
-    system.SetOwnProcess(5);
   }
   int32_t helper = 0, above = 0, game = 0;
 };

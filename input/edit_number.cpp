@@ -1,4 +1,4 @@
-#include "dance/edit_number.h"
+#include "input/edit_number.h"
 
 #include "platform/runtime.h"
 

@@ -1,4 +1,4 @@
-#include "dance/pixel_probe.h"
+#include "game/pixel_probe.h"
 
 #include "platform/runtime.h"
 

@@ -1,4 +1,4 @@
-#include "dance/automation.h"
+#include "game/automation.h"
 
 #include "platform/heap_text.h"
 #include "platform/runtime.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "state/globals.h"
-#include "dance/screen_coordinate.h"
+#include "game/screen_coordinate.h"
 
 namespace velmora {
 
