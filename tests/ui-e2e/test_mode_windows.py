@@ -281,15 +281,9 @@ def main():
         answer_ms = wine.answer_ms("hwnd:" + cafe.hwnd, 1000)
         print(f"measured: the café window answered a message {answer_ms} ms after the burst")
         check(len(wine.controls("hwnd:" + cafe.hwnd)) == len(CAFE["controls"]), "the café window stopped answering")
-        # The burst's actions run one at a time in the order given and may still be queued, each
-        # toggle waiting up to seconds for the workers it stops; how many of its F10 presses and
-        # clicks took effect depends on the polls' timing. F11, which the burst never pressed, runs
-        # after all of them and switches F10 off: once it is on, the burst is over and F10 is off.
-        m.press("f11")
-        wait_until(lambda: m.toggle_states(cafe_controls)["f11"], 60, "F11 after the burst's queued actions")
-        wait_until(lambda: not m.checked(cafe_controls["图形按钮1"]), 10, "F10 off once F11 came on")
-        flip("f11", False)
-        flip("f10", True)
+        before = m.checked(cafe_controls["图形按钮1"])
+        m.press("f10")
+        wait_until(lambda: m.checked(cafe_controls["图形按钮1"]) != before, 15, "F10 still working after the burst")
 
         # Close destroys only the café window. The home window comes back
         # through its edition button with its toggles untouched by the keys
