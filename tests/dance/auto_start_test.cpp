@@ -352,6 +352,47 @@ TEST_P(AutoStartMouseTest, TheKeyAndTheFocusWaitUntilTheMouseHasBeenQuietAfterAC
 
 INSTANTIATE_TEST_SUITE_P(Clicks, AutoStartMouseTest, ::testing::ValuesIn(kMouseCases));
 
+// Looks that come late (a slow screen capture: each search costing up to
+// 150 ms, so a pass without a prompt takes three times that) move the key and
+// the focus change later, never earlier: the key still waits for 100 ms of
+// quiet after a click seen only through its "pressed since" bit, and the
+// game still comes back no sooner than a second after the last use.
+class AutoStartSlowLookTest : public AutoStartTest, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(AutoStartSlowLookTest, AClickBetweenTwoLooksStillHoldsTheKeyForTheQuietTime) {
+  const int32_t searchMs = GetParam();
+  automation.findCostMs = searchMs;
+  system.At(198, [this] { system.SetKeyDown(0x01, true); });
+  system.At(199, [this] { system.SetKeyDown(0x01, false); });
+  system.At(200, [this] { visible = {"6.bmp"}; });
+  // Seen at the next pass's look, then the quiet wait's fresh looks and the
+  // prompt's second search.
+  const int64_t latestMs = 199 + 6 * searchMs + 160 + 60 + 10;
+  SwitchOffAt(latestMs + 100, home, home.ids.autoStartToggle);
+  AutoReadyStartLoop(home);
+  ExpectOneF5Between(199 + 100, latestMs);
+  EXPECT_EQ(runtime.DllCalls(kDllSetForegroundWindow).size(), 1u);
+}
+
+TEST_P(AutoStartSlowLookTest, TheGameComesBackASecondAfterTheClickAndNoSooner) {
+  const int32_t searchMs = GetParam();
+  automation.findCostMs = searchMs;
+  const int32_t front = system.Foreground();
+  system.SetKeyDown(0x01, true);
+  system.SetKeyDown(0x01, false);
+  const int64_t latestMs = 1000 + 3 * searchMs + 60 + 5;
+  int32_t frontBefore = 0, frontAfter = 0;
+  system.At(999, [&] { frontBefore = system.Foreground(); });
+  system.At(latestMs, [&] { frontAfter = system.Foreground(); });
+  SwitchOffAt(latestMs + 100, home, home.ids.autoStartToggle);
+  AutoReadyStartLoop(home);
+  EXPECT_EQ(frontBefore, front);
+  EXPECT_EQ(frontAfter, game);
+  EXPECT_TRUE(system.Keys().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(SearchCosts, AutoStartSlowLookTest, ::testing::Values(5, 40, 150));
+
 TEST_F(AutoStartTest, SwitchedOffWhileAMouseButtonIsHeldItPressesNothing) {
   system.SetKeyDown(0x02, true);
   visible = {"8.bmp"};
