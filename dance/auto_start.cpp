@@ -17,6 +17,11 @@ namespace {
 // second or more.
 constexpr int32_t kHeldRecheckMs = 10;
 
+// A pass that found no prompt pauses this long before the next: a prompt
+// stays up for seconds, and a loop without a pause would search the screen
+// hundreds of times a second.
+constexpr int32_t kNothingFoundPauseMs = 50;
+
 // A prompt, in the order searched: its picture, where it stands relative to
 // the game window's top-left corner, the key that answers it and the pause
 // after the key.
@@ -36,51 +41,39 @@ Prompt PromptOf(int32_t order, const char*& picture) {
 constexpr int32_t kPromptCount = 3;
 
 // The game is brought forward once the user has used no mouse button,
-// pressed no typing key and switched to no other window for this long: they
-// have left the helper alone.
+// pressed no key and switched to no other window for this long: they have
+// left the helper alone.
 constexpr uint32_t kUserAwayMs = 1000;
 
-// Before a key, the mouse is quiet this long after a button was last seen
-// in use. The key state reads "up" as soon as the release is queued, before
-// the window under the click has handled it; a focus change in between takes
-// the keyboard focus from the pressed button, and the button then drops the
-// click.
+// Before a key, the mouse is quiet this long after a button's release. The
+// release reaches the window under the click after the input hooks see it;
+// a focus change in between takes the keyboard focus from the pressed
+// button, and the button then drops the click.
 constexpr uint32_t kMouseQuietMs = 100;
 
-// Wine may answer a thread's key-state reads from a copy for up to 50 ms
-// after a read that found the keys up, so a button pressed in between reads
-// "up".
-// A look that decides a focus change comes at least this long after the
-// loop's previous look, so it reads the system's own state.
-constexpr uint32_t kFreshLookMs = 60;
-
-// Looks at the user's input once kFreshLookMs have passed since the loop's
-// previous look (`lastLookMs`, updated). False when the toggle went off
-// during the wait.
-bool FreshLookWhileOn(const ModeWindow& window, uint32_t toggle, uint32_t& lastLookMs, UserInputLook& look) {
-  const uint32_t since = TickCount() - lastLookMs;
-  if (since < kFreshLookMs && !PreciseWaitWhileOn(static_cast<int32_t>(kFreshLookMs - since), window, toggle)) {
-    return false;
-  }
-  LookAtUserInput(look);
-  lastLookMs = look.atMs;
-  return true;
-}
-
-// Waits while the user holds a mouse button and until the mouse has been
-// quiet for kMouseQuietMs, judged by fresh looks. True when the toggle is
-// still on afterwards.
-bool MouseQuietWhileOn(const ModeWindow& window, uint32_t toggle, uint32_t& lastLookMs) {
-  UserInputLook look{};
-  for (;;) {
-    if (!FreshLookWhileOn(window, toggle, lastLookMs, look)) return false;
-    // A use is seen up to kFreshLookMs late, so the record's quiet time
-    // must cover that too.
-    if (!look.buttonHeld && look.mouseIdleMs >= kMouseQuietMs + kFreshLookMs) return SwitchOn(window, toggle);
-  }
-}
+// While a button is held the quiet wait looks again this often.
+constexpr int32_t kButtonHeldRecheckMs = 10;
 
 bool UserAway(const UserInputLook& look) { return !look.buttonHeld && look.idleMs >= kUserAwayMs; }
+
+// Waits until no button is held and none has been pressed or released for
+// kMouseQuietMs, counted from the release; `quiet` gets the look that found
+// it so. False when the toggle went off during the wait.
+bool WaitForQuietMouse(const ModeWindow& window, uint32_t toggle, UserInputLook& quiet) {
+  for (;;) {
+    LookAtUserInput(quiet);
+    if (!quiet.buttonHeld && quiet.mouseIdleMs >= kMouseQuietMs) return true;
+    const uint32_t waitMs = quiet.buttonHeld ? kButtonHeldRecheckMs : kMouseQuietMs - quiet.mouseIdleMs;
+    if (!PreciseWaitWhileOn(static_cast<int32_t>(waitMs), window, toggle)) return false;
+  }
+}
+
+// No button held now and none pressed or released since `quiet`.
+bool MouseUntouchedSince(const UserInputLook& quiet) {
+  UserInputLook now{};
+  LookAtUserInput(now);
+  return !now.buttonHeld && now.buttonEvents == quiet.buttonEvents;
+}
 
 bool PromptShown(ModeState& state, const Prompt& prompt, const char* picture) {
   // Left and top of one reading of the rectangle, afresh for each search.
@@ -88,13 +81,42 @@ bool PromptShown(ModeState& state, const Prompt& prompt, const char* picture) {
   return PicturePresent(state, OffsetRect(corner.x, corner.y, prompt.area), picture);
 }
 
+// Answers the first prompt shown, in table order. The key goes only to a
+// prompt still shown once the mouse has settled, and only when nothing has
+// touched the mouse since it settled, checked right before the focus change
+// and the key; otherwise the loop waits for quiet and searches again. The
+// game is then in front (`front`). False when no prompt was shown.
+bool AnswerFirstPrompt(const ModeWindow& window, uint32_t toggle, int32_t& front) {
+  ModeState& state = window.state;
+  for (int32_t order = 0; order < kPromptCount; ++order) {
+    const char* picture = nullptr;
+    const Prompt prompt = PromptOf(order, picture);
+    if (!PromptShown(state, prompt, picture)) continue;
+    for (;;) {
+      UserInputLook quiet{};
+      if (!WaitForQuietMouse(window, toggle, quiet)) return true;
+      // The prompt may go (the user closed or clicked it) or the hold
+      // watcher may step in while the mouse settles.
+      if (!PromptShown(state, prompt, picture) || state.autoStartHold.load() != 0) return true;
+      if (MouseUntouchedSince(quiet)) break;
+    }
+    const int32_t game = state.gameWindow.load();
+    BringGameForward(game);
+    front = game;
+    SendKey(prompt.key);
+    PreciseWaitWhileOn(prompt.pauseMs, window, toggle);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void AutoReadyStartLoop(const ModeWindow& window) {
   const uint32_t toggle = window.ids.autoStartToggle;
   ModeState& state = window.state;
-  // The foreground as the previous pass saw it: the user moving it to
-  // another window than the game counts as a use of mouse or keys.
+  // The foreground as the loop left it: the user moving it to another window
+  // than the game counts as a use of mouse or keys.
   int32_t lastFront = ForegroundWindow();
   while (SwitchOn(window, toggle)) {
     if (state.autoStartHold.load() != 0) {
@@ -104,33 +126,17 @@ void AutoReadyStartLoop(const ModeWindow& window) {
     const int32_t game = state.gameWindow.load();
     const int32_t front = ForegroundWindow();
     if (front != lastFront && front != game) RecordWindowSwitch();
+    lastFront = front;
     UserInputLook look{};
     LookAtUserInput(look);
-    uint32_t lastLookMs = look.atMs;
-    lastFront = front;
-    if (UserAway(look) && IsWindowFound(game) && !IsForeground(game)) {
-      if (!FreshLookWhileOn(window, toggle, lastLookMs, look)) continue;
-      // A switch during the wait is the user's: the next pass records it.
-      if (UserAway(look) && ForegroundWindow() == front) {
-        BringGameForward(game);
-        lastFront = game;
-      }
+    // The look just taken is the last check before the focus change; a
+    // switch since the foreground was read is the user's, and the next pass
+    // records it.
+    if (UserAway(look) && IsWindowFound(game) && !IsForeground(game) && ForegroundWindow() == front) {
+      BringGameForward(game);
+      lastFront = game;
     }
-    for (int32_t order = 0; order < kPromptCount; ++order) {
-      const char* picture = nullptr;
-      const Prompt prompt = PromptOf(order, picture);
-      if (!PromptShown(state, prompt, picture)) continue;
-      // The prompt may go (the user closed it or clicked it) or the hold
-      // watcher may step in while the mouse settles: the key goes only to
-      // the prompt still shown after the wait.
-      if (MouseQuietWhileOn(window, toggle, lastLookMs) && PromptShown(state, prompt, picture) &&
-          state.autoStartHold.load() == 0) {
-        BringGameForward(state.gameWindow.load());
-        SendKey(prompt.key);
-        PreciseWaitWhileOn(prompt.pauseMs, window, toggle);
-      }
-      break;
-    }
+    if (!AnswerFirstPrompt(window, toggle, lastFront)) PreciseWaitWhileOn(kNothingFoundPauseMs, window, toggle);
   }
 }
 

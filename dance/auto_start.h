@@ -4,8 +4,10 @@
 // and answer the first lobby prompt found: the close mark with Enter (then
 // 2000 ms), the ready prompt with F5 (then 1000 ms), the start prompt with
 // F5. Before a key the loop waits until the mouse has been quiet for a
-// moment, looks for the prompt again, and presses only when it is still
-// shown and the hold flag is clear, bringing the game forward first.
+// moment after its last release, looks for the prompt again, and presses
+// only when it is still shown, the hold flag is clear and no button was
+// touched since the mouse settled, bringing the game forward first. A pass
+// that found no prompt pauses briefly before the next.
 #pragma once
 
 #include <cstdint>

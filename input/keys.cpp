@@ -2,6 +2,7 @@
 
 #include "input/wait.h"
 #include "platform/runtime.h"
+#include "platform/user_input_state.h"
 #include "platform/win32_types.h"
 
 namespace velmora {
@@ -11,12 +12,14 @@ uint32_t MapVirtualKey(int32_t virtualKey, uint32_t mapType) {
   return static_cast<uint32_t>(rt::Dll(kDllMapVirtualKeyA, static_cast<uint32_t>(virtualKey), mapType));
 }
 
-// The zeroed event record of one key: its virtual key and scan code.
+// The event record of one key: its virtual key and scan code, and the tag
+// that keeps the program's own keys out of its record of the user's input.
 win32::Input KeyRecord(int32_t virtualKey) {
   win32::Input input{};
   input.type = win32::kInputKeyboard;
   input.ki.wVk = static_cast<uint16_t>(virtualKey);
   input.ki.wScan = static_cast<uint16_t>(MapVirtualKey(virtualKey, win32::kMapVkToVsc));
+  input.ki.dwExtraInfo = kOwnInputTag;
   return input;
 }
 

@@ -11,6 +11,7 @@
 #include "runtime/files.h"
 #include "runtime/foreground.h"
 #include "runtime/heap.h"
+#include "runtime/input_hooks.h"
 #include "runtime/messages.h"
 #include "runtime/plugin_registration.h"
 #include "runtime/shutdown.h"
@@ -56,6 +57,12 @@ int64_t RunCoreCommand(int32_t command, const ArgList& args) {
     case kCoreRegisterPlugin: return Truth(StartPluginRegistration());
     case kCorePictureFolder: return Address(NewText(PictureFolder(), AllocateZeroed));
     case kCoreForegroundWindow: return ForegroundWindow();
+    case kCoreUserInput: {
+      auto* state = static_cast<UserInputState*>(args.Pointer(0));
+      if (state == nullptr) ReportRuntimeError(kErrorBadArgument);
+      ReadUserInput(*state);
+      return Truth((state->flags & kInputFromHooks) != 0);
+    }
     default: ReportRuntimeError(kErrorUnknownCommand);
   }
 }

@@ -8,11 +8,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <span>
 #include <vector>
 
 #include "image/form.h"
 #include "runtime/picture_folder_choice.h"
+#include "runtime/user_input_record.h"
 
 namespace velmora::runtime {
 
@@ -28,6 +30,8 @@ struct RuntimeState {
   std::atomic<uintptr_t> endRoutine{0};  // registered by service 3
   std::atomic<DWORD> endingThread{0};    // the thread ending the program, 0 before
   KeptPictureFolder pictureFolder;       // chosen once per program
+  UserInputRecord userInput;             // stamped by the input hooks' thread
+  std::once_flag inputHooksStarted;
 };
 
 RuntimeState& State();

@@ -86,11 +86,9 @@ struct Globals {
   // in an unused slot.
   std::atomic<uint32_t> givenUpTurns[kGivenUpTurnSlots];
   std::atomic<int32_t> ending;  // 1 once program end has begun: toggle actions do nothing
-  // The user's latest use of a mouse button and of a typing key, as any
-  // loop's look saw it (input/user_input.h); one record for the program.
-  std::atomic<uint64_t> mouseUsedAt;
-  std::atomic<uint64_t> keyUsedAt;
-  std::atomic<uint64_t> windowSwitchedAt;  // the foreground moved to a window other than the game
+  // The latest switch of the foreground to a window other than the game that
+  // a loop saw (input/user_input.h); one record for the program.
+  std::atomic<uint64_t> windowSwitchedAt;
   ModeState home;
   ModeState cafe;
 };

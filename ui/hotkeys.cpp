@@ -15,8 +15,6 @@
 // up. Lateness is judged from the polls' own tick counts.
 #include "ui/hotkeys.h"
 
-#include "input/user_input.h"
-
 #include "platform/key_codes.h"
 #include "platform/list.h"
 #include "ui/ordered_actions.h"
@@ -134,14 +132,10 @@ extern "C" void VELMORA_CALLBACK PollHotkeys(void*, uint32_t, uintptr_t, uint32_
   // Every wanted key first, each once and in key order, so all records
   // judge the same moment (a second query would clear a key's pressed bit).
   int16_t snapshot[kKeyCount] = {};
-  bool keyUsed = false;
   for (int32_t key = 1; key < kKeyCount; ++key) {
     // GetAsyncKeyState returns a SHORT: only the low 16 bits of the word count.
     if (wanted[key]) snapshot[key] = static_cast<int16_t>(rt::Dll(kDllGetAsyncKeyState, key));
-    keyUsed = keyUsed || snapshot[key] != 0;
   }
-  // The user at the keyboard: F3's loop leaves the foreground alone meanwhile.
-  if (keyUsed) RecordKeyUse();
   const auto nowMs = static_cast<uint32_t>(rt::Core(kCoreTickCount));
   const int32_t period = globals.hotkeyPeriodMs > 0 ? globals.hotkeyPeriodMs : kDefaultHotkeyPeriodMs;
   const bool late = globals.hotkeyPolledOnce != 0 &&

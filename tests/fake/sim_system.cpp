@@ -68,7 +68,10 @@ uint32_t UsCharacter(uint32_t vk) {
   return 0;
 }
 
-System::System(fake::Runtime& runtime) { Install(runtime); }
+System::System(fake::Runtime& runtime) {
+  userInput_.SetFromHooks(true);
+  Install(runtime);
+}
 
 void System::Install(fake::Runtime& runtime) {
   auto on = [&](DllCommand command, auto function) {
@@ -149,6 +152,11 @@ void System::Install(fake::Runtime& runtime) {
                    static_cast<uint32_t>(a[4]));
   });
 
+  runtime.SetCore(kCoreUserInput, [this](std::span<const Arg> args) -> int64_t {
+    auto* state = static_cast<UserInputState*>(const_cast<void*>(fake::PointerOf(args[0])));
+    userInput_.Read(*state, static_cast<uint32_t>(NowMs()));
+    return (state->flags & kInputFromHooks) != 0 ? 1 : 0;
+  });
   runtime.SetCore(kCoreForegroundWindow, [this](std::span<const Arg>) -> int64_t { return Foreground(); });
   runtime.SetCore(kCoreTickCount, [this](std::span<const Arg>) -> int64_t { return static_cast<int32_t>(NowMs()); });
   runtime.SetCore(kCorePumpMessages, [this](std::span<const Arg>) -> int64_t {
@@ -447,6 +455,7 @@ intptr_t System::SendInput(uint32_t count, const win32::Input* inputs, int32_t s
                            input.ki.dwExtraInfo, now_};
       keys_.push_back(event);
       PressOrRelease(event.vk, event.down());
+      PassHooks(event.vk, event.down(), event.extraInfo);
       sent.push_back(event);
     }
   }
@@ -469,6 +478,21 @@ bool System::KeyDown(int vk) const {
 void System::SetKeyDown(int vk, bool down) {
   std::lock_guard lock(mutex_);
   PressOrRelease(vk, down);
+  PassHooks(vk, down, 0);
+}
+
+void System::PassHooks(int vk, bool down, uintptr_t extraInfo) {
+  const auto nowMs = static_cast<uint32_t>(now_ / 10000);
+  uint32_t button = 0;
+  switch (vk) {
+    case 0x01: button = kButtonLeft; break;
+    case 0x02: button = kButtonRight; break;
+    case 0x04: button = kButtonMiddle; break;
+    case 0x05: button = kButtonX1; break;
+    case 0x06: button = kButtonX2; break;
+    default: userInput_.OnKey(extraInfo, nowMs); return;
+  }
+  userInput_.OnButton(button, down, extraInfo, nowMs);
 }
 
 void System::PressOrRelease(int vk, bool down) {

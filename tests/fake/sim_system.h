@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/win32_types.h"
+#include "runtime/user_input_record.h"
 #include "tests/fake/fake_runtime.h"
 
 namespace velmora::sim {
@@ -113,8 +114,13 @@ class System {
   std::vector<KeyEvent> Keys() const;
   // GetAsyncKeyState answers 0x8000 while a key is down, plus 1 when it
   // went down since the previous query of that key (a query clears it).
+  // Every key and button event, the user's and SendInput's, also passes the
+  // input hooks, which stamp the runtime's record of the user's input
+  // (core command kCoreUserInput) and leave the program's tagged keys out.
   bool KeyDown(int vk) const;
-  void SetKeyDown(int vk, bool down);  // as the user holding a key
+  // As the user pressing or releasing a key or a mouse button (VK_LBUTTON,
+  // VK_RBUTTON, VK_MBUTTON, VK_XBUTTON1, VK_XBUTTON2).
+  void SetKeyDown(int vk, bool down);
   // Runs after each event SendInput inserts (to turn a switch off after N).
   std::function<void(const KeyEvent&)> afterKey;
 
@@ -176,6 +182,7 @@ class System {
   intptr_t MapVirtualKey(uint32_t code, uint32_t type);
   intptr_t AsyncKeyState(int vk);
   void PressOrRelease(int vk, bool down);
+  void PassHooks(int vk, bool down, uintptr_t extraInfo);
   intptr_t SendInput(uint32_t count, const win32::Input* inputs, int32_t size);
   intptr_t SetTimer(intptr_t handle, const int64_t* due, int32_t period);
   intptr_t MsgWait(uint32_t count, const intptr_t* handles, uint32_t timeout, uint32_t mask);
@@ -195,6 +202,7 @@ class System {
   std::vector<KeyEvent> keys_;
   std::set<int> keysDown_;
   std::set<int> pressedSinceQuery_;
+  runtime::UserInputRecord userInput_;
   int64_t now_ = 0;
   std::multimap<int64_t, std::function<void()>> actions_;
   std::map<intptr_t, Snapshot> snapshots_;

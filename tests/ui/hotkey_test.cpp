@@ -279,20 +279,6 @@ TEST_F(HotkeyTest, ASecondRegistrationOfTheSameKeyOnlyReplacesTheAction) {
   for (int32_t i = 0; i < Table().count; ++i) EXPECT_EQ(Table().items[i].id, kFirstHotkeyId + i);
 }
 
-// A hotkey or modifier the poll sees in use counts as the user at the
-// keyboard in the program's record (F3's loop then leaves the foreground
-// alone); a poll with every key up records nothing.
-TEST_F(HotkeyTest, AKeyThePollSeesInUseIsRecordedAsAKeyUse) {
-  RegisterHotkey(&FirstAction, kF3, 0, 0, 0);
-  Tick({});
-  EXPECT_EQ(globals.keyUsedAt.load(), 0u);
-  Tick({{kShift, kDown}});
-  EXPECT_NE(globals.keyUsedAt.load(), 0u);
-  globals.keyUsedAt.store(0);
-  Tick({{kF3, kDown}});
-  EXPECT_NE(globals.keyUsedAt.load(), 0u);
-}
-
 TEST_F(HotkeyTest, ReplacingTheActionKeepsTheStateOfAPressInProgress) {
   RegisterHotkey(&FirstAction, kF10, 0, 0, 0);
   EXPECT_EQ(Tick({{kF10, kDown}}), 1u);
