@@ -49,6 +49,11 @@ class AutoStartTest : public DanceTest {
     EXPECT_LE(presses[0].second, latestMs);
   }
 
+  void Click(int button) {
+    system.SetKeyDown(button, true);
+    system.SetKeyDown(button, false);
+  }
+
   ModeWindow home = WindowOf(Mode::Home);
   std::set<std::string> visible;  // the prompts on screen, by picture name
 };
@@ -62,16 +67,15 @@ struct PromptCase {
 };
 
 // A pass: a look, then up to three 5 ms searches. Another program is in
-// front at first: a fresh look 60 ms after the pass's look brings the game
-// forward. A prompt found waits for a fresh look (60 ms after the previous
-// one) and is searched once more before its key; a press is down, 50 ms,
-// up, 50 ms.
+// front at first and the user has not touched mouse or keys: the game comes
+// forward at once. A prompt found is searched once more before its key; a
+// press is down, 50 ms, up, 50 ms.
 const PromptCase kPrompts[] = {
-    {"close mark wins, then 2000 ms", {"8.bmp", "6.bmp", "5.bmp"}, 2500, {{kReturn, 125}, {kReturn, 2290}}},
-    {"ready wins over start, then 1000 ms", {"6.bmp", "5.bmp"}, 1500, {{kF5, 125}, {kF5, 1290}}},
-    {"start alone, next pass at once", {"5.bmp"}, 300, {{kF5, 125}, {kF5, 290}}},
+    {"close mark wins, then 2000 ms", {"8.bmp", "6.bmp", "5.bmp"}, 2500, {{kReturn, 10}, {kReturn, 2120}}},
+    {"ready wins over start, then 1000 ms", {"6.bmp", "5.bmp"}, 1500, {{kF5, 15}, {kF5, 1130}}},
+    {"start alone, next pass at once", {"5.bmp"}, 300, {{kF5, 20}, {kF5, 140}, {kF5, 260}}},
     {"nothing on screen", {}, 300, {}},
-    {"off during the close mark's pause", {"8.bmp"}, 1000, {{kReturn, 125}}},
+    {"off during the close mark's pause", {"8.bmp"}, 1000, {{kReturn, 10}}},
 };
 
 class AutoStartPromptTest : public AutoStartTest, public ::testing::WithParamInterface<PromptCase> {};
@@ -108,7 +112,7 @@ TEST_F(AutoStartTest, SearchesEachPromptInItsOwnRectangleWithFixedSettings) {
 }
 
 TEST_F(AutoStartTest, EachSearchReadsTheCornerAfresh) {
-  system.At(63, [this] { StoreRect(*home.state.gameRect, -300, 20, 500, 620); });  // during the first search
+  system.At(3, [this] { StoreRect(*home.state.gameRect, -300, 20, 500, 620); });  // during the first search
   SwitchOffAt(100, home, home.ids.autoStartToggle);
   AutoReadyStartLoop(home);
   const auto finds = automation.Finds();
@@ -140,8 +144,7 @@ TEST_F(AutoStartTest, ReleasedFromTheHoldItAnswersAtOnce) {
   ASSERT_FALSE(presses.empty());
   EXPECT_EQ(presses.front().first, kF5);
   EXPECT_GE(presses.front().second, 300);
-  EXPECT_LE(presses.front().second, 300 + 10 + 60 + 15 + 60 + 5)
-      << "within one held recheck, two fresh looks and four searches";
+  EXPECT_LE(presses.front().second, 300 + 10 + 15 + 5) << "within one held recheck and four searches";
 }
 
 TEST_F(AutoStartTest, WithoutTheGameItGoesOnLookingAndPressesNothing) {
@@ -149,7 +152,7 @@ TEST_F(AutoStartTest, WithoutTheGameItGoesOnLookingAndPressesNothing) {
   globals.home.gameWindow = -1;
   SwitchOffAt(200, home, home.ids.autoStartToggle);
   AutoReadyStartLoop(home);
-  EXPECT_GE(automation.Finds().size(), 30u);
+  EXPECT_GE(automation.Finds().size(), 3u * (200 / (15 + 50))) << "a pass: three searches and a 50 ms pause";
   EXPECT_TRUE(system.Keys().empty());
 }
 
@@ -170,10 +173,7 @@ TEST_F(AutoStartTest, AfterAClickInTheProgramItFocusesTheGameOnlyForAKeyUntilThe
   system.AddProcess({.id = 5, .name = "Velmora.exe"});
   const int32_t modeWindow = system.AddWindow({.processId = 5, .className = "HomeWindow"});
   system.MakeForeground(modeWindow);
-  system.At(50, [this] {
-    system.SetKeyDown(0x01, true);
-    system.SetKeyDown(0x01, false);
-  });
+  Click(0x01);
   system.At(200, [this] { visible = {"6.bmp"}; });  // the key, then 1000 ms
   system.At(400, [this, modeWindow] {
     visible = {};
@@ -184,12 +184,13 @@ TEST_F(AutoStartTest, AfterAClickInTheProgramItFocusesTheGameOnlyForAKeyUntilThe
     if (key.down()) frontAtKeyDown.push_back(system.Foreground());
   };
   int32_t frontBeforeAway = 0;
-  system.At(1049, [&] { frontBeforeAway = system.Foreground(); });
-  SwitchOffAt(1500, home, home.ids.autoStartToggle);
+  system.At(1399, [&] { frontBeforeAway = system.Foreground(); });
+  SwitchOffAt(2500, home, home.ids.autoStartToggle);
   AutoReadyStartLoop(home);
-  ExpectOneF5Between(200, 200 + 15 + 60 + 5 + 5);  // a pass of three searches, a fresh look, the second search
+  // Within a pass of three searches and its pause, then the second search.
+  ExpectOneF5Between(200, 200 + 65 + 10 + 5);
   EXPECT_EQ(frontAtKeyDown, std::vector<int32_t>{game});
-  EXPECT_EQ(frontBeforeAway, modeWindow) << "a second after the click the helper is still in front";
+  EXPECT_EQ(frontBeforeAway, modeWindow) << "a second after the switch back the helper is still in front";
   EXPECT_EQ(system.Foreground(), game) << "the game is back once the user has left the helper alone";
   EXPECT_EQ(runtime.DllCalls(kDllSetForegroundWindow).size(), 2u) << "for the key, then once the user is away";
 }
@@ -207,15 +208,15 @@ struct AwayCase {
   friend void PrintTo(const AwayCase& c, std::ostream* out) { *out << c.name; }
 };
 
-// A pass without a prompt is a look and three 5 ms searches; the focus
-// change follows a fresh look 60 ms after the pass's look.
+// A pass without a prompt is a look, three 5 ms searches and a 50 ms pause;
+// the focus change comes at the first pass's look a second after the last
+// use (for a held button, its release).
 const AwayCase kAwayCases[] = {
-    {"helper in front, the click only", true, {}, 0, 0, 1000, 1000 + 15 + 60},
-    {"another program in front, the click only", false, {}, 0, 0, 1000, 1000 + 15 + 60},
-    {"typing in the delay field", true, {400, 700}, 0, 0, 1700, 1700 + 30 + 60},
-    // The last look that saw the button held came up to a pass before the release.
-    {"a button held for two seconds", true, {}, 500, 2500, 3500 - 15, 3500 + 30 + 60},
-    {"another program in front, a button held", false, {}, 500, 2500, 3500 - 15, 3500 + 30 + 60},
+    {"helper in front, the click only", true, {}, 0, 0, 1000, 1000 + 65},
+    {"another program in front, the click only", false, {}, 0, 0, 1000, 1000 + 65},
+    {"typing in the delay field", true, {400, 700}, 0, 0, 1700, 1700 + 65},
+    {"a button held for two seconds", true, {}, 500, 2500, 3500, 3500 + 65},
+    {"another program in front, a button held", false, {}, 500, 2500, 3500, 3500 + 65},
 };
 
 class AutoStartAwayTest : public AutoStartTest, public ::testing::WithParamInterface<AwayCase> {};
@@ -292,13 +293,13 @@ TEST_F(AutoStartTest, ACaptionUnderTheModeWindowIsAnsweredOnceTheGameComesBack) 
   SwitchOffAt(3000, home, home.ids.autoStartToggle);
   AutoReadyStartLoop(home);
   // Covered until the game comes back a second after the click.
-  ExpectOneF5Between(1000, 1000 + 15 + 60 + 15 + 60 + 5);
+  ExpectOneF5Between(1000, 1000 + 65 + 15 + 5);
   EXPECT_EQ(frontAtKey, game);
 }
 
-// The user moves the foreground to another window with a click the key
-// state never shows (a system may report another thread's click late): the
-// switch itself counts as a use, and the game comes back a second later.
+// The user moves the foreground to another window with a click the hooks
+// never see (on another desktop, say): the switch itself counts as a use,
+// and the game comes back a second later.
 TEST_F(AutoStartTest, ASwitchToAnotherWindowCountsAsAUse) {
   system.MakeForeground(game);
   system.AddProcess({.id = 5, .name = "Velmora.exe"});
@@ -315,10 +316,9 @@ TEST_F(AutoStartTest, ASwitchToAnotherWindowCountsAsAUse) {
 }
 
 // The user's mouse button goes down and up while a prompt waits for its key.
-// The key state reads "up" before the window under the click has handled
-// the release, so the key (and its focus change) waits until 100 ms after
-// the release. Looks that decide come 60 ms apart, so a use is seen up to
-// 60 ms late: the record must show 160 ms of quiet.
+// The hooks see the release before the window under the click has handled
+// it, so the key (and its focus change) waits until 100 ms after the
+// release, then searches once more.
 struct MouseCase {
   const char* name;
   int64_t downMs, upMs, promptMs;
@@ -327,20 +327,21 @@ struct MouseCase {
 };
 
 const MouseCase kMouseCases[] = {
-    // Held from the start: the last look that saw it held came up to 60 ms
-    // before the release; then the prompt's second search.
-    {"held, released at 300", 0, 300, 0, 300 + 100, 300 + 160 + 60 + 5},
-    // Down and up between two looks: only the "pressed since" bit shows it.
-    {"a whole click between two looks", 198, 199, 200, 199 + 100, 199 + 15 + 160 + 60 + 10},
-    // No click: the key goes after a fresh look and the second search.
-    {"no click", 2000, 2001, 200, 200, 200 + 15 + 60 + 5 + 5},
+    {"held from the start, released at 300", 0, 300, 0, 300 + 100 + 5, 300 + 100 + 5 + 5},
+    {"a whole click between two looks", 198, 199, 200, 199 + 100 + 5, 199 + 100 + 5 + 5},
+    // No click: the key goes after the next pass's search and the second search.
+    {"no click", 2000, 2001, 200, 200, 200 + 65 + 15},
 };
 
 class AutoStartMouseTest : public AutoStartTest, public ::testing::WithParamInterface<MouseCase> {};
 
 TEST_P(AutoStartMouseTest, TheKeyAndTheFocusWaitUntilTheMouseHasBeenQuietAfterAClick) {
   const MouseCase& c = GetParam();
-  system.At(c.downMs, [this] { system.SetKeyDown(0x01, true); });
+  if (c.downMs == 0) {
+    system.SetKeyDown(0x01, true);  // before the loop's first look
+  } else {
+    system.At(c.downMs, [this] { system.SetKeyDown(0x01, true); });
+  }
   system.At(c.upMs, [this] { system.SetKeyDown(0x01, false); });
   system.At(c.promptMs, [this] { visible = {"6.bmp"}; });
   SwitchOffAt(800, home, home.ids.autoStartToggle);
@@ -355,8 +356,8 @@ INSTANTIATE_TEST_SUITE_P(Clicks, AutoStartMouseTest, ::testing::ValuesIn(kMouseC
 // Looks that come late (a slow screen capture: each search costing up to
 // 150 ms, so a pass without a prompt takes three times that) move the key and
 // the focus change later, never earlier: the key still waits for 100 ms of
-// quiet after a click seen only through its "pressed since" bit, and the
-// game still comes back no sooner than a second after the last use.
+// quiet after a click between two looks, and the game still comes back no
+// sooner than a second after the last use.
 class AutoStartSlowLookTest : public AutoStartTest, public ::testing::WithParamInterface<int32_t> {};
 
 TEST_P(AutoStartSlowLookTest, AClickBetweenTwoLooksStillHoldsTheKeyForTheQuietTime) {
@@ -365,9 +366,9 @@ TEST_P(AutoStartSlowLookTest, AClickBetweenTwoLooksStillHoldsTheKeyForTheQuietTi
   system.At(198, [this] { system.SetKeyDown(0x01, true); });
   system.At(199, [this] { system.SetKeyDown(0x01, false); });
   system.At(200, [this] { visible = {"6.bmp"}; });
-  // Seen at the next pass's look, then the quiet wait's fresh looks and the
+  // Found within a pass and two searches, then the quiet time and the
   // prompt's second search.
-  const int64_t latestMs = 199 + 6 * searchMs + 160 + 60 + 10;
+  const int64_t latestMs = 200 + (3 * searchMs + 50) + 2 * searchMs + 100 + searchMs;
   SwitchOffAt(latestMs + 100, home, home.ids.autoStartToggle);
   AutoReadyStartLoop(home);
   ExpectOneF5Between(199 + 100, latestMs);
@@ -380,7 +381,7 @@ TEST_P(AutoStartSlowLookTest, TheGameComesBackASecondAfterTheClickAndNoSooner) {
   const int32_t front = system.Foreground();
   system.SetKeyDown(0x01, true);
   system.SetKeyDown(0x01, false);
-  const int64_t latestMs = 1000 + 3 * searchMs + 60 + 5;
+  const int64_t latestMs = 1000 + 3 * searchMs + 50;
   int32_t frontBefore = 0, frontAfter = 0;
   system.At(999, [&] { frontBefore = system.Foreground(); });
   system.At(latestMs, [&] { frontAfter = system.Foreground(); });
@@ -438,10 +439,10 @@ TEST_P(AutoStartSettleTest, NoKeyForAPromptThatLeftOrWhileHeld) {
 
 INSTANTIATE_TEST_SUITE_P(Settle, AutoStartSettleTest, ::testing::ValuesIn(kSettleCases));
 
-// Both windows' F3 loops look at the mouse. A whole click falls between this
-// loop's looks, and the other window's loop takes its "pressed since" bit: the
-// shared record still holds this loop's key until the mouse has been quiet
-// for 100 ms after the click.
+// Both windows' F3 loops read the one record. A whole click falls between
+// this loop's looks and the other window's loop looks right after it: this
+// loop's key still waits until the mouse has been quiet for 100 ms after
+// the click.
 TEST_F(AutoStartTest, AClickSeenOnlyByTheOtherWindowsLoopStillHoldsTheKey) {
   system.At(199, [this] {
     system.SetKeyDown(0x01, true);
@@ -452,7 +453,92 @@ TEST_F(AutoStartTest, AClickSeenOnlyByTheOtherWindowsLoopStillHoldsTheKey) {
   system.At(200, [this] { visible = {"6.bmp"}; });
   SwitchOffAt(800, home, home.ids.autoStartToggle);
   AutoReadyStartLoop(home);
-  ExpectOneF5Between(199 + 100, 199 + 15 + 160 + 60 + 5);
+  ExpectOneF5Between(199 + 100, 199 + 100 + 5 + 5);
+}
+
+// The user presses a button in another window while the prompt is searched
+// again before its key: the click is theirs. No focus change and no key
+// while the button is held; the key waits for quiet after the release and a
+// search after that.
+TEST_F(AutoStartTest, AButtonPressedDuringThePromptsSecondSearchHoldsTheKeyAndTheFocus) {
+  automation.findCostMs = 80;
+  Click(0x01);  // the user is at the mouse: the game is not brought forward at once
+  visible = {"6.bmp"};
+  // The pass searches 8.bmp (0-80) and finds 6.bmp (80-160); quiet at 160;
+  // the second search runs 160-240.
+  system.At(200, [this] { system.SetKeyDown(0x01, true); });
+  system.At(500, [this] { system.SetKeyDown(0x01, false); });
+  const int32_t notepad = system.Foreground();
+  std::vector<int32_t> frontUntilQuiet;
+  for (int64_t at = 0; at < 500 + 100; at += 10) {
+    system.At(at, [&] { frontUntilQuiet.push_back(system.Foreground()); });
+  }
+  SwitchOffAt(1100, home, home.ids.autoStartToggle);
+  AutoReadyStartLoop(home);
+  ExpectOneF5Between(500 + 100 + 80, 500 + 100 + 80 + 10);
+  EXPECT_EQ(frontUntilQuiet, std::vector<int32_t>(frontUntilQuiet.size(), notepad))
+      << "no focus change while held or before the quiet time";
+  EXPECT_EQ(system.Foreground(), game);
+}
+
+// The button comes up 1 ms before the quiet wait's first look, with searches
+// of any cost: the key goes no sooner than 100 ms after the release.
+class AutoStartReleaseTest : public AutoStartTest, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(AutoStartReleaseTest, QuietIsCountedFromTheRelease) {
+  const int32_t searchMs = GetParam();
+  automation.findCostMs = searchMs;
+  visible = {"6.bmp"};
+  system.SetKeyDown(0x01, true);
+  const int64_t releaseMs = 2 * searchMs - 1;  // the first two searches end at 2 × searchMs
+  system.At(releaseMs, [this] { system.SetKeyDown(0x01, false); });
+  SwitchOffAt(releaseMs + 100 + searchMs + 50, home, home.ids.autoStartToggle);
+  AutoReadyStartLoop(home);
+  ExpectOneF5Between(releaseMs + 100, releaseMs + 100 + searchMs + 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(SearchCosts, AutoStartReleaseTest, ::testing::Values(55, 80, 100));
+
+// The prompt's key brought the game forward; the user switches back to the
+// helper with a click the hooks never saw (another desktop, a system that
+// reports it late). The loop knows it moved the foreground itself, so the
+// switch counts as a use and the game stays behind for a second after it.
+TEST_F(AutoStartTest, ASwitchBackAfterAPromptsKeyKeepsTheGameBehindForASecond) {
+  system.AddProcess({.id = 5, .name = "Velmora.exe"});
+  const int32_t modeWindow = system.AddWindow({.processId = 5, .className = "HomeWindow"});
+  system.MakeForeground(modeWindow);
+  Click(0x01);  // F3's own button, just now
+  visible = {"5.bmp"};
+  system.afterKey = [this](const sim::KeyEvent& key) {
+    if (key.down()) visible.clear();  // the game starts
+  };
+  int32_t frontBeforeSwitch = 0;
+  system.At(299, [&] { frontBeforeSwitch = system.Foreground(); });
+  system.At(300, [&] { system.MakeForeground(modeWindow); });
+  std::vector<int32_t> frontForASecond;
+  for (int64_t at = 310; at < 300 + 1000; at += 10) {
+    system.At(at, [&] { frontForASecond.push_back(system.Foreground()); });
+  }
+  SwitchOffAt(1600, home, home.ids.autoStartToggle);
+  AutoReadyStartLoop(home);
+  ASSERT_EQ(Presses().size(), 1u);
+  EXPECT_EQ(frontBeforeSwitch, game) << "the key brought the game forward";
+  EXPECT_EQ(frontForASecond, std::vector<int32_t>(frontForASecond.size(), modeWindow));
+  EXPECT_EQ(system.Foreground(), game) << "back once the user has left the helper alone";
+  EXPECT_EQ(runtime.DllCalls(kDllSetForegroundWindow).size(), 2u);
+}
+
+// Waiting for a prompt, the loop pauses between passes: it neither spins nor
+// reads any key's state.
+TEST_F(AutoStartTest, WaitingForAPromptItPausesBetweenPassesAndReadsNoKeyState) {
+  system.MakeForeground(game);
+  SwitchOffAt(1000, home, home.ids.autoStartToggle);
+  AutoReadyStartLoop(home);
+  const size_t finds = automation.Finds().size();
+  // A pass: three 5 ms searches, then the pause.
+  EXPECT_GE(finds, 3u * (1000 / (15 + 50)));
+  EXPECT_LE(finds, 3u * (1000 / (15 + 50) + 1));
+  EXPECT_TRUE(runtime.DllCalls(kDllGetAsyncKeyState).empty());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/user_input_state.h"
 #include "platform/win32_types.h"
 #include "tests/fake/sim_system.h"
 
@@ -64,6 +65,14 @@ LiveSystem::LiveSystem(Runtime& runtime) {
   });
   runtime.SetCore(kCoreTickCount, [this](std::span<const Arg>) -> int64_t { return static_cast<int32_t>(NowMs()); });
   runtime.SetCore(kCorePumpMessages, [](std::span<const Arg>) -> int64_t { return 0; });
+  // Nobody at the mouse or the keyboard.
+  runtime.SetCore(kCoreUserInput, [this](std::span<const Arg> a) -> int64_t {
+    auto* state = static_cast<UserInputState*>(const_cast<void*>(PointerOf(a[0])));
+    *state = UserInputState{};
+    state->nowMs = static_cast<uint32_t>(NowMs());
+    state->flags = kInputFromHooks;
+    return 1;
+  });
   runtime.SetCore(kCorePause, [](std::span<const Arg> a) -> int64_t {
     std::this_thread::sleep_for(std::chrono::milliseconds(std::max<int32_t>(0, static_cast<int32_t>(a[0].value))));
     return 0;
