@@ -499,27 +499,28 @@ TEST_P(AutoStartReleaseTest, QuietIsCountedFromTheRelease) {
 
 INSTANTIATE_TEST_SUITE_P(SearchCosts, AutoStartReleaseTest, ::testing::Values(55, 80, 100));
 
-// The prompt's key brought the game forward; the user switches back to the
-// helper with a click the hooks never saw (another desktop, a system that
-// reports it late). The loop knows it moved the foreground itself, so the
-// switch counts as a use and the game stays behind for a second after it.
+// The ready prompt's key brought the game forward; during the pause after
+// it the user switches back to the helper with a click the hooks never saw
+// (another desktop, a system that reports it late). The loop knows it moved
+// the foreground itself, so the switch counts as a use and the game stays
+// behind for a second after it.
 TEST_F(AutoStartTest, ASwitchBackAfterAPromptsKeyKeepsTheGameBehindForASecond) {
   system.AddProcess({.id = 5, .name = "Velmora.exe"});
   const int32_t modeWindow = system.AddWindow({.processId = 5, .className = "HomeWindow"});
   system.MakeForeground(modeWindow);
   Click(0x01);  // F3's own button, just now
-  visible = {"5.bmp"};
+  visible = {"6.bmp"};
   system.afterKey = [this](const sim::KeyEvent& key) {
-    if (key.down()) visible.clear();  // the game starts
+    if (key.down()) visible.clear();  // the player is ready
   };
   int32_t frontBeforeSwitch = 0;
-  system.At(299, [&] { frontBeforeSwitch = system.Foreground(); });
-  system.At(300, [&] { system.MakeForeground(modeWindow); });
+  system.At(999, [&] { frontBeforeSwitch = system.Foreground(); });
+  system.At(1000, [&] { system.MakeForeground(modeWindow); });  // late in the pause
   std::vector<int32_t> frontForASecond;
-  for (int64_t at = 310; at < 300 + 1000; at += 10) {
+  for (int64_t at = 1010; at < 1000 + 1000; at += 10) {
     system.At(at, [&] { frontForASecond.push_back(system.Foreground()); });
   }
-  SwitchOffAt(1600, home, home.ids.autoStartToggle);
+  SwitchOffAt(3300, home, home.ids.autoStartToggle);
   AutoReadyStartLoop(home);
   ASSERT_EQ(Presses().size(), 1u);
   EXPECT_EQ(frontBeforeSwitch, game) << "the key brought the game forward";
