@@ -42,3 +42,5 @@ set(VELMORA_FAKE_SOURCES "")
 foreach(file fake_runtime sim_system fake_automation fake_files live_system)
   list(APPEND VELMORA_FAKE_SOURCES ${CMAKE_SOURCE_DIR}/tests/fake/${file}.cpp)
 endforeach()
+# The simulated system's input hooks stamp the runtime's own record.
+list(APPEND VELMORA_FAKE_SOURCES ${CMAKE_SOURCE_DIR}/runtime/user_input_record.cpp)
