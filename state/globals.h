@@ -70,12 +70,6 @@ struct ModeState {
 
 struct Globals {
   List<HotkeyRecord>* hotkeyTable;
-  // The hotkey poll's timer period, and the tick count of its latest poll
-  // (polledOnce 0 before the first); read and written by the
-  // user-interface thread only.
-  int32_t hotkeyPeriodMs;
-  uint32_t hotkeyPolledMs;
-  int32_t hotkeyPolledOnce;
   std::atomic<uint32_t> toggleLockOwner;  // thread id running a toggle action; 0 when none
   // Turns of the click and hotkey actions: drawn when an action is started,
   // counted when it has run; the actions run in turn order.

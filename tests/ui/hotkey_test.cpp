@@ -462,56 +462,93 @@ TEST(HotkeyTimingTest, PressesFireOnceWithExactlyTheirModifiersAndSecondKey) {
   }
 }
 
-// A held key with the keyboard repeating it, 30 repeats a second after the
-// repeat delay: one firing per hold, whatever the delay, two holds in a row.
+// A hold of `key` from `downMs` for `holdMs`, with the keyboard repeating it
+// 30 times a second once `repeatDelayMs` have passed; each repeat sets the
+// key's "pressed since" bit as a new press would.
+std::vector<KeyChange> HoldWithRepeats(int key, int64_t downMs, int64_t holdMs, int64_t repeatDelayMs) {
+  std::vector<KeyChange> changes = {{downMs, key, true}};
+  for (int64_t repeat = downMs + repeatDelayMs; repeat < downMs + holdMs; repeat += 1000 / 30) {
+    changes.push_back({repeat, key, true});
+  }
+  changes.push_back({downMs + holdMs, key, false});
+  return changes;
+}
+
+// Two holds in a row, the polls on time: one firing per hold whatever the delay.
 TEST(HotkeyTimingTest, AHeldKeyFiresOnceWhateverTheKeyboardRepeatDelay) {
   for (int64_t delayMs : {100, 200, 250, 500}) {
     SCOPED_TRACE(testing::Message() << "repeat delay " << delayMs << " ms");
     TimedWorld world;
     RegisterHotkey(&FirstAction, kF10, 0, 0, 0);
-    std::vector<KeyChange> changes;
-    for (int64_t down : {3, 1007}) {  // two holds of 700 ms
-      changes.push_back({down, kF10, true});
-      for (int64_t repeat = down + delayMs; repeat < down + 700; repeat += 1000 / 30) changes.push_back({repeat, kF10, true});
-      changes.push_back({down + 700, kF10, false});
-    }
+    std::vector<KeyChange> changes = HoldWithRepeats(kF10, 3, 700, delayMs);
+    for (const KeyChange& change : HoldWithRepeats(kF10, 1007, 700, delayMs)) changes.push_back(change);
     EXPECT_EQ(world.Run(changes, 2000), (std::vector<int64_t>{10, 1010}));
   }
 }
 
-// A poll that comes late, 50, 110 or 310 ms after the previous one (late by
-// 40, 100 and 300 ms): a release and a new press between the two count as
-// two presses, whether the key is down again at the late poll or already
-// up; a key held down through the gap, or a short tap, is one.
-TEST(HotkeyTimingTest, APollThatCameLateCountsAReleaseAndANewPressBetweenAsTwo) {
-  struct LateCase {
+// F11 held 600 ms, the keyboard repeating it after 250 ms, and one poll
+// 40 ms late among the repeats: that poll finds the key down with its
+// "pressed since" bit set, as after a release and a new press, and the hold
+// still toggles F11 once.
+TEST(HotkeyTimingTest, F11HeldAcrossALatePollFiresOnce) {
+  TimedWorld world;
+  RegisterHotkey(&FirstAction, kF11, 0, 0, 0);
+  EXPECT_EQ(world.Run(HoldWithRepeats(kF11, 3, 600, 250), 700, {300, 350}), (std::vector<int64_t>{10}));
+}
+
+// One poll late by 0 to 1000 ms, its gap beginning before the keyboard
+// starts repeating, at its first repeats or well into them: a hold fires
+// once whatever the repeat delay and the lateness (the gap may even run
+// past the release), and the next press fires again. A short tap between
+// two polls that saw the key up fires at the second of them, late or not.
+TEST(HotkeyTimingTest, OneFiringPerPressWhateverTheRepeatDelayAndTheLateness) {
+  const int64_t period = kDefaultHotkeyPeriodMs;
+  for (int64_t latenessMs : {0, 10, 20, 40, 100, 300, 1000}) {
+    for (int64_t gapFromMs : {50, 250, 400}) {
+      const std::pair<int64_t, int64_t> gap = {gapFromMs, gapFromMs + period + latenessMs};
+      for (int64_t delayMs : {33, 250, 500, 1000}) {
+        SCOPED_TRACE(testing::Message() << "a poll " << latenessMs << " ms late after the one at " << gapFromMs
+                                        << " ms, repeat delay " << delayMs << " ms");
+        TimedWorld world;
+        RegisterHotkey(&FirstAction, kF11, 0, 0, 0);
+        std::vector<KeyChange> changes = HoldWithRepeats(kF11, 3, 600, delayMs);
+        changes.push_back({1503, kF11, true});
+        changes.push_back({1700, kF11, false});
+        EXPECT_EQ(world.Run(changes, 1800, gap), (std::vector<int64_t>{10, 1510}));
+      }
+      SCOPED_TRACE(testing::Message() << "a tap before a poll " << latenessMs << " ms late after the one at "
+                                      << gapFromMs << " ms");
+      TimedWorld world;
+      RegisterHotkey(&FirstAction, kF11, 0, 0, 0);
+      EXPECT_EQ(world.Run({{gapFromMs + 3, kF11, true}, {gapFromMs + 6, kF11, false}}, gap.second + 100, gap),
+                std::vector<int64_t>{gap.second});
+    }
+  }
+}
+
+// Between two polls that saw the key down, a release and a new press look
+// like a repeat: the "pressed since" bit is the only trace of either. Such a
+// press reads as the same hold, never as a second firing of one hold.
+TEST(HotkeyTimingTest, AReleaseAndPressBetweenTwoPollsThatSawTheKeyDownIsTheSameHold) {
+  struct Case {
     const char* name;
-    std::vector<KeyChange> changes;  // times after the last poll before the gap
-    bool twice;
+    std::vector<KeyChange> changes;  // times after the poll before the gap
   };
-  for (int64_t gapMs : {50, 110, 310}) {
+  for (int64_t gapMs : {10, 50, 110, 310}) {
     const int64_t from = 100, to = from + gapMs;
-    const LateCase cases[] = {
-        {"released and pressed again, down at the late poll", {{5, kF10, false}, {gapMs - 5, kF10, true}}, true},
-        {"released, pressed and released again", {{5, kF10, false}, {gapMs - 8, kF10, true}, {gapMs - 4, kF10, false}},
-         true},
-        {"held through the gap", {}, false},
+    const Case cases[] = {
+        {"released and pressed again, down at the next poll", {{2, kF10, false}, {gapMs - 5, kF10, true}}},
+        {"released, pressed and released again", {{2, kF10, false}, {gapMs - 6, kF10, true}, {gapMs - 3, kF10, false}}},
     };
-    for (const LateCase& c : cases) {
+    for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << "poll " << gapMs << " ms after the previous: " << c.name);
       TimedWorld world;
       RegisterHotkey(&FirstAction, kF10, 0, 0, 0);
       std::vector<KeyChange> changes = {{3, kF10, true}};
       for (KeyChange change : c.changes) changes.push_back({from + change.atMs, change.key, change.down});
       changes.push_back({to + 200, kF10, false});
-      const std::vector<int64_t> expected = c.twice ? std::vector<int64_t>{10, to} : std::vector<int64_t>{10};
-      EXPECT_EQ(world.Run(changes, to + 300, {from, to}), expected);
+      EXPECT_EQ(world.Run(changes, to + 300, {from, to}), std::vector<int64_t>{10});
     }
-    SCOPED_TRACE(testing::Message() << "poll " << gapMs << " ms after the previous: a short tap");
-    TimedWorld world;
-    RegisterHotkey(&FirstAction, kF10, 0, 0, 0);
-    EXPECT_EQ(world.Run({{from + 10, kF10, true}, {from + 14, kF10, false}}, to + 100, {from, to}),
-              std::vector<int64_t>{to});
   }
 }
 
