@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <condition_variable>
 #include <ostream>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -13,6 +15,7 @@
 
 #include "app/lifetime.h"
 #include "platform/key_codes.h"
+#include "platform/win32_types.h"
 #include "ui/hotkeys.h"
 #include "ui/ordered_actions.h"
 #include "state/globals.h"
@@ -171,7 +174,7 @@ TEST_P(HotkeyPollTest, APressFiresOnceWithExactlyItsModifiersAndSecondKey) {
 
 INSTANTIATE_TEST_SUITE_P(Presses, HotkeyPollTest, ::testing::ValuesIn(PollCases()), CaseName<PollCase>);
 
-TEST_F(HotkeyTest, FiringStartsTheActionWithItsIdOnANewThreadAndClosesTheHandleAtOnce) {
+TEST_F(HotkeyTest, FiringStartsTheActionWithItsIdOnANewThreadThatWaitsForTheOneStartedBefore) {
   RegisterHotkey(&FirstAction, kF10, 0, 0, 0);
   RegisterHotkey(&SecondAction, kF11, 0, 0, 0);
   RegisterHotkey(&FirstAction, kF3, 0, 0, 0);
@@ -185,13 +188,26 @@ TEST_F(HotkeyTest, FiringStartsTheActionWithItsIdOnANewThreadAndClosesTheHandleA
     EXPECT_EQ(args[1], 0) << "default stack size";
     EXPECT_EQ(args[4], 0) << "runs at once";
   }
-  EXPECT_EQ(threads.closed, (std::vector<intptr_t>{threads.started[0].handle, threads.started[1].handle}));
-  // Each handle is closed before the next thread is started.
+  const intptr_t first = threads.started[0].handle, second = threads.started[1].handle;
+  EXPECT_EQ(threads.waitedFor, std::vector<intptr_t>{first}) << "the second thread waits for the first";
+  EXPECT_EQ(threads.closed, std::vector<intptr_t>{first}) << "then closes its handle";
+  // One wait that only the thread's end ends: no time-out, no messages.
+  const auto waits = runtime.DllCalls(kDllMsgWaitForMultipleObjects);
+  ASSERT_EQ(waits.size(), 1u);
+  EXPECT_EQ(waits[0][0], 1);
+  EXPECT_EQ(static_cast<uint32_t>(waits[0][3]), win32::kInfinite);
+  EXPECT_EQ(waits[0][4], 0);
   std::vector<std::string> order;
   for (const std::string& line : runtime.Log()) {
-    if (line == "dll CreateThread" || line == "dll CloseHandle") order.push_back(line.substr(4));
+    if (line == "dll CreateThread" || line == "dll MsgWaitForMultipleObjects" || line == "dll CloseHandle") {
+      order.push_back(line.substr(4));
+    }
   }
-  EXPECT_EQ(order, (std::vector<std::string>{"CreateThread", "CloseHandle", "CreateThread", "CloseHandle"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"CreateThread", "CreateThread", "MsgWaitForMultipleObjects", "CloseHandle"}));
+  // The handle of the thread started last is kept for the next action, until
+  // program end closes it.
+  ReleaseActionChain();
+  EXPECT_EQ(threads.closed, (std::vector<intptr_t>{first, second}));
 }
 
 TEST_F(HotkeyTest, AThreadThatCannotStartLosesThePressAndClosesNothing) {
@@ -209,27 +225,38 @@ TEST_F(HotkeyTest, AThreadThatCannotStartLosesThePressAndClosesNothing) {
 // Threads started for actions may begin in any order (a busy machine, a
 // scheduler's choice); the actions still run one at a time in the order they
 // were started. Here the threads begin in the reverse order, each well
-// before the one started ahead of it.
+// before the one started ahead of it; a wait on a thread's handle ends when
+// that thread has returned.
 TEST_F(HotkeyTest, ActionsRunInTheOrderStartedWhicheverThreadBeginsFirst) {
   struct Pending {
     intptr_t routine, parameter;
   };
   std::vector<Pending> pending;
+  std::mutex endedMutex;
+  std::condition_variable endedChanged;
+  std::set<intptr_t> ended;
   runtime.SetDll(kDllCreateThread, [&](std::span<const intptr_t> a) -> intptr_t {
     pending.push_back({a[2], a[3]});
     return static_cast<intptr_t>(pending.size());
   });
-  runtime.SetDll(kDllCloseHandle, [](std::span<const intptr_t>) -> intptr_t { return 1; });
-  runtime.SetCore(kCorePause, [](std::span<const Arg>) -> int64_t {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return 0;
+  runtime.SetDll(kDllMsgWaitForMultipleObjects, [&](std::span<const intptr_t> a) -> intptr_t {
+    const intptr_t thread = *reinterpret_cast<const intptr_t*>(a[1]);
+    std::unique_lock lock(endedMutex);
+    endedChanged.wait(lock, [&] { return ended.count(thread) != 0; });
+    return win32::kWaitObject0;
   });
+  runtime.SetDll(kDllCloseHandle, [](std::span<const intptr_t>) -> intptr_t { return 1; });
   const std::vector<ActionRun> given = {{1, 0}, {2, 0}, {1, 7}, {2, kFirstHotkeyId}, {1, kFirstHotkeyId + 1}};
   for (const ActionRun& run : given) RunOnOwnThread(run.action == 1 ? &FirstAction : &SecondAction, static_cast<int32_t>(run.argument));
   ASSERT_EQ(pending.size(), given.size());
   std::vector<std::thread> running;
-  for (auto at = pending.rbegin(); at != pending.rend(); ++at) {
-    running.emplace_back([p = *at] { reinterpret_cast<rt::ThreadRoutine>(p.routine)(reinterpret_cast<void*>(p.parameter)); });
+  for (size_t i = pending.size(); i-- > 0;) {
+    running.emplace_back([&, i, p = pending[i]] {
+      reinterpret_cast<rt::ThreadRoutine>(p.routine)(reinterpret_cast<void*>(p.parameter));
+      std::lock_guard lock(endedMutex);
+      ended.insert(static_cast<intptr_t>(i + 1));
+      endedChanged.notify_all();
+    });
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   for (std::thread& thread : running) thread.join();
