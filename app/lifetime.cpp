@@ -2,6 +2,7 @@
 
 #include "state/globals.h"
 #include "state/mode_window.h"
+#include "ui/ordered_actions.h"
 #include "workers/stop_workers.h"
 
 namespace velmora {
@@ -49,6 +50,8 @@ extern "C" void ReleaseGlobals() {
   // leave within the stop's bound keeps what it uses: the process is ending,
   // and leaving those blocks is safer than freeing them under it.
   const bool workersEnded = EndAllWorkers();
+  // After the workers: hotkeys may fire while their stop dispatches messages.
+  ReleaseActionChain();
   if (!workersEnded) {
     ReleaseList(globals.hotkeyTable);
     return;

@@ -12,6 +12,7 @@ constexpr UINT kNoError = 0;  // TIMERR_NOERROR
 
 using TimePeriodFunction = UINT(WINAPI*)(UINT);
 using TimeFunction = DWORD(WINAPI*)();
+using SetProcessInformationFunction = BOOL(WINAPI*)(HANDLE, PROCESS_INFORMATION_CLASS, LPVOID, DWORD);
 
 template <typename Function>
 Function WinmmFunction(const char* name) {
@@ -20,9 +21,28 @@ Function WinmmFunction(const char* name) {
   return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(winmm, name)));
 }
 
+// Windows 11 lets a process whose windows are all hidden or covered (the
+// helper's, while the game is in front) fall back to the 15.6 ms tick
+// whatever resolution it asked for, unless it opts out. Windows 7 has no
+// SetProcessInformation, and systems before Windows 11 may refuse the
+// request: they never throttle the timer that way, so a refusal is harmless.
+void KeepTimerResolutionWhenHidden() {
+  const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+  if (kernel == nullptr) return;
+  const auto set = reinterpret_cast<SetProcessInformationFunction>(
+      reinterpret_cast<void*>(GetProcAddress(kernel, "SetProcessInformation")));
+  if (set == nullptr) return;
+  PROCESS_POWER_THROTTLING_STATE state{};
+  state.Version = PROCESS_POWER_THROTTLING_CURRENT_VERSION;
+  state.ControlMask = PROCESS_POWER_THROTTLING_IGNORE_TIMER_RESOLUTION;
+  state.StateMask = 0;  // not throttled: the resolution asked for holds
+  set(GetCurrentProcess(), ProcessPowerThrottling, &state, sizeof state);
+}
+
 }  // namespace
 
 bool RaiseTimerResolution() {
+  KeepTimerResolutionWhenHidden();
   const TimePeriodFunction begin = WinmmFunction<TimePeriodFunction>("timeBeginPeriod");
   return begin != nullptr && begin(kResolutionMs) == kNoError;
 }

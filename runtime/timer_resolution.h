@@ -8,6 +8,8 @@
 namespace velmora::runtime {
 
 // True when the resolution was raised; RestoreTimerResolution undoes it.
+// The process also asks to keep that resolution while its windows are
+// hidden or covered (Windows 11 would otherwise ignore it then).
 bool RaiseTimerResolution();
 void RestoreTimerResolution();
 

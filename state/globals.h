@@ -52,9 +52,6 @@ inline Point LoadLeftTop(const GameRect& rect) {
 
 inline constexpr int kKeyWorkerCount = 5;
 
-// Turns that may be outstanding at once (ui/ordered_actions.cpp).
-inline constexpr uint32_t kGivenUpTurnSlots = 64;
-
 struct ModeState {
   std::atomic<int32_t> gameWindow;
   std::atomic<int32_t> keyWorkers[kKeyWorkerCount];
@@ -70,21 +67,11 @@ struct ModeState {
 
 struct Globals {
   List<HotkeyRecord>* hotkeyTable;
-  // The hotkey poll's timer period, and the tick count of its latest poll
-  // (polledOnce 0 before the first); read and written by the
-  // user-interface thread only.
-  int32_t hotkeyPeriodMs;
-  uint32_t hotkeyPolledMs;
-  int32_t hotkeyPolledOnce;
   std::atomic<uint32_t> toggleLockOwner;  // thread id running a toggle action; 0 when none
-  // Turns of the click and hotkey actions: drawn when an action is started,
-  // counted when it has run; the actions run in turn order.
-  std::atomic<uint32_t> actionTurnsIssued;
-  std::atomic<uint32_t> actionTurnsDone;
-  // Turns given up by actions whose thread could not start: the slot of turn
-  // t (t modulo the slot count) holds t + 1 until the turns done pass it; 0
-  // in an unused slot.
-  std::atomic<uint32_t> givenUpTurns[kGivenUpTurnSlots];
+  // The handle of the click or hotkey action thread started last, which the
+  // next action's thread waits on (ui/ordered_actions.cpp); 0 when none is
+  // kept. Whoever takes it out owns it: program end may run on any thread.
+  std::atomic<intptr_t> lastActionThread;
   std::atomic<int32_t> ending;  // 1 once program end has begun: toggle actions do nothing
   // The latest switch of the foreground to a window other than the game that
   // a loop saw (input/user_input.h); one record for the program.

@@ -6,13 +6,13 @@
 // the last query" bit; only the keys the records need are queried, so that
 // bit of every other key is left alone.
 //
-// One press fires once, whatever the keyboard: the "pressed since" bit of a
-// key seen down at the previous poll comes from the keyboard repeating the
-// held key (after any repeat delay) or from contact chatter, and reads as the
-// same press. Only a poll that came late (input delivered in a bunch under
-// load) leaves room for a release and a new press between two polls; then
-// the bit counts as a new press, whether the key is down again or already
-// up. Lateness is judged from the polls' own tick counts.
+// One press fires once, whatever the keyboard's repeat delay and however
+// late a poll comes. While the previous poll saw the key down, its "pressed
+// since" bit never counts as a new press: the keyboard repeating the held
+// key sets it, and from two snapshots a repeat looks the same as a release
+// and a new press (a poll that came late under load cannot tell them apart
+// either). A key seen up by the previous poll and up now with the bit set
+// was pressed and released between the two: that press fires.
 #include "ui/hotkeys.h"
 
 #include "platform/key_codes.h"
@@ -24,8 +24,6 @@ namespace velmora {
 namespace {
 
 constexpr int32_t kKeyCount = 256;  // snapshot entries 1 to 255; entry 0 unused
-// A poll this many timer periods or more after the previous one came late.
-constexpr int32_t kLatePollPeriods = 3;
 
 // The snapshot entry a key code reads: the code's magnitude. A positive code
 // fires when its key goes down, a negative one (the same key) after it was
@@ -59,17 +57,17 @@ bool ModifiersAndSecondKeyHeld(const HotkeyRecord& record, const int16_t* snapsh
 // neither waits for it nor keeps its handle.
 void Fire(const HotkeyRecord& record) { RunOnOwnThread(record.action, record.id); }
 
-void Poll(HotkeyRecord& record, const int16_t* snapshot, bool late) {
+// `record.fired` says whether the previous poll saw the key in its firing
+// state (down for a press key, up after a press for a release key).
+void Poll(HotkeyRecord& record, const int16_t* snapshot) {
   const int16_t state = snapshot[KeyIndex(record.keyCode)];
   const bool firesOnDown = record.keyCode > 0;
-  const bool pressedSince = (state & 1) != 0;
   if (firesOnDown && state > 0) {
     // Up now but pressed since the previous poll. If that poll saw the key
     // up, the whole press fell between the two polls: it fires once, with the
     // modifiers and second key held during it. If it saw the key down, the
-    // bit is the held key repeating before its release, unless this poll
-    // came late: then a release and a new press fit between the two.
-    if ((record.fired == 0 || late) && ModifiersAndSecondKeyHeld(record, snapshot, true)) Fire(record);
+    // bit is the same press (the key repeating before its release).
+    if (record.fired == 0 && ModifiersAndSecondKeyHeld(record, snapshot, true)) Fire(record);
     record.fired = 0;
     return;
   }
@@ -79,10 +77,9 @@ void Poll(HotkeyRecord& record, const int16_t* snapshot, bool late) {
     record.fired = 0;
     return;
   }
-  // Seen down at the previous poll too: the same press, unless this poll
-  // came late and the key was pressed since.
-  const bool pressedAgain = firesOnDown && late && pressedSince;
-  if (record.fired != 0 && !pressedAgain) return;
+  // Seen in this state at the previous poll too: the same press, whatever
+  // its "pressed since" bit says.
+  if (record.fired != 0) return;
   record.fired = 1;  // this press is handled, whether it fires or not
   if (ModifiersAndSecondKeyHeld(record, snapshot, false)) Fire(record);
 }
@@ -115,8 +112,7 @@ int32_t RegisterHotkey(rt::ThreadRoutine action, int32_t keyCode, int32_t modifi
   Append(table, HotkeyRecord{id, action, keyCode, modifiers, secondKey, 0});
   if (id == kFirstHotkeyId) {
     // The one polling timer, for the rest of the program's life.
-    globals.hotkeyPeriodMs = period > 0 ? period : kDefaultHotkeyPeriodMs;
-    rt::Dll(kDllSetTimer, 0, kHotkeyPollTimer, globals.hotkeyPeriodMs, &PollHotkeys);
+    rt::Dll(kDllSetTimer, 0, kHotkeyPollTimer, period > 0 ? period : kDefaultHotkeyPeriodMs, &PollHotkeys);
   }
   return id;
 }
@@ -136,11 +132,5 @@ extern "C" void VELMORA_CALLBACK PollHotkeys(void*, uint32_t, uintptr_t, uint32_
     // GetAsyncKeyState returns a SHORT: only the low 16 bits of the word count.
     if (wanted[key]) snapshot[key] = static_cast<int16_t>(rt::Dll(kDllGetAsyncKeyState, key));
   }
-  const auto nowMs = static_cast<uint32_t>(rt::Core(kCoreTickCount));
-  const int32_t period = globals.hotkeyPeriodMs > 0 ? globals.hotkeyPeriodMs : kDefaultHotkeyPeriodMs;
-  const bool late = globals.hotkeyPolledOnce != 0 &&
-                    static_cast<int32_t>(nowMs - globals.hotkeyPolledMs) >= kLatePollPeriods * period;
-  globals.hotkeyPolledMs = nowMs;
-  globals.hotkeyPolledOnce = 1;
-  for (int32_t i = 0; i < table->count; ++i) Poll(table->items[i], snapshot, late);
+  for (int32_t i = 0; i < table->count; ++i) Poll(table->items[i], snapshot);
 }

@@ -1,19 +1,20 @@
 // Actions started by clicks and hotkeys run on threads of their own, one at a
-// time and in the order they were started. Each thread is handed a turn
-// number, drawn on the user-interface thread before the thread exists; the
-// thread waits for the turn before it runs its action. Without the turns two
-// actions given in quick succession (F10 then F11, or a click then a hotkey)
-// would race for the toggle lock and could take effect in the other order.
+// time and in the order they were started. Without the order two actions
+// given in quick succession (F10 then F11, or a click then a hotkey) would
+// race for the toggle lock and could take effect in the other order.
 //
-// An action whose thread cannot start is lost: its turn is given up at once,
-// without waiting for the actions before it (a wait here, on the
-// user-interface thread, could nest inside another such wait, or wait for an
-// action that waits for the toggle lock held by this very thread at program
-// end). Whoever finishes the turn before a given-up one also passes it.
+// The threads form a chain: each new action thread is handed the handle of
+// the thread started before it, blocks on that handle until the earlier
+// thread has ended, closes it, and runs its action. The waiting thread
+// sleeps in the system until then: no polling, whatever the number of
+// actions queued, and no limit on it. The user-interface thread starts the
+// threads and never waits. A thread that cannot start is left out of the
+// chain: the next action waits for the one before it instead.
 #include "ui/ordered_actions.h"
 
 #include <new>
 
+#include "platform/win32_types.h"
 #include "state/globals.h"
 
 namespace velmora {
@@ -22,68 +23,47 @@ namespace {
 struct OrderedAction {
   rt::ThreadRoutine action;
   int32_t argument;
-  uint32_t turn;
+  intptr_t previousThread;  // 0: none to wait for
 };
 
-// Waits until every action started before `turn` has finished. A thread
-// waiting keeps its messages flowing.
-void WaitForTurn(uint32_t turn) {
-  while (globals.actionTurnsDone.load() != turn) rt::Core(kCorePause, rt::IntArg(1));
-}
-
-std::atomic<uint32_t>& GivenUpSlot(uint32_t turn) { return globals.givenUpTurns[turn % kGivenUpTurnSlots]; }
-
-// Passes the given-up turns that are next. A turn given up while the turn
-// before it ends is passed by one side or the other: each writes its own
-// record before it reads the other's.
-void PassGivenUpTurns() {
-  for (;;) {
-    uint32_t done = globals.actionTurnsDone.load();
-    std::atomic<uint32_t>& slot = GivenUpSlot(done);
-    if (slot.load() != done + 1) return;
-    if (globals.actionTurnsDone.compare_exchange_strong(done, done + 1)) {
-      uint32_t mark = done + 1;
-      slot.compare_exchange_strong(mark, 0);  // unless a later turn has taken the slot since
-    }
-  }
-}
-
-void EndTurn() {
-  globals.actionTurnsDone.fetch_add(1);
-  PassGivenUpTurns();
-}
-
-void GiveUpTurn(uint32_t turn) {
-  GivenUpSlot(turn).store(turn + 1);
-  PassGivenUpTurns();
+// Blocks until `thread` has ended (a thread handle is signalled then), with
+// no messages to wake for: an action thread owns no window.
+void WaitForEnd(intptr_t thread) {
+  rt::Dll(kDllMsgWaitForMultipleObjects, 1, &thread, 0, win32::kInfinite, 0);
 }
 
 uint32_t VELMORA_CALLBACK RunInTurn(void* block) {
   const OrderedAction ordered = *static_cast<OrderedAction*>(block);
   rt::Free(block);
-  WaitForTurn(ordered.turn);
+  if (ordered.previousThread != 0) {
+    // Should the wait fail, the action still runs: late order beats a lost press.
+    WaitForEnd(ordered.previousThread);
+    rt::Dll(kDllCloseHandle, ordered.previousThread);
+  }
   ordered.action(reinterpret_cast<void*>(static_cast<intptr_t>(ordered.argument)));
-  EndTurn();
   return 0;
 }
 
 }  // namespace
 
 void RunOnOwnThread(rt::ThreadRoutine action, int32_t argument) {
-  // Turns are drawn on the user-interface thread only. With every slot's
-  // turn still outstanding, the press is lost like one whose thread fails.
-  if (globals.actionTurnsIssued.load() - globals.actionTurnsDone.load() >= kGivenUpTurnSlots) return;
   void* block = rt::Alloc(static_cast<int32_t>(sizeof(OrderedAction)));
   if (!block) return;
-  const uint32_t turn = globals.actionTurnsIssued.fetch_add(1);
-  new (block) OrderedAction{action, argument, turn};
+  // Taken out of the chain: the new thread will own it.
+  const intptr_t previous = globals.lastActionThread.exchange(0);
+  new (block) OrderedAction{action, argument, previous};
   const intptr_t thread = rt::Dll(kDllCreateThread, 0, 0, &RunInTurn, block, 0, 0);
-  if (thread != 0) {
-    rt::Dll(kDllCloseHandle, thread);
+  if (thread == 0) {
+    rt::Free(block);
+    globals.lastActionThread.store(previous);  // the next action waits for it instead
     return;
   }
-  rt::Free(block);
-  GiveUpTurn(turn);
+  globals.lastActionThread.store(thread);
+}
+
+void ReleaseActionChain() {
+  const intptr_t last = globals.lastActionThread.exchange(0);
+  if (last != 0) rt::Dll(kDllCloseHandle, last);
 }
 
 }  // namespace velmora

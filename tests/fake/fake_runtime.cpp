@@ -123,6 +123,12 @@ void Runtime::SetDll(DllCommand command, DllFunction function) {
   dll_[command] = std::move(function);
 }
 
+Runtime::DllFunction Runtime::DllFunctionOf(DllCommand command) const {
+  std::lock_guard lock(mutex_);
+  const auto found = dll_.find(command);
+  return found == dll_.end() ? DllFunction() : found->second;
+}
+
 intptr_t Runtime::CallDll(int32_t command, std::span<const intptr_t> args) {
   DllFunction function;
   {

@@ -59,6 +59,8 @@ class Runtime {
   // Operating-system functions by number.
   using DllFunction = std::function<intptr_t(std::span<const intptr_t>)>;
   void SetDll(DllCommand command, DllFunction function);
+  // The stand-in installed for `command`; empty when none is.
+  DllFunction DllFunctionOf(DllCommand command) const;
   intptr_t CallDll(int32_t command, std::span<const intptr_t> args);
   std::vector<std::vector<intptr_t>> DllCalls(DllCommand command) const;
 

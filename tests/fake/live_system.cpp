@@ -60,8 +60,10 @@ LiveSystem::LiveSystem(Runtime& runtime) {
     return 1;
   });
   runtime.SetDll(kDllMsgWaitForMultipleObjects, [this](std::span<const intptr_t> a) -> intptr_t {
-    if (a[0] != 1) Fault("MsgWaitForMultipleObjects on other than one timer");
-    return MsgWait(As<const intptr_t>(a[1]), static_cast<uint32_t>(a[3]));
+    if (a[0] != 1) Fault("MsgWaitForMultipleObjects on other than one handle");
+    const intptr_t handle = *As<const intptr_t>(a[1]);
+    const auto timeout = static_cast<uint32_t>(a[3]);
+    return IsThread(handle) ? WaitForEnd(handle, timeout) : MsgWait(handle, timeout);
   });
   runtime.SetCore(kCoreTickCount, [this](std::span<const Arg>) -> int64_t { return static_cast<int32_t>(NowMs()); });
   runtime.SetCore(kCorePumpMessages, [](std::span<const Arg>) -> int64_t { return 0; });
@@ -179,11 +181,31 @@ bool LiveSystem::CloseHandle(intptr_t handle) {
   return true;
 }
 
-intptr_t LiveSystem::MsgWait(const intptr_t* handles, uint32_t timeout) {
+bool LiveSystem::IsThread(intptr_t handle) const {
+  std::lock_guard lock(mutex_);
+  return threads_.count(handle) != 0;
+}
+
+intptr_t LiveSystem::WaitForEnd(intptr_t handle, uint32_t timeout) {
+  std::unique_lock lock(mutex_);
+  Thread* thread = threads_.at(handle).get();
+  if (!thread->handleOpen) {
+    Fault("a wait on a thread handle already closed: " + std::to_string(handle));
+    return win32::kWaitFailed;
+  }
+  const auto ended = [thread] { return thread->ended; };
+  if (timeout == win32::kInfinite) {
+    ended_.wait(lock, ended);
+    return win32::kWaitObject0;
+  }
+  return ended_.wait_for(lock, std::chrono::milliseconds(timeout), ended) ? win32::kWaitObject0 : win32::kWaitTimeout;
+}
+
+intptr_t LiveSystem::MsgWait(intptr_t timerHandle, uint32_t timeout) {
   Clock::time_point until;
   {
     std::lock_guard lock(mutex_);
-    const auto timer = timers_.find(handles[0]);
+    const auto timer = timers_.find(timerHandle);
     if (timer == timers_.end() || !timer->second.armed) {
       Fault("MsgWaitForMultipleObjects on a timer that is not armed");
       return win32::kWaitFailed;
@@ -195,7 +217,7 @@ intptr_t LiveSystem::MsgWait(const intptr_t* handles, uint32_t timeout) {
   std::this_thread::sleep_until(std::min(until, deadline));
   if (Clock::now() < until) return win32::kWaitTimeout;
   std::lock_guard lock(mutex_);
-  timers_[handles[0]].armed = false;
+  timers_[timerHandle].armed = false;
   return win32::kWaitObject0;
 }
 

@@ -1,6 +1,7 @@
 // A small real-time Windows for tests in which workers run on real threads:
 // CreateThread / CloseHandle and the runtime's thread library (start, wait,
-// end), waitable timers and MsgWaitForMultipleObjects on the steady clock,
+// end), waitable timers on the steady clock, MsgWaitForMultipleObjects on
+// one timer or one thread (signalled once the thread has ended),
 // the tick count and pause, thread ids, key events through SendInput and
 // screen pixels. Each pixel read takes about a millisecond, as a screen
 // read does, so polling loops do not spin a processor. Nothing of the game
@@ -85,7 +86,9 @@ class LiveSystem {
   intptr_t StartThread(uintptr_t routine, uintptr_t argument);
   bool WaitThread(intptr_t handle, int64_t ms);
   bool CloseHandle(intptr_t handle);
-  intptr_t MsgWait(const intptr_t* handles, uint32_t timeout);
+  bool IsThread(intptr_t handle) const;
+  intptr_t WaitForEnd(intptr_t thread, uint32_t timeout);
+  intptr_t MsgWait(intptr_t timer, uint32_t timeout);
   void Fault(std::string text);
 
   const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();

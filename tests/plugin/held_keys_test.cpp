@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "plugin/held_keys.h"
@@ -143,34 +147,122 @@ void PlayRow(HeldKeys& keys, Port& port, bool releaseOnTime) {
   }
 }
 
-// Another caller presses a key at the moment of one of the row's key events,
-// just before it reaches the system or just after: the same key as the
-// event's or another one.
-class PressingPort final : public KeyPort {
+// Every hold ended by one of the first `count` events lasted kKeyHoldMs at
+// least (the events after them are the final release, which cuts holds
+// short); a key-up with no key-down before it ends nothing.
+void CheckFullHolds(const std::vector<Event>& events, size_t count) {
+  std::map<int, int64_t> downAt;
+  for (size_t i = 0; i < count; ++i) {
+    const Event& e = events[i];
+    if (e.down) {
+      downAt[e.key] = e.atMs;
+      continue;
+    }
+    const auto found = downAt.find(e.key);
+    if (found == downAt.end()) continue;
+    EXPECT_GE(e.atMs - found->second, kKeyHoldMs) << "key " << e.key << " held from " << found->second << " to "
+                                                  << e.atMs;
+    downAt.erase(found);
+  }
+}
+
+// Two callers on one simulated clock, one running at a time: the row's
+// caller (the test's thread) and another that presses a key at the moment
+// of one of the row's key events, just before the event reaches the system
+// or just after: the same key as the event's, or space. The other caller
+// runs on a thread of its own until its press returns or it pauses on the
+// clock; then the row's caller goes on, and a paused caller runs again at
+// the row caller's next call into the port.
+class InterleavingPort final : public KeyPort {
  public:
-  PressingPort(HeldKeys& keys, size_t at, bool before, bool sameKey)
+  InterleavingPort(HeldKeys& keys, size_t at, bool before, bool sameKey)
       : keys_(keys), at_(at), before_(before), sameKey_(sameKey) {}
-  int64_t NowMs() override { return now; }
-  void SleepUntilMs(int64_t ms) override { now = std::max(now, ms); }
+  ~InterleavingPort() {
+    FinishOther();
+    if (other_.joinable()) other_.join();
+  }
+
+  int64_t NowMs() override {
+    LetOtherGoOn();
+    return now;
+  }
+  void SleepUntilMs(int64_t ms) override {
+    if (std::this_thread::get_id() == rowThread_) {
+      LetOtherGoOn();
+    } else {
+      PauseOther();
+    }
+    now = std::max(now, ms);
+  }
   bool Send(int key, bool down) override {
+    if (std::this_thread::get_id() != rowThread_) {
+      events.push_back({now, key, down});
+      return true;
+    }
+    LetOtherGoOn();
     const bool pressHere = pressing && sends_++ == at_;
-    if (pressHere && before_) keys_.Press(*this, sameKey_ ? key : kSpace);
+    if (pressHere && before_) StartOther(sameKey_ ? key : kSpace);
     events.push_back({now, key, down});
-    if (pressHere && !before_) keys_.Press(*this, sameKey_ ? key : kSpace);
+    if (pressHere && !before_) StartOther(sameKey_ ? key : kSpace);
     return true;
+  }
+
+  // Lets a paused other caller run until its press returns.
+  void FinishOther() {
+    while (Paused()) LetOtherGoOn();
   }
 
   int64_t now = 1000;
   bool pressing = true;  // off for the final release: nothing presses at the process's end
   std::vector<Event> events;
+  std::optional<bool> otherPressed;  // what the other caller's press returned, once it has
 
  private:
+  enum class Other { kNone, kRunning, kPaused, kDone };
+
+  bool Paused() {
+    std::lock_guard lock(mutex_);
+    return otherState_ == Other::kPaused;
+  }
+  // On the row's thread: the other caller runs until it pauses or returns.
+  void StartOther(int key) {
+    std::unique_lock lock(mutex_);
+    otherState_ = Other::kRunning;
+    other_ = std::thread([this, key] {
+      const bool pressed = keys_.Press(*this, key);
+      std::lock_guard done(mutex_);
+      otherPressed = pressed;
+      otherState_ = Other::kDone;
+      turn_.notify_all();
+    });
+    turn_.wait(lock, [this] { return otherState_ != Other::kRunning; });
+  }
+  void LetOtherGoOn() {
+    std::unique_lock lock(mutex_);
+    if (otherState_ != Other::kPaused) return;
+    otherState_ = Other::kRunning;
+    turn_.notify_all();
+    turn_.wait(lock, [this] { return otherState_ != Other::kRunning; });
+  }
+  // On the other caller's thread.
+  void PauseOther() {
+    std::unique_lock lock(mutex_);
+    otherState_ = Other::kPaused;
+    turn_.notify_all();
+    turn_.wait(lock, [this] { return otherState_ == Other::kRunning; });
+  }
+
   HeldKeys& keys_;
   size_t at_, sends_ = 0;
   bool before_, sameKey_;
+  const std::thread::id rowThread_ = std::this_thread::get_id();
+  std::mutex mutex_;
+  std::condition_variable turn_;
+  Other otherState_ = Other::kNone;
+  std::thread other_;
 };
 
-TEST(HeldKeysTest, APressFromInsideAnotherSendNeverPutsAKeyDownTwiceOrUnderAnotherDueUp) {
+TEST(HeldKeysTest, APressAtAnyKeyEventOfAnotherCallerNeverPutsAKeyDownTwiceOrCutsAHold) {
   for (bool releaseOnTime : {true, false}) {
     for (size_t at = 0; at < 12; ++at) {
       for (bool before : {true, false}) {
@@ -179,16 +271,41 @@ TEST(HeldKeysTest, APressFromInsideAnotherSendNeverPutsAKeyDownTwiceOrUnderAnoth
                                           << (sameKey ? "the same key" : "space") << (before ? " before" : " after")
                                           << " event " << at);
           HeldKeys keys;
-          PressingPort port(keys, at, before, sameKey);
+          InterleavingPort port(keys, at, before, sameKey);
           PlayRow(keys, port, releaseOnTime);
+          port.FinishOther();
           port.pressing = false;
+          const size_t beforeFinalRelease = port.events.size();
           keys.ReleaseAll(port);
           EXPECT_EQ(CheckKeyEvents(port.events), std::vector<int>{}) << "keys left down";
+          CheckFullHolds(port.events, beforeFinalRelease);
           EXPECT_EQ(keys.EarliestDue(), HeldKeys::kNone);
         }
       }
     }
   }
+}
+
+// The beat key presses space again exactly when the release thread sends
+// the key-up of its previous press: that key-up reaches the system first,
+// and the new press goes down after it and lasts its full hold.
+TEST(HeldKeysTest, APressOfAKeyWhoseKeyUpIsBeingSentGoesDownAfterIt) {
+  HeldKeys keys;
+  InterleavingPort port(keys, 1, true, true);  // at the second event, space's key-up
+  ASSERT_TRUE(keys.Press(port, kSpace));
+  port.now = 1000 + kKeyHoldMs;
+  keys.ReleaseDue(port);  // the release thread
+  port.FinishOther();
+  EXPECT_EQ(port.otherPressed, std::optional<bool>(true)) << "the press waits instead of failing";
+  ASSERT_EQ(port.events.size(), 3u);
+  EXPECT_EQ(port.events[1], (Event{1000 + kKeyHoldMs, kSpace, false}));
+  EXPECT_TRUE(port.events[2].down);
+  EXPECT_GE(port.events[2].atMs, port.events[1].atMs);
+  port.now = port.events[2].atMs + kKeyHoldMs;
+  keys.ReleaseDue(port);
+  EXPECT_EQ(CheckAlternation(port.events, true), std::vector<int>{});
+  CheckFullHolds(port.events, port.events.size());
+  EXPECT_EQ(keys.EarliestDue(), HeldKeys::kNone);
 }
 
 // The thread sending a key event stops there for good, just before the

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <condition_variable>
 #include <ostream>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -13,6 +15,7 @@
 
 #include "app/lifetime.h"
 #include "platform/key_codes.h"
+#include "platform/win32_types.h"
 #include "ui/hotkeys.h"
 #include "ui/ordered_actions.h"
 #include "state/globals.h"
@@ -171,7 +174,7 @@ TEST_P(HotkeyPollTest, APressFiresOnceWithExactlyItsModifiersAndSecondKey) {
 
 INSTANTIATE_TEST_SUITE_P(Presses, HotkeyPollTest, ::testing::ValuesIn(PollCases()), CaseName<PollCase>);
 
-TEST_F(HotkeyTest, FiringStartsTheActionWithItsIdOnANewThreadAndClosesTheHandleAtOnce) {
+TEST_F(HotkeyTest, FiringStartsTheActionWithItsIdOnANewThreadThatWaitsForTheOneStartedBefore) {
   RegisterHotkey(&FirstAction, kF10, 0, 0, 0);
   RegisterHotkey(&SecondAction, kF11, 0, 0, 0);
   RegisterHotkey(&FirstAction, kF3, 0, 0, 0);
@@ -185,13 +188,26 @@ TEST_F(HotkeyTest, FiringStartsTheActionWithItsIdOnANewThreadAndClosesTheHandleA
     EXPECT_EQ(args[1], 0) << "default stack size";
     EXPECT_EQ(args[4], 0) << "runs at once";
   }
-  EXPECT_EQ(threads.closed, (std::vector<intptr_t>{threads.started[0].handle, threads.started[1].handle}));
-  // Each handle is closed before the next thread is started.
+  const intptr_t first = threads.started[0].handle, second = threads.started[1].handle;
+  EXPECT_EQ(threads.waitedFor, std::vector<intptr_t>{first}) << "the second thread waits for the first";
+  EXPECT_EQ(threads.closed, std::vector<intptr_t>{first}) << "then closes its handle";
+  // One wait that only the thread's end ends: no time-out, no messages.
+  const auto waits = runtime.DllCalls(kDllMsgWaitForMultipleObjects);
+  ASSERT_EQ(waits.size(), 1u);
+  EXPECT_EQ(waits[0][0], 1);
+  EXPECT_EQ(static_cast<uint32_t>(waits[0][3]), win32::kInfinite);
+  EXPECT_EQ(waits[0][4], 0);
   std::vector<std::string> order;
   for (const std::string& line : runtime.Log()) {
-    if (line == "dll CreateThread" || line == "dll CloseHandle") order.push_back(line.substr(4));
+    if (line == "dll CreateThread" || line == "dll MsgWaitForMultipleObjects" || line == "dll CloseHandle") {
+      order.push_back(line.substr(4));
+    }
   }
-  EXPECT_EQ(order, (std::vector<std::string>{"CreateThread", "CloseHandle", "CreateThread", "CloseHandle"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"CreateThread", "CreateThread", "MsgWaitForMultipleObjects", "CloseHandle"}));
+  // The handle of the thread started last is kept for the next action, until
+  // program end closes it.
+  ReleaseActionChain();
+  EXPECT_EQ(threads.closed, (std::vector<intptr_t>{first, second}));
 }
 
 TEST_F(HotkeyTest, AThreadThatCannotStartLosesThePressAndClosesNothing) {
@@ -209,27 +225,38 @@ TEST_F(HotkeyTest, AThreadThatCannotStartLosesThePressAndClosesNothing) {
 // Threads started for actions may begin in any order (a busy machine, a
 // scheduler's choice); the actions still run one at a time in the order they
 // were started. Here the threads begin in the reverse order, each well
-// before the one started ahead of it.
+// before the one started ahead of it; a wait on a thread's handle ends when
+// that thread has returned.
 TEST_F(HotkeyTest, ActionsRunInTheOrderStartedWhicheverThreadBeginsFirst) {
   struct Pending {
     intptr_t routine, parameter;
   };
   std::vector<Pending> pending;
+  std::mutex endedMutex;
+  std::condition_variable endedChanged;
+  std::set<intptr_t> ended;
   runtime.SetDll(kDllCreateThread, [&](std::span<const intptr_t> a) -> intptr_t {
     pending.push_back({a[2], a[3]});
     return static_cast<intptr_t>(pending.size());
   });
-  runtime.SetDll(kDllCloseHandle, [](std::span<const intptr_t>) -> intptr_t { return 1; });
-  runtime.SetCore(kCorePause, [](std::span<const Arg>) -> int64_t {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return 0;
+  runtime.SetDll(kDllMsgWaitForMultipleObjects, [&](std::span<const intptr_t> a) -> intptr_t {
+    const intptr_t thread = *reinterpret_cast<const intptr_t*>(a[1]);
+    std::unique_lock lock(endedMutex);
+    endedChanged.wait(lock, [&] { return ended.count(thread) != 0; });
+    return win32::kWaitObject0;
   });
+  runtime.SetDll(kDllCloseHandle, [](std::span<const intptr_t>) -> intptr_t { return 1; });
   const std::vector<ActionRun> given = {{1, 0}, {2, 0}, {1, 7}, {2, kFirstHotkeyId}, {1, kFirstHotkeyId + 1}};
   for (const ActionRun& run : given) RunOnOwnThread(run.action == 1 ? &FirstAction : &SecondAction, static_cast<int32_t>(run.argument));
   ASSERT_EQ(pending.size(), given.size());
   std::vector<std::thread> running;
-  for (auto at = pending.rbegin(); at != pending.rend(); ++at) {
-    running.emplace_back([p = *at] { reinterpret_cast<rt::ThreadRoutine>(p.routine)(reinterpret_cast<void*>(p.parameter)); });
+  for (size_t i = pending.size(); i-- > 0;) {
+    running.emplace_back([&, i, p = pending[i]] {
+      reinterpret_cast<rt::ThreadRoutine>(p.routine)(reinterpret_cast<void*>(p.parameter));
+      std::lock_guard lock(endedMutex);
+      ended.insert(static_cast<intptr_t>(i + 1));
+      endedChanged.notify_all();
+    });
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   for (std::thread& thread : running) thread.join();
@@ -448,56 +475,93 @@ TEST(HotkeyTimingTest, PressesFireOnceWithExactlyTheirModifiersAndSecondKey) {
   }
 }
 
-// A held key with the keyboard repeating it, 30 repeats a second after the
-// repeat delay: one firing per hold, whatever the delay, two holds in a row.
+// A hold of `key` from `downMs` for `holdMs`, with the keyboard repeating it
+// 30 times a second once `repeatDelayMs` have passed; each repeat sets the
+// key's "pressed since" bit as a new press would.
+std::vector<KeyChange> HoldWithRepeats(int key, int64_t downMs, int64_t holdMs, int64_t repeatDelayMs) {
+  std::vector<KeyChange> changes = {{downMs, key, true}};
+  for (int64_t repeat = downMs + repeatDelayMs; repeat < downMs + holdMs; repeat += 1000 / 30) {
+    changes.push_back({repeat, key, true});
+  }
+  changes.push_back({downMs + holdMs, key, false});
+  return changes;
+}
+
+// Two holds in a row, the polls on time: one firing per hold whatever the delay.
 TEST(HotkeyTimingTest, AHeldKeyFiresOnceWhateverTheKeyboardRepeatDelay) {
   for (int64_t delayMs : {100, 200, 250, 500}) {
     SCOPED_TRACE(testing::Message() << "repeat delay " << delayMs << " ms");
     TimedWorld world;
     RegisterHotkey(&FirstAction, kF10, 0, 0, 0);
-    std::vector<KeyChange> changes;
-    for (int64_t down : {3, 1007}) {  // two holds of 700 ms
-      changes.push_back({down, kF10, true});
-      for (int64_t repeat = down + delayMs; repeat < down + 700; repeat += 1000 / 30) changes.push_back({repeat, kF10, true});
-      changes.push_back({down + 700, kF10, false});
-    }
+    std::vector<KeyChange> changes = HoldWithRepeats(kF10, 3, 700, delayMs);
+    for (const KeyChange& change : HoldWithRepeats(kF10, 1007, 700, delayMs)) changes.push_back(change);
     EXPECT_EQ(world.Run(changes, 2000), (std::vector<int64_t>{10, 1010}));
   }
 }
 
-// A poll that comes late, 50, 110 or 310 ms after the previous one (late by
-// 40, 100 and 300 ms): a release and a new press between the two count as
-// two presses, whether the key is down again at the late poll or already
-// up; a key held down through the gap, or a short tap, is one.
-TEST(HotkeyTimingTest, APollThatCameLateCountsAReleaseAndANewPressBetweenAsTwo) {
-  struct LateCase {
+// F11 held 600 ms, the keyboard repeating it after 250 ms, and one poll
+// 40 ms late among the repeats: that poll finds the key down with its
+// "pressed since" bit set, as after a release and a new press, and the hold
+// still toggles F11 once.
+TEST(HotkeyTimingTest, F11HeldAcrossALatePollFiresOnce) {
+  TimedWorld world;
+  RegisterHotkey(&FirstAction, kF11, 0, 0, 0);
+  EXPECT_EQ(world.Run(HoldWithRepeats(kF11, 3, 600, 250), 700, {300, 350}), (std::vector<int64_t>{10}));
+}
+
+// One poll late by 0 to 1000 ms, its gap beginning before the keyboard
+// starts repeating, at its first repeats or well into them: a hold fires
+// once whatever the repeat delay and the lateness (the gap may even run
+// past the release), and the next press fires again. A short tap between
+// two polls that saw the key up fires at the second of them, late or not.
+TEST(HotkeyTimingTest, OneFiringPerPressWhateverTheRepeatDelayAndTheLateness) {
+  const int64_t period = kDefaultHotkeyPeriodMs;
+  for (int64_t latenessMs : {0, 10, 20, 40, 100, 300, 1000}) {
+    for (int64_t gapFromMs : {50, 250, 400}) {
+      const std::pair<int64_t, int64_t> gap = {gapFromMs, gapFromMs + period + latenessMs};
+      for (int64_t delayMs : {33, 250, 500, 1000}) {
+        SCOPED_TRACE(testing::Message() << "a poll " << latenessMs << " ms late after the one at " << gapFromMs
+                                        << " ms, repeat delay " << delayMs << " ms");
+        TimedWorld world;
+        RegisterHotkey(&FirstAction, kF11, 0, 0, 0);
+        std::vector<KeyChange> changes = HoldWithRepeats(kF11, 3, 600, delayMs);
+        changes.push_back({1503, kF11, true});
+        changes.push_back({1700, kF11, false});
+        EXPECT_EQ(world.Run(changes, 1800, gap), (std::vector<int64_t>{10, 1510}));
+      }
+      SCOPED_TRACE(testing::Message() << "a tap before a poll " << latenessMs << " ms late after the one at "
+                                      << gapFromMs << " ms");
+      TimedWorld world;
+      RegisterHotkey(&FirstAction, kF11, 0, 0, 0);
+      EXPECT_EQ(world.Run({{gapFromMs + 3, kF11, true}, {gapFromMs + 6, kF11, false}}, gap.second + 100, gap),
+                std::vector<int64_t>{gap.second});
+    }
+  }
+}
+
+// Between two polls that saw the key down, a release and a new press look
+// like a repeat: the "pressed since" bit is the only trace of either. Such a
+// press reads as the same hold, never as a second firing of one hold.
+TEST(HotkeyTimingTest, AReleaseAndPressBetweenTwoPollsThatSawTheKeyDownIsTheSameHold) {
+  struct Case {
     const char* name;
-    std::vector<KeyChange> changes;  // times after the last poll before the gap
-    bool twice;
+    std::vector<KeyChange> changes;  // times after the poll before the gap
   };
-  for (int64_t gapMs : {50, 110, 310}) {
+  for (int64_t gapMs : {10, 50, 110, 310}) {
     const int64_t from = 100, to = from + gapMs;
-    const LateCase cases[] = {
-        {"released and pressed again, down at the late poll", {{5, kF10, false}, {gapMs - 5, kF10, true}}, true},
-        {"released, pressed and released again", {{5, kF10, false}, {gapMs - 8, kF10, true}, {gapMs - 4, kF10, false}},
-         true},
-        {"held through the gap", {}, false},
+    const Case cases[] = {
+        {"released and pressed again, down at the next poll", {{2, kF10, false}, {gapMs - 5, kF10, true}}},
+        {"released, pressed and released again", {{2, kF10, false}, {gapMs - 6, kF10, true}, {gapMs - 3, kF10, false}}},
     };
-    for (const LateCase& c : cases) {
+    for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << "poll " << gapMs << " ms after the previous: " << c.name);
       TimedWorld world;
       RegisterHotkey(&FirstAction, kF10, 0, 0, 0);
       std::vector<KeyChange> changes = {{3, kF10, true}};
       for (KeyChange change : c.changes) changes.push_back({from + change.atMs, change.key, change.down});
       changes.push_back({to + 200, kF10, false});
-      const std::vector<int64_t> expected = c.twice ? std::vector<int64_t>{10, to} : std::vector<int64_t>{10};
-      EXPECT_EQ(world.Run(changes, to + 300, {from, to}), expected);
+      EXPECT_EQ(world.Run(changes, to + 300, {from, to}), std::vector<int64_t>{10});
     }
-    SCOPED_TRACE(testing::Message() << "poll " << gapMs << " ms after the previous: a short tap");
-    TimedWorld world;
-    RegisterHotkey(&FirstAction, kF10, 0, 0, 0);
-    EXPECT_EQ(world.Run({{from + 10, kF10, true}, {from + 14, kF10, false}}, to + 100, {from, to}),
-              std::vector<int64_t>{to});
   }
 }
 

@@ -15,6 +15,7 @@
 #include "tests/ui/stand_ins.h"
 #include "ui/hotkeys.h"
 #include "ui/mode_window_actions.h"
+#include "ui/ordered_actions.h"
 
 extern "C" {
 void HomeWindowCreated();
@@ -242,6 +243,11 @@ TEST_F(ModeWindowTest, EventRoutinesActOnTheirOwnWindow) {
     closedHandles.push_back(a[0]);
     return intptr_t{1};
   });
+  size_t waits = 0;
+  runtime.SetDll(kDllMsgWaitForMultipleObjects, [&](std::span<const intptr_t>) {
+    ++waits;
+    return intptr_t{win32::kWaitObject0};  // the thread before ran to its end inside CreateThread
+  });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const size_t threadsBefore = threadRoutines.size();
@@ -265,6 +271,8 @@ TEST_F(ModeWindowTest, EventRoutinesActOnTheirOwnWindow) {
       EXPECT_EQ(destroyed[0].high, own.windowUnit);
     }
   }
+  EXPECT_EQ(waits, threadRoutines.size() - 1) << "each click thread but the first waits for the one before";
+  ReleaseActionChain();  // as program end does
   EXPECT_EQ(closedHandles, std::vector<intptr_t>(threadRoutines.size(), 0x900)) << "each click thread's handle is closed";
 }
 

@@ -1,7 +1,10 @@
 #include "tests/ui/stand_ins.h"
 
+#include <algorithm>
 #include <mutex>
 #include <utility>
+
+#include "platform/win32_types.h"
 
 #include "workers/toggles.h"
 
@@ -54,6 +57,18 @@ ThreadRecorder::ThreadRecorder(fake::Runtime& runtime) {
     closed.push_back(a[0]);
     return 1;
   });
+  // A wait on one of these threads' handles: the thread has ended. Any other
+  // wait goes to the stand-in installed before.
+  runtime.SetDll(kDllMsgWaitForMultipleObjects,
+                 [this, before = runtime.DllFunctionOf(kDllMsgWaitForMultipleObjects)](std::span<const intptr_t> a) -> intptr_t {
+                   const intptr_t first = *reinterpret_cast<const intptr_t*>(a[1]);
+                   const bool ours = a[0] == 1 && std::any_of(started.begin(), started.end(),
+                                                              [first](const Started& s) { return s.handle == first; });
+                   if (!ours) return before ? before(a) : 0;
+                   waitedFor.push_back(first);
+                   const bool open = std::find(closed.begin(), closed.end(), first) == closed.end();
+                   return open ? win32::kWaitObject0 : win32::kWaitFailed;
+                 });
 }
 
 }  // namespace test

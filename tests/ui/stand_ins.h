@@ -1,7 +1,8 @@
 // Test stand-ins for what the mode windows' code calls but does not own:
 // the three toggles (recorded, not run), a table of key states answering
 // GetAsyncKeyState, and a recorder of CreateThread/CloseHandle that runs
-// each thread's routine to its end inside CreateThread.
+// each thread's routine to its end inside CreateThread (so a wait on one of
+// its thread handles is satisfied at once).
 #pragma once
 
 #include <cstdint>
@@ -47,6 +48,7 @@ class ThreadRecorder {
   explicit ThreadRecorder(fake::Runtime& runtime);
   std::vector<Started> started;
   std::vector<intptr_t> closed;
+  std::vector<intptr_t> waitedFor;  // thread handles MsgWaitForMultipleObjects was given
   bool fail = false;  // CreateThread returns 0
 
  private:

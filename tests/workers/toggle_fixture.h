@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/win32_types.h"
+#include "state/globals.h"
 #include "state/mode_window.h"
 #include "tests/app/program_test.h"
 #include "tests/fake/fake_automation.h"
@@ -52,6 +54,13 @@ class ToggleTest : public test::ProgramTest {
     for (int number : numbers) paths.push_back(Path(number));
     std::sort(paths.begin(), paths.end());
     return paths;
+  }
+  // Waits (really, up to 3 s) until the click and hotkey action started last
+  // has run: the actions run in the order started, so every one before it
+  // has too.
+  bool AllActionsRun() {
+    intptr_t last = globals.lastActionThread.load();
+    return last == 0 || rt::Dll(kDllMsgWaitForMultipleObjects, 1, &last, 0, 3000, 0) == win32::kWaitObject0;
   }
   // Polls `condition` (really) until it holds or `ms` pass.
   template <class F>

@@ -3,10 +3,17 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <random>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "platform/win32_types.h"
+#include "ui/ordered_actions.h"
 #include "workers/stop_workers.h"
 #include "workers/toggle_lock.h"
 #include "tests/workers/toggle_fixture.h"
@@ -137,15 +144,7 @@ const OrderCase kOrderCases[] = {
     {"alternating, ending on F11", "SAKSAK", {0, 1, 0}},
 };
 
-class ActionOrderTest : public ToggleTest, public ::testing::WithParamInterface<OrderCase> {
- protected:
-  bool AllActionsRun() {
-    for (int i = 0; i < 2000 && globals.actionTurnsDone.load() != globals.actionTurnsIssued.load(); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return globals.actionTurnsDone.load() == globals.actionTurnsIssued.load();
-  }
-};
+class ActionOrderTest : public ToggleTest, public ::testing::WithParamInterface<OrderCase> {};
 
 TEST_P(ActionOrderTest, ActionsGivenBackToBackTakeEffectInOrder) {
   const OrderCase& c = GetParam();
@@ -171,6 +170,71 @@ TEST_P(ActionOrderTest, ActionsGivenBackToBackTakeEffectInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BackToBack, ActionOrderTest, ::testing::ValuesIn(kOrderCases));
+
+// A burst of clicks and hotkeys queued behind an action still at work, more
+// than any fixed number of slots: each queued action sleeps in one wait on
+// the thread started before it (no time-out, no messages to wake it, no
+// pause), none is dropped, and they run in the order started.
+std::mutex burstMutex;
+std::condition_variable burstChanged;
+bool burstGateOpen = false;
+std::vector<intptr_t> burstRuns;
+
+uint32_t VELMORA_CALLBACK RecordBurstAction(void* argument) {
+  std::lock_guard lock(burstMutex);
+  burstRuns.push_back(reinterpret_cast<intptr_t>(argument));
+  return 0;
+}
+uint32_t VELMORA_CALLBACK HoldBurstUntilGateOpens(void* argument) {
+  {
+    std::unique_lock lock(burstMutex);
+    burstChanged.wait(lock, [] { return burstGateOpen; });
+  }
+  return RecordBurstAction(argument);
+}
+
+void SetBurstGate(bool open) {
+  {
+    std::lock_guard lock(burstMutex);
+    burstGateOpen = open;
+  }
+  burstChanged.notify_all();
+}
+
+TEST_F(ToggleStormTest, ABurstOfQueuedActionsSleepsUntilItsTurnAndRunsInOrder) {
+  constexpr int kBurst = 100;
+  SetBurstGate(false);
+  {
+    std::lock_guard lock(burstMutex);
+    burstRuns.clear();
+  }
+  struct OpenGateAtEnd {
+    ~OpenGateAtEnd() { SetBurstGate(true); }  // a failed check leaves no thread waiting
+  } openGateAtEnd;
+  const auto pauses = [this] {
+    const std::vector<std::string> log = runtime.Log();
+    return std::count(log.begin(), log.end(), "core " + std::to_string(kCorePause));
+  };
+  const auto waits = [this] { return runtime.DllCalls(kDllMsgWaitForMultipleObjects); };
+  RunOnOwnThread(&HoldBurstUntilGateOpens, 0);
+  for (int i = 1; i < kBurst; ++i) RunOnOwnThread(&RecordBurstAction, i);
+  ASSERT_TRUE(WaitUntil([&] { return waits().size() >= kBurst - 1; })) << waits().size() << " actions waiting";
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // room for a polling wait to show itself
+  const std::vector<std::vector<intptr_t>> waited = waits();
+  EXPECT_EQ(waited.size(), size_t{kBurst - 1}) << "one wait per queued action: none woke while it waited";
+  for (const std::vector<intptr_t>& wait : waited) {
+    EXPECT_EQ(wait[0], 1) << "one handle";
+    EXPECT_EQ(static_cast<uint32_t>(wait[3]), win32::kInfinite) << "no time-out";
+    EXPECT_EQ(wait[4], 0) << "no messages";
+  }
+  SetBurstGate(true);
+  ASSERT_TRUE(AllActionsRun());
+  EXPECT_EQ(pauses(), 0);
+  std::vector<intptr_t> expected(kBurst);
+  for (int i = 0; i < kBurst; ++i) expected[i] = i;
+  std::lock_guard lock(burstMutex);
+  EXPECT_EQ(burstRuns, expected) << "every action ran, in the order started";
+}
 
 // The program ends while clicks and hotkeys still arrive on both windows:
 // the end marks the program as ending under the toggle lock, so every
@@ -214,16 +278,17 @@ TEST_F(ToggleStormTest, ProgramEndDuringAStormStopsEverything) {
 }
 
 // Clicks and hotkeys whose thread cannot start, on the user-interface thread
-// (here the test's thread). Such a press is lost at once: the thread never
-// waits for the turns before it, which may belong to actions that wait for
-// the toggle lock, held by program end on this very thread.
+// (here the test's thread). Such a press is lost at once and the others keep
+// their order; the user-interface thread never waits for the actions before
+// it, which may wait for the toggle lock, held by program end on this very
+// thread.
 class ActionStartFailureTest : public ToggleTest {
  protected:
   void SetUp() override {
     ToggleTest::SetUp();
-    // The runtime's pause as the live system gives it, and a wait for an
-    // action's turn on the user-interface thread caught: the program would
-    // hang there, so the test stops at once.
+    // The runtime's pause as the live system gives it, and a pause on the
+    // user-interface thread caught: the program would hang there, so the
+    // test stops at once.
     runtime.SetCore(kCorePause, [this](std::span<const Arg> a) -> int64_t {
       if (std::this_thread::get_id() == uiThread) {
         std::fprintf(stderr, "the user-interface thread paused in an action start\n");
@@ -232,9 +297,6 @@ class ActionStartFailureTest : public ToggleTest {
       std::this_thread::sleep_for(std::chrono::milliseconds(std::max<int32_t>(0, static_cast<int32_t>(a[0].value))));
       return 0;
     });
-  }
-  bool AllActionsRun() {
-    return WaitUntil([] { return globals.actionTurnsDone.load() == globals.actionTurnsIssued.load(); });
   }
   void Click(char action) {
     switch (action) {
@@ -314,7 +376,9 @@ TEST_F(ActionStartFailureTest, AFailedStartDuringProgramEndNeitherWaitsNorHoldsT
   EXPECT_TRUE(fired);
   EXPECT_EQ(live.failThreadStarts.load(), 0);
   ClickAutoStart(Mode::Home);
-  EXPECT_TRUE(AllActionsRun());
+  // Program end has let go of the order (every toggle action does nothing
+  // now) and stopped every worker: the threads left are the actions.
+  EXPECT_TRUE(live.WaitForNoThreads(3000));
   EXPECT_EQ(Switch(home, home.ids.arrowPlayToggle), 0);
   EXPECT_EQ(Switch(home, home.ids.keyRepeatToggle), 0);
   EXPECT_EQ(Switch(home, home.ids.autoStartToggle), 0);
