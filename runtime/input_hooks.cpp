@@ -103,9 +103,11 @@ void ReadButtonStates(UserInputRecord& record) {
 
 }  // namespace
 
+void StartInputHooks() { std::call_once(State().inputHooksStarted, StartHookThread); }
+
 void ReadUserInput(UserInputState& state) {
   RuntimeState& runtime = State();
-  std::call_once(runtime.inputHooksStarted, StartHookThread);
+  StartInputHooks();
   runtime.userInput.Read(state, MillisecondTicks());
   if ((state.flags & kInputFromHooks) != 0) return;
   ReadButtonStates(runtime.userInput);
