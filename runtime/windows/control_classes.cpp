@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "runtime/windows/accessible_toggle.h"
 #include "runtime/windows/events.h"
 
 namespace velmora::runtime::win {
@@ -113,12 +114,32 @@ LRESULT CALLBACK ContainerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
   return DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
+// A two-state button's on/off property, as it shows it.
+bool ToggleOn(HWND hwnd, const Control& button) {
+  const OpenWindow* window = OpenWindowOf(hwnd);
+  if (window == nullptr) return false;
+  return Windows().store.Number(window->description->id, button.unit->id, kPropertyOnOff).value_or(0) == 1;
+}
+
 LRESULT CALLBACK PictureButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                    DWORD_PTR data) {
   auto* button = reinterpret_cast<Control*>(data);
   switch (message) {
     case WM_NCDESTROY:
+      if (button->toggle) ClearToggleAnnotation(hwnd);
       RemoveWindowSubclass(hwnd, PictureButtonProc, id);
+      break;
+    // An owner-drawn button keeps no check state of its own: a two-state one
+    // answers with the state it draws, so other programs read what the user
+    // sees.
+    case BM_GETCHECK:
+      if (button->toggle) return ToggleOn(hwnd, *button) ? BST_CHECKED : BST_UNCHECKED;
+      break;
+    case BM_GETSTATE:
+      if (button->toggle) {
+        const LRESULT others = DefSubclassProc(hwnd, message, wParam, lParam) & ~LRESULT{BST_CHECKED};
+        return others | (ToggleOn(hwnd, *button) ? BST_CHECKED : 0);
+      }
       break;
     case WM_ERASEBKGND:
       return 1;  // the owner drawing covers the whole button
@@ -161,8 +182,15 @@ void RegisterControlClasses(HINSTANCE instance) {
 
 void MakeContainer(HWND groupBox) { SetWindowSubclass(groupBox, ContainerProc, 0, 0); }
 
-void TrackPictureButtonHover(Control& button) {
+void TrackPictureButton(Control& button) {
   SetWindowSubclass(button.hwnd, PictureButtonProc, 0, reinterpret_cast<DWORD_PTR>(&button));
+  ShowToggleState(button);
+}
+
+void ShowToggleState(const Control& button) {
+  if (!button.toggle || !button.hwnd) return;
+  InvalidateRect(button.hwnd, nullptr, FALSE);
+  AnnotateToggle(button.hwnd, ToggleOn(button.hwnd, button));
 }
 
 void DrawPictureButton(const Control& button, const DRAWITEMSTRUCT& item, bool on) {

@@ -14,8 +14,12 @@ void RegisterControlClasses(HINSTANCE instance);
 
 // A group box holding controls passes their notifications on to the window.
 void MakeContainer(HWND groupBox);
-// Pointer-over tracking of a picture button.
-void TrackPictureButtonHover(Control& button);
+// A picture button's pointer-over tracking and, for a two-state one, its
+// answers to BM_GETCHECK and BM_GETSTATE and its accessible state.
+void TrackPictureButton(Control& button);
+// A two-state button shows its on/off property again: drawn, and told to
+// accessibility clients. Other buttons: nothing.
+void ShowToggleState(const Control& button);
 // WM_DRAWITEM of a picture button.
 void DrawPictureButton(const Control& button, const DRAWITEMSTRUCT& item, bool on);
 

@@ -144,7 +144,7 @@ class Creator {
         SetWindowPos(control.hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         SendMessageW(control.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(window_.font.get()), FALSE);
         if (unit.type == form::kGroupBox) MakeContainer(control.hwnd);
-        if (unit.type == form::kPictureButton) TrackPictureButtonHover(control);
+        if (unit.type == form::kPictureButton) TrackPictureButton(control);
         if (unit.type == form::kRadioBox) ShowStoredValue(window_, index, kPropertySelected, 0);
       }
     }
@@ -197,7 +197,7 @@ void ShowStoredValue(OpenWindow& window, size_t unitIndex, int32_t property, int
       break;
     }
     case form::kPictureButton:
-      if (control.hwnd) InvalidateRect(control.hwnd, nullptr, FALSE);
+      ShowToggleState(control);
       break;
     case form::kRadioBox:
       // Selecting one clears the others of its group: show the whole group.

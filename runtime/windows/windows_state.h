@@ -72,6 +72,7 @@ struct WindowsState {
   HINSTANCE instance = nullptr;
   std::wstring fontFace;  // of every window's font
   win32::OwnedWindow workWindow;  // message-only window that runs pending work
+  bool comJoined = false;         // the thread has joined COM's multithreaded apartment
   std::vector<std::shared_ptr<OpenWindow>> open;
   std::mutex pendingMutex;
   std::vector<PendingWork> pending;

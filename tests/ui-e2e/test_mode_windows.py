@@ -3,8 +3,9 @@
 Their controls against the window descriptions' layout, the plug-in
 registered at every opening by the system's regsvr32 (a regsvr32.exe planted
 beside Velmora.exe is never run), the game brought to
-the foreground, F10/F11/F3 flipping the last-opened window's toggles, text in
-the delay box, fast clicks and keys, minimise and close. Screenshots of both
+the foreground, F10/F11/F3 flipping the last-opened window's toggles (each
+tick seen on the screen and read through BM_GETCHECK from another process),
+text in the delay box, fast clicks and keys, minimise and close. Screenshots of both
 windows go to the work folder. Skips (exit 77) when dist/x86_64 or the
 planted registration tool is missing."""
 import argparse
@@ -42,7 +43,7 @@ def mode_controls(cafe: bool):
         ("透明标签6", LABEL, *on_picture(120, 88), 56, 16, None),
         ("透明标签1", LABEL, *on_picture(50, 112), 152, 16, None),
         ("图形按钮2", BUTTON, *on_picture(32, 112), 15, 15, None),
-        ("图形按钮3", BUTTON, *on_picture(344 if cafe else 328, 176), 15, 15, None),
+        ("图形按钮3", BUTTON, *(on_picture(14, 208) if cafe else on_picture(22, 200)), 15, 15, None),
         ("透明标签8", LABEL, *(on_picture(32, 208) if cafe else on_picture(40, 200)), 184, 16, None),
         ("title", LABEL, *on_picture(80, 8), 64 if cafe else 72, 16, None),
         ("图形按钮4", BUTTON, *on_picture(256, 2), 40, 22, None),
@@ -160,6 +161,11 @@ class ModeWindows:
         r, g, b = self.wine.pixel(left + 6, top + 10)
         return g > 110 and r < 90 and b < 110
 
+    def answered(self, window, control):
+        """The toggle's BM_GETCHECK answer to this (another) process: True for checked."""
+        listed = {c["hwnd"]: c for c in self.wine.controls("hwnd:" + window.hwnd)}
+        return listed[control["hwnd"]].get("checked") == "1"
+
     def picture_folder(self):
         """The private folder the toggles write their pictures to (under the user's temporary folder)."""
         found = sorted((self.wine.prefix / "drive_c").glob("users/*/**/Temp/Velmora"))
@@ -170,11 +176,12 @@ class ModeWindows:
         return folder is not None and all((folder / n).exists() for n in ("5.bmp", "6.bmp", "8.bmp"))
 
     def toggle_states(self, controls):
-        """F10 and F11 by their check marks. The F3 toggle lies outside the window (its place in the
-        layout), so its state shows in the lobby pictures it writes while on."""
-        states = {key: self.checked(controls[TOGGLES[key]]) for key in ("f10", "f11")}
-        states["f3"] = self.lobby_pictures_written()
-        return states
+        """F10, F11 and F3 by their check marks on the screen."""
+        return {key: self.checked(controls[name]) for key, name in TOGGLES.items()}
+
+    def answered_states(self, window, controls):
+        """F10, F11 and F3 as BM_GETCHECK from another process reads them."""
+        return {key: self.answered(window, controls[name]) for key, name in TOGGLES.items()}
 
     def press(self, key):
         # Held like a person would: a tap shorter than the poll can be delayed under load is not a press.
@@ -248,13 +255,20 @@ def main():
         wait_until(game_in_front, 10, "the game in the foreground")
         cafe_controls = m.controls_by_name(cafe, CAFE)
 
-        # F10, F11, F3 act on the café window, opened last; each press flips its toggle.
+        # F10, F11, F3 act on the café window, opened last; each press flips its toggle, which shows its
+        # tick on the screen and answers BM_GETCHECK from this process with what it shows.
         def flip(key, on):
             m.press(key)
             wait_until(lambda: m.toggle_states(cafe_controls)[key] == on, 15,
                        f"{key} switching the café toggle {'on' if on else 'off'}")
+            answered = m.answered_states(cafe, cafe_controls)
+            check(answered == m.toggle_states(cafe_controls),
+                  f"after {key}: BM_GETCHECK answers {answered}, the screen shows {m.toggle_states(cafe_controls)}")
+        check(m.answered_states(cafe, cafe_controls) == {"f10": False, "f11": False, "f3": False},
+              f"café toggles answered at the start: {m.answered_states(cafe, cafe_controls)}")
         flip("f10", True)
         flip("f3", True)
+        check(m.lobby_pictures_written(), "F3 on without the lobby pictures")
         wine.screenshot(work / "cafe_window.png")
         flip("f10", False)
         flip("f11", True)
@@ -264,6 +278,7 @@ def main():
                    "the game receiving the repeated up-arrow key")
         flip("f11", False)
         flip("f3", False)
+        wine.screenshot(work / "cafe_window_f3_off.png")
 
         # Text that is not a number is taken as typed.
         edit = cafe_controls["编辑框1"]["rect"]
@@ -303,8 +318,7 @@ def main():
         check(m.open(HOME).hwnd == home.hwnd, "the home window closed with the café window")
         # Read once the restored window has painted over what the café window left on the screen.
         try:
-            wait_until(lambda: not any(m.toggle_states(home_controls)[key] for key in ("f10", "f11")), 5,
-                       "the home toggles shown off")
+            wait_until(lambda: not any(m.toggle_states(home_controls).values()), 5, "the home toggles shown off")
         except TimeoutError:
             wine.screenshot(work / "home_after_cafe.png")
             check(False, f"a café key changed a home toggle: {m.toggle_states(home_controls)}")
@@ -312,7 +326,7 @@ def main():
 
         game.kill()
     print("mode windows: controls, registration, game, hotkeys, typing, bursts, minimise and close as expected")
-    print(f"screenshots: {work / 'home_window.png'} {work / 'cafe_window.png'}")
+    print(f"screenshots: {work / 'home_window.png'} {work / 'cafe_window.png'} {work / 'cafe_window_f3_off.png'}")
 
 
 if __name__ == "__main__":

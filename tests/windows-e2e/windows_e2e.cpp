@@ -700,8 +700,16 @@ void TestFramelessWindowIsDraggedByItsBackground() {
   CHECK(after.left == before.left + 40 && after.top == before.top + 30);
 }
 
+// What the toggle draws and what it answers other programs agree with `on`.
+void CheckToggleShows(HWND toggle, bool on, int line) {
+  Check(Near(PixelAt(toggle, 7, 7), on ? kOnColour : kOffColour, 0), "toggle picture", line);
+  Check(SendMessageW(toggle, BM_GETCHECK, 0, 0) == (on ? BST_CHECKED : BST_UNCHECKED), "toggle BM_GETCHECK", line);
+  Check(((SendMessageW(toggle, BM_GETSTATE, 0, 0) & BST_CHECKED) != 0) == on, "toggle BM_GETSTATE", line);
+}
+
 void TestToggleFollowsItsProperty(int argc, wchar_t** argv) {
   HWND toggle = Handle(kMode, kToggle);
+  CheckToggleShows(toggle, false, __LINE__);
   // The click runs the routine but does not change the property: the
   // routine's worker does, while this thread waits for it.
   SendMessageW(toggle, BM_CLICK, 0, 0);
@@ -710,17 +718,19 @@ void TestToggleFollowsItsProperty(int argc, wchar_t** argv) {
   CHECK(seen.workerWait == WAIT_OBJECT_0);
   CHECK(ReadProperty(kMode, kToggle, kPropertyOnOff) == 1);
   Pump(200);
-  CHECK(Near(PixelAt(toggle, 7, 7), kOnColour, 0));
+  CheckToggleShows(toggle, true, __LINE__);
 
   ScreenshotPause(argc, argv);
 
   WriteProperty(kMode, kToggle, kPropertyOnOff, 0);  // from this thread
   UpdateWindow(toggle);
-  CHECK(Near(PixelAt(toggle, 7, 7), kOffColour, 0));
+  CheckToggleShows(toggle, false, __LINE__);
   WriteOnWorker(kMode, kToggle, kPropertyOnOff, 5);  // any non-zero value is on
   CHECK(ReadProperty(kMode, kToggle, kPropertyOnOff) == 1);
   Pump(200);
-  CHECK(Near(PixelAt(toggle, 7, 7), kOnColour, 0));
+  CheckToggleShows(toggle, true, __LINE__);
+  // A push picture button keeps the system's answer: never checked.
+  CHECK(SendMessageW(Handle(kMode, kClose), BM_GETCHECK, 0, 0) == BST_UNCHECKED);
 }
 
 void TestEditText() {

@@ -122,7 +122,7 @@ Canvas Background() {
   for (int x = 242; x < 358; x += 7) c.Set(x, kHorizon - 2 - (x / 7) % 3, lights[(x / 7) % 3]);
 
   // The road runs from the horizon to the lower edge right of the F3 line
-  // (which ends at x 224) and left of the F3 toggle (x 328 and beyond).
+  // and its toggle (which end at x 224).
   for (int y = kHorizon; y < c.height; ++y) {
     const int half = RoadHalfWidth(y);
     for (int x = kVanishX - half; x <= kVanishX + half; ++x) c.Set(x, y, Blend({52, 50, 62}, {30, 30, 38}, y - kHorizon, 122));
