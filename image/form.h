@@ -39,6 +39,7 @@ enum UnitType : uint32_t {
 
 enum EventNumber : int32_t {
   kCreatedOrClicked = 0,
+  kChanged = 0,  // an edit box's event 0: its text changed
   kDestroyed = 2,
 };
 

@@ -15,8 +15,8 @@
 
 namespace velmora {
 
-// Core commands (entry 3). The runtime offers 0 to 20 to every image; this
-// application calls 9, 10 and 12 to 20. The text, number, array and block
+// Core commands (entry 3). The runtime offers 0 to 22 to every image; this
+// application calls 9, 10 and 12 to 22. The text, number, array and block
 // services (0 to 8) and the command line (11) stay with their numbers: they
 // are part of the runtime's interface, not of this application.
 enum CoreCommand : int32_t {
@@ -44,6 +44,8 @@ enum CoreCommand : int32_t {
   kCoreForegroundWindow = 19,  // () -> int32 handle of the window in the foreground, 0 when none
   kCoreUserInput = 20,  // (address of a UserInputState) -> truth: it came from the input hooks (else from the
                         //  buttons' state); the user's own buttons and keys, platform/user_input_state.h
+  kCoreReadSetting = 21,   // (name text) -> new text: the value kept in the user's settings file; 0 when none is
+  kCoreWriteSetting = 22,  // (name text, value text) -> truth: kept, and the file written again
 };
 
 // Support libraries (entry 2, the library number).

@@ -94,6 +94,11 @@ inline char* ReadTextProperty(uint32_t window, uint32_t unit, int32_t property) 
 inline void WriteProperty(uint32_t window, uint32_t unit, int32_t property, int32_t value) {
   velmora_entry_write_property(window, unit, property, value, 0);
 }
+// A text property: the runtime keeps its own copy of `text`.
+inline void WriteTextProperty(uint32_t window, uint32_t unit, int32_t property, const char* text) {
+  const uint64_t bits = reinterpret_cast<uintptr_t>(text ? text : "");
+  velmora_entry_write_property(window, unit, property, static_cast<int32_t>(bits), static_cast<int32_t>(bits >> 32));
+}
 
 inline void RegisterEndRoutine(Routine routine) {
   velmora_entry_service(kServiceRegisterEndRoutine, reinterpret_cast<intptr_t>(routine));

@@ -14,6 +14,7 @@
 #include "runtime/input_hooks.h"
 #include "runtime/messages.h"
 #include "runtime/plugin_registration.h"
+#include "runtime/settings_file.h"
 #include "runtime/shutdown.h"
 #include "runtime/timer_resolution.h"
 #include "runtime/windows/windows.h"
@@ -63,6 +64,11 @@ int64_t RunCoreCommand(int32_t command, const ArgList& args) {
       ReadUserInput(*state);
       return Truth((state->flags & kInputFromHooks) != 0);
     }
+    case kCoreReadSetting: {
+      const std::optional<std::string> value = ReadSetting(args.Text(0));
+      return value ? Address(NewText(*value, AllocateZeroed)) : 0;
+    }
+    case kCoreWriteSetting: return Truth(WriteSetting(args.Text(0), args.Text(1)));
     default: ReportRuntimeError(kErrorUnknownCommand);
   }
 }

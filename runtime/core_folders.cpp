@@ -6,6 +6,7 @@
 
 #include "runtime/common/file_in_folder.h"
 #include "runtime/common/gbk_text.h"
+#include "runtime/files.h"
 #include "runtime/picture_folder_choice.h"
 #include "runtime/runtime_state.h"
 #include "runtime/windows/ui_work.h"
@@ -14,17 +15,6 @@ namespace velmora::runtime {
 namespace {
 
 constexpr wchar_t kFixedPictureFolder[] = L"C:\\Documents and Settings\\Administrator\\Local Settings\\Temp";
-
-bool IsFolder(const std::wstring& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-// Another thread may make the folder at the same moment: a failed creation
-// still counts when the folder is there afterwards.
-bool MakeFolder(const std::wstring& folder) {
-  return IsFolder(folder) || CreateDirectoryW(folder.c_str(), nullptr) || IsFolder(folder);
-}
 
 // A system call that fills a buffer and reports the length it needs.
 template <class Fill>

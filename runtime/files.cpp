@@ -9,8 +9,7 @@
 
 namespace velmora::runtime {
 
-bool WriteWholeFile(const char* pathGbk, std::span<const uint8_t> bytes) {
-  const std::wstring path = GbkToUtf16(pathGbk);
+bool WriteWholeFile(const std::wstring& path, std::span<const uint8_t> bytes, bool flush) {
   if (path.empty()) return false;
   win32::OwnedHandle file = win32::OwnFile(
       CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -21,7 +20,20 @@ bool WriteWholeFile(const char* pathGbk, std::span<const uint8_t> bytes) {
     if (!WriteFile(file.get(), bytes.data(), chunk, &written, nullptr) || written == 0) return false;
     bytes = bytes.subspan(written);
   }
-  return true;
+  return !flush || FlushFileBuffers(file.get());
+}
+
+bool WriteWholeFile(const char* pathGbk, std::span<const uint8_t> bytes) {
+  return WriteWholeFile(GbkToUtf16(pathGbk), bytes, false);
+}
+
+bool IsFolder(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool MakeFolder(const std::wstring& folder) {
+  return !folder.empty() && (IsFolder(folder) || CreateDirectoryW(folder.c_str(), nullptr) || IsFolder(folder));
 }
 
 bool DeleteFileAt(const char* pathGbk) {

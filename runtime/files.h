@@ -10,6 +10,14 @@ namespace velmora::runtime {
 
 // Creates or replaces the file with exactly `bytes`.
 bool WriteWholeFile(const char* pathGbk, std::span<const uint8_t> bytes);
+// The same by a UTF-16 path; with `flush`, the bytes are on the disk when it
+// returns true.
+bool WriteWholeFile(const std::wstring& path, std::span<const uint8_t> bytes, bool flush);
+bool IsFolder(const std::wstring& path);
+// True when `folder` is a folder afterwards: there already, or made now (its
+// parent must exist). Another thread may make it at the same moment: a failed
+// creation still counts when the folder is there afterwards.
+bool MakeFolder(const std::wstring& folder);
 bool DeleteFileAt(const char* pathGbk);
 // Starts the command line (no shell, default window mode) without waiting.
 bool StartCommandLine(const char* commandLineGbk);

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "image/form.h"
+#include "runtime/kept_settings.h"
 #include "runtime/picture_folder_choice.h"
+#include "runtime/settings_file.h"
 #include "runtime/user_input_record.h"
 
 namespace velmora::runtime {
@@ -30,6 +32,8 @@ struct RuntimeState {
   std::atomic<uintptr_t> endRoutine{0};  // registered by service 3
   std::atomic<DWORD> endingThread{0};    // the thread ending the program, 0 before
   KeptPictureFolder pictureFolder;       // chosen once per program
+  KeptSettings settings{SettingsFile()}; // the user's settings file, read at the first use
+  std::once_flag settingsLoadTraced;
   UserInputRecord userInput;             // stamped by the input hooks' thread
   std::once_flag inputHooksStarted;
 };

@@ -7,6 +7,7 @@
 #   bmp             the plug-in's BMP loader (and a search for what it read)
 #   picture_list    the plug-in's picture list, picture paths and tolerance
 #   result          the arrow loop's reading of a search result
+#   settings        the settings file the runtime reads at start
 #   FUZZ_SECONDS  seconds per target (default 60)
 #   FUZZ_TARGETS  targets to run (default: all, in the order above)
 #   FUZZ_JOBS     compile jobs (default 2)
@@ -14,7 +15,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${FUZZ_SECONDS:-60}
-targets=(${FUZZ_TARGETS:-image form pe bmp picture_list result})
+targets=(${FUZZ_TARGETS:-image form pe bmp picture_list result settings})
 jobs=${FUZZ_JOBS:-2}
 out=build/fuzz
 cxx=${FUZZ_CXX:-clang++}
@@ -22,7 +23,8 @@ common=(-std=c++20 -g -O1 -I. -fsanitize=address,undefined -fno-sanitize-recover
 mkdir -p "$out/obj" "$out/artifacts"
 
 # The libraries once, instrumented for the fuzzer but without its main.
-sources=(image/*.cpp vision/*.cpp plugin/picture_list.cpp dance/arrow_keys.cpp tools/pictures/pictures.cpp tests/fuzz/heap_entries.cpp)
+sources=(image/*.cpp vision/*.cpp plugin/picture_list.cpp dance/arrow_keys.cpp tools/pictures/pictures.cpp tests/fuzz/heap_entries.cpp
+  runtime/settings_text.cpp runtime/kept_settings.cpp)
 declare -A object
 for source in "${sources[@]}"; do
   object[$source]="$out/obj/$(echo "${source%.cpp}" | tr / _).o"
@@ -41,6 +43,7 @@ declare -A target_objects=(
   [bmp]="${vision_objects[*]}"
   [picture_list]="${vision_objects[*]} $(objects_of plugin/picture_list.cpp)"
   [result]="$(objects_of dance/arrow_keys.cpp tests/fuzz/heap_entries.cpp)"
+  [settings]="$(objects_of runtime/settings_text.cpp runtime/kept_settings.cpp)"
 )
 
 "$cxx" "${common[@]}" tests/fuzz/make_seeds.cpp tests/image/samples.cpp "${image_objects[@]}" \

@@ -9,6 +9,7 @@
 #include "platform/key_codes.h"
 #include "platform/win32_types.h"
 #include "ui/hotkeys.h"
+#include "ui/kept_settings.h"
 #include "ui/ordered_actions.h"
 #include "workers/toggles.h"
 
@@ -85,6 +86,7 @@ void FindAndRaiseGame(const ModeWindow& window) {
 }  // namespace
 
 void ModeWindowCreated(const ModeWindow& window) {
+  RestoreSettings(window);
   StartPluginRegistration();
   SetPictureFolder(window);
   RegisterToggleHotkeys(window.mode);

@@ -1,5 +1,6 @@
 // The event routines the mode windows' descriptions name (forms/home.form,
 // forms/cafe.form): each runs the shared routine for its own window.
+#include "ui/kept_settings.h"
 #include "ui/mode_window_actions.h"
 
 using velmora::Mode;
@@ -13,6 +14,8 @@ void HomeToggleKeyRepeat() { velmora::ClickKeyRepeat(Mode::Home); }
 void HomeToggleAutoStart() { velmora::ClickAutoStart(Mode::Home); }
 void HomeMinimise() { velmora::MinimiseModeWindow(WindowOf(Mode::Home)); }
 void HomeClose() { velmora::CloseModeWindow(WindowOf(Mode::Home)); }
+void HomeDelayChanged() { velmora::SaveDelay(WindowOf(Mode::Home)); }
+void HomeBeatChosen() { velmora::SaveBeatChoice(WindowOf(Mode::Home)); }
 
 void CafeWindowCreated() { velmora::ModeWindowCreated(WindowOf(Mode::Cafe)); }
 void CafeToggleArrowPlay() { velmora::ClickArrowPlay(Mode::Cafe); }
@@ -20,5 +23,7 @@ void CafeToggleKeyRepeat() { velmora::ClickKeyRepeat(Mode::Cafe); }
 void CafeToggleAutoStart() { velmora::ClickAutoStart(Mode::Cafe); }
 void CafeMinimise() { velmora::MinimiseModeWindow(WindowOf(Mode::Cafe)); }
 void CafeClose() { velmora::CloseModeWindow(WindowOf(Mode::Cafe)); }
+void CafeDelayChanged() { velmora::SaveDelay(WindowOf(Mode::Cafe)); }
+void CafeBeatChosen() { velmora::SaveBeatChoice(WindowOf(Mode::Cafe)); }
 
 }

@@ -29,8 +29,11 @@ void HandleCommand(Control& control, UINT code) {
   const size_t index = static_cast<size_t>(&control - window->controls.data());
   switch (control.unit->type) {
     case form::kEditBox:
+      // Typed or written by the application (a write that changes the text):
+      // the store first, so the changed event reads the new text.
       if (code == EN_CHANGE) {
         state.store.SetText(windowId, control.unit->id, kPropertyText, Utf16ToGbk(TextOf(control.hwnd)));
+        RunEvent(*window, index, form::kChanged);
       }
       break;
     case form::kRadioBox:

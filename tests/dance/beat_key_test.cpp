@@ -50,31 +50,8 @@ class BeatKeyTest : public DanceTest, public ::testing::WithParamInterface<BeatC
  protected:
   // The edit box's text: every read gets a new heap copy, as from the runtime.
   void KeepEditText(const ModeWindow& window, std::string text) {
-    editWindow = window.ids.window;
-    editUnit = window.ids.delayEdit;
-    editText = std::move(text);
-    RefreshEdit();
+    runtime.WriteText(window.ids.window, window.ids.delayEdit, kPropertyText, std::move(text));
   }
-  void RefreshEdit() {
-    if (editBlock && !Freed(editBlock)) return;
-    editBlock = static_cast<char*>(runtime.Allocate(editText.size() + 1));
-    std::copy(editText.c_str(), editText.c_str() + editText.size() + 1, editBlock);
-    freedBefore = runtime.FreedInOrder().size();
-    runtime.WriteProperty(editWindow, editUnit, kPropertyText, reinterpret_cast<intptr_t>(editBlock));
-  }
-  bool Freed(const void* block) const {
-    const auto& freed = runtime.FreedInOrder();
-    return std::find(freed.begin() + static_cast<long>(freedBefore), freed.end(), block) != freed.end();
-  }
-  void TearDown() override {
-    if (editBlock && !Freed(editBlock)) runtime.Free(editBlock);
-    DanceTest::TearDown();
-  }
-
-  uint32_t editWindow = 0, editUnit = 0;
-  std::string editText;
-  char* editBlock = nullptr;
-  size_t freedBefore = 0;
 };
 
 TEST_P(BeatKeyTest, PressesSpaceOnDarkSamples) {
@@ -89,7 +66,6 @@ TEST_P(BeatKeyTest, PressesSpaceOnDarkSamples) {
     points.emplace_back(static_cast<int32_t>(a[1]), static_cast<int32_t>(a[2]));
     const int32_t red = probes < c.reds.size() ? c.reds[probes] : 255;
     if (++probes > c.reds.size()) SetSwitch(window, window.ids.arrowPlayToggle, false);
-    RefreshEdit();
     return 0x00FFFF00 | red;
   });
 
@@ -113,10 +89,7 @@ TEST_F(BeatKeyTest, SwitchedOffDuringTheDelayNothingIsPressed) {
   const ModeWindow home = WindowOf(Mode::Home);
   SetSwitch(home, home.ids.arrowPlayToggle, true);
   KeepEditText(home, "50");
-  runtime.SetDll(kDllGetPixel, [&](std::span<const intptr_t>) -> intptr_t {
-    RefreshEdit();
-    return 0;
-  });
+  runtime.SetDll(kDllGetPixel, [&](std::span<const intptr_t>) -> intptr_t { return 0; });
   SwitchOffAt(200, home, home.ids.arrowPlayToggle);
   BeatKeyLoop(home);
   EXPECT_TRUE(automation.Presses().empty());

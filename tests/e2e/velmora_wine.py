@@ -240,6 +240,7 @@ class WineSession:
                 retry_environment_step(self._start_xvfb, "Xvfb did not start", self._stop_xvfb)
             self._ensure_prefix()
             self._set_dpi()
+            self._forget_settings()
             # A long-lived Windows process keeps one wineserver and one set of Wine's own
             # services up for the whole session; without it each program start may meet a
             # server that is shutting down.
@@ -290,6 +291,12 @@ class WineSession:
                 self._xvfb.kill()
                 self._xvfb.wait()
             self._xvfb = None
+
+    def _forget_settings(self):
+        """The helper keeps the user's settings (delay text, hitting choice) in the prefix: every session
+        starts from the described ones, whatever an earlier test chose."""
+        for kept in (self.prefix / "drive_c" / "users").glob("*/AppData/Roaming/Velmora/settings.txt"):
+            kept.unlink()
 
     def _lock_prefix(self):
         self.prefix.parent.mkdir(parents=True, exist_ok=True)

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/properties.h"
+
 namespace velmora::fake {
 namespace {
 
@@ -204,6 +206,25 @@ void Runtime::WriteProperty(uint32_t window, uint32_t unit, int32_t property, in
   properties_[{window, unit, property}] = value;
 }
 
+void Runtime::WriteText(uint32_t window, uint32_t unit, int32_t property, std::string text) {
+  std::lock_guard lock(mutex_);
+  texts_[{window, unit, property}] = std::move(text);
+}
+
+std::optional<std::string> Runtime::Text(uint32_t window, uint32_t unit, int32_t property) const {
+  std::lock_guard lock(mutex_);
+  const auto found = texts_.find({window, unit, property});
+  return found == texts_.end() ? std::nullopt : std::optional<std::string>(found->second);
+}
+
+void* Runtime::NewTextOf(uint32_t window, uint32_t unit, int32_t property) {
+  const std::optional<std::string> text = Text(window, unit, property);
+  if (!text) return nullptr;
+  void* block = Allocate(text->size() + 1);
+  std::memcpy(block, text->c_str(), text->size() + 1);
+  return block;
+}
+
 const void* PointerOf(const Arg& arg) {
   return reinterpret_cast<const void*>(static_cast<uintptr_t>(arg.value) |
                                        (sizeof(void*) > 4 ? static_cast<uintptr_t>(arg.high) << 16 << 16 : 0));
@@ -236,10 +257,19 @@ int64_t velmora_entry_core_command(int32_t commandTimes4, const velmora::ArgList
 }
 
 intptr_t velmora_entry_read_property(uint32_t window, uint32_t unit, int32_t property, int32_t) {
+  if (property == velmora::kPropertyText) {
+    return reinterpret_cast<intptr_t>(Runtime::Current().NewTextOf(window, unit, property));
+  }
   return Runtime::Current().ReadProperty(window, unit, property);
 }
 
-void velmora_entry_write_property(uint32_t window, uint32_t unit, int32_t property, int32_t value, int32_t) {
+// A text travels as a pointer: on x86_64 the value and high words together.
+void velmora_entry_write_property(uint32_t window, uint32_t unit, int32_t property, int32_t value, int32_t high) {
+  if (property == velmora::kPropertyText) {
+    const velmora::Arg pointer{static_cast<uint32_t>(value), static_cast<uint32_t>(high), velmora::kArgText};
+    Runtime::Current().WriteText(window, unit, property, velmora::fake::TextOf(pointer));
+    return;
+  }
   Runtime::Current().WriteProperty(window, unit, property, value);
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -72,9 +73,14 @@ class Runtime {
   int64_t CallCore(int32_t command, std::span<const Arg> args);
   std::vector<LibraryCall> LibraryCalls() const;
 
-  // Properties by (window, unit, number); unknown ones read 0.
+  // Number properties by (window, unit, number); unknown ones read 0.
   intptr_t ReadProperty(uint32_t window, uint32_t unit, int32_t property);
   void WriteProperty(uint32_t window, uint32_t unit, int32_t property, intptr_t value);
+  // Text properties (kPropertyText), kept as copies: the application reads a
+  // new heap text each time, which it frees; one never written reads as 0.
+  void WriteText(uint32_t window, uint32_t unit, int32_t property, std::string text);
+  std::optional<std::string> Text(uint32_t window, uint32_t unit, int32_t property) const;
+  void* NewTextOf(uint32_t window, uint32_t unit, int32_t property);
 
   // Services.
   void SetEndRoutine(void (*routine)()) { endRoutine_ = routine; }
@@ -94,6 +100,7 @@ class Runtime {
   std::map<int32_t, CommandFunction> core_;
   std::vector<LibraryCall> libraryCalls_;
   std::map<std::tuple<uint32_t, uint32_t, int32_t>, intptr_t> properties_;
+  std::map<std::tuple<uint32_t, uint32_t, int32_t>, std::string> texts_;
   void (*endRoutine_)() = nullptr;
   std::vector<uint32_t> createdWindows_;
 };

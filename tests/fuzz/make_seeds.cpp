@@ -1,9 +1,9 @@
 // Writes the fuzzers' seed inputs: the sample image (also with a gap before
 // its chain and with a group list running past its stated size), the sample
 // form, a small PE file, the helper's pictures, the picture lists and
-// tolerances it passes (UTF-16) and search results. Usage: make_seeds
-// <folder>; writes <folder>/<target>/* for the targets image, form, pe, bmp,
-// picture_list and result.
+// tolerances it passes (UTF-16), search results and settings files. Usage:
+// make_seeds <folder>; writes <folder>/<target>/* for the targets image,
+// form, pe, bmp, picture_list, result and settings.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::filesystem::path root = argv[1];
-  for (const char* target : {"image", "form", "pe", "bmp", "picture_list", "result"}) {
+  for (const char* target : {"image", "form", "pe", "bmp", "picture_list", "result", "settings"}) {
     std::filesystem::create_directories(root / target);
   }
   bool ok = Save(root / "image" / "sample.img", image::Write(samples::SampleImage())) &&
@@ -84,7 +84,10 @@ int main(int argc, char** argv) {
             SaveWide(root / "picture_list" / "absolute", u"C:\\Temp\\Velmora\\8.bmp||..\\6.bmp") &&
             SaveWide(root / "picture_list" / "tolerance", u"0a1B2f") &&
             SaveText(root / "result" / "row", "0,215,510|2,300,511|1,-40,512|3,12345678,0") &&
-            SaveText(root / "result" / "malformed", "4,1,1|0,,2|1,123456789,3|2|,5,5|3,7");
+            SaveText(root / "result" / "malformed", "4,1,1|0,,2|1,123456789,3|2|,5,5|3,7") &&
+            SaveText(root / "settings" / "saved", "# Velmora settings: one name=value a line\r\ncafe.beat=manual\r\n"
+                                                  "cafe.delay=10\r\nhome.beat=auto\r\nhome.delay=\xE5\xBF\xAB" "3\r\n") &&
+            SaveText(root / "settings" / "edited", "\xEF\xBB\xBFhome.delay=7\n\n# mine\nhome.beat=manual");
   if (!ok) std::fprintf(stderr, "make_seeds: cannot write to %s\n", argv[1]);
   return ok ? 0 : 1;
 }

@@ -87,12 +87,13 @@ constexpr COLORREF kTitleColour = RGB(0, 128, 0);
 // Routines, by code offset.
 enum Routine : int32_t {
   kFramedCreated = 16, kFramedDestroyed, kButtonClicked, kTimerTick, kModeCreated, kModeDestroyed, kToggleClicked,
-  kCloseClicked, kNeverRun,
+  kCloseClicked, kNeverRun, kDelayChanged,
 };
 
 struct Seen {
   int framedCreated = 0, framedDestroyed = 0, buttonClicked = 0, timerTicks = 0;
-  int modeCreated = 0, modeDestroyed = 0, toggleClicked = 0, closeClicked = 0, neverRun = 0;
+  int modeCreated = 0, modeDestroyed = 0, toggleClicked = 0, closeClicked = 0, neverRun = 0, delayChanged = 0;
+  std::string delayAtChange;  // the edit box's text property as its changed event read it
   bool createdSawShownWindowWithControls = false;
   intptr_t toggleAtClick = -1;
   DWORD workerWait = WAIT_FAILED;
@@ -140,6 +141,12 @@ void CloseClicked() {
   seen.windowAliveInsideClose = IsWindow(Handle(kMode, kModeOwn));
 }
 void NeverRun() { ++seen.neverRun; }
+void DelayChanged() {
+  ++seen.delayChanged;
+  auto* text = reinterpret_cast<char*>(ReadProperty(kMode, kDelay, kPropertyText));
+  seen.delayAtChange = text ? text : "(none)";
+  std::free(text);
+}
 
 runtime::EventRoutine Resolve(int32_t offset, void*) {
   switch (offset) {
@@ -152,6 +159,7 @@ runtime::EventRoutine Resolve(int32_t offset, void*) {
     case kToggleClicked: return ToggleClicked;
     case kCloseClicked: return CloseClicked;
     case kNeverRun: return NeverRun;
+    case kDelayChanged: return DelayChanged;
     default: return nullptr;
   }
 }
@@ -313,7 +321,7 @@ form::Form Descriptions(const std::vector<uint8_t>& jpeg) {
                                                           SolidBmp(15, 15, kOnColour)}),
                form::kVisible, {{0, kToggleClicked}}),
           Unit(kDelay, form::kEditBox, {64, 64, 72, 16}, kBackground,
-               form::Encode(form::EditBoxProperties{kEditColour, "10"}), kTab),
+               form::Encode(form::EditBoxProperties{kEditColour, "10"}), kTab, {{form::kChanged, kDelayChanged}}),
           Unit(kAuto, form::kRadioBox, {32, 88, 64, 16}, kBackground,
                form::Encode(form::RadioBoxProperties{1, "\xd7\xd4\xb6\xaf\xb4\xf2P"}), kTab),
           Unit(kManual, form::kRadioBox, {104, 88, 64, 16}, kBackground,
@@ -733,21 +741,36 @@ void TestToggleFollowsItsProperty(int argc, wchar_t** argv) {
   CHECK(SendMessageW(Handle(kMode, kClose), BM_GETCHECK, 0, 0) == BST_UNCHECKED);
 }
 
+// Every change of the text runs the edit box's changed event once, with
+// the new text already in the store: typed, set on the control, or written
+// by the application; writing the text it already has runs nothing.
 void TestEditText() {
   HWND edit = Handle(kMode, kDelay);
+  const int changesBefore = seen.delayChanged;
+  auto changed = [&](int count, const std::string& text, int line) {
+    Check(seen.delayChanged == changesBefore + count, "changed events", line);
+    Check(seen.delayAtChange == text, "text the changed event read", line);
+  };
   CHECK(ReadTextOnWorker(kMode, kDelay) == "10");
   SetWindowTextW(edit, L"延时25");
   CHECK(ReadTextOnWorker(kMode, kDelay) == "\xd1\xd3\xca\xb1" "25");
+  changed(1, "\xd1\xd3\xca\xb1" "25", __LINE__);
   SendMessageW(edit, EM_SETSEL, 5, 5);
   SendMessageW(edit, WM_CHAR, L'7', 0);  // typed at the end
   CHECK(ReadTextOnWorker(kMode, kDelay) == "\xd1\xd3\xca\xb1" "257");
+  changed(2, "\xd1\xd3\xca\xb1" "257", __LINE__);
   WriteOnWorker(kMode, kDelay, kPropertyText, reinterpret_cast<intptr_t>("\xca\xd6" "33"));
   CHECK(ReadTextOnWorker(kMode, kDelay) == "\xca\xd6" "33");
   Pump(200);
   CheckEqualText(TextOf(edit), L"手33", "edit text after a worker's write", __LINE__);
+  changed(3, "\xca\xd6" "33", __LINE__);
+  WriteProperty(kMode, kDelay, kPropertyText, reinterpret_cast<intptr_t>("\xca\xd6" "33"));
+  changed(3, "\xca\xd6" "33", __LINE__);
   WriteProperty(kMode, kDelay, kPropertyText, 0);  // a null text empties it
   CheckEqualText(TextOf(edit), L"", "edit text after writing null", __LINE__);
+  changed(4, "", __LINE__);
   WriteProperty(kMode, kDelay, kPropertyText, reinterpret_cast<intptr_t>("48"));
+  changed(5, "48", __LINE__);
 }
 
 void TestRadioGroups() {

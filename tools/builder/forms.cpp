@@ -291,6 +291,7 @@ class Parser {
   bool On(PendingUnit& u, const std::vector<std::string>& w, std::string& why) {
     int64_t event;
     if (w[1] == "created" || w[1] == "clicked") event = form::kCreatedOrClicked;
+    else if (w[1] == "changed") event = form::kChanged;
     else if (w[1] == "destroyed") event = form::kDestroyed;
     else if (!NumberAt(w, 1, event, why)) return false;
     const auto offset = readFiles_ ? routines_(w[2]) : std::optional<uint32_t>(0);
