@@ -29,7 +29,7 @@ enum CoreCommand : int32_t {
   kCoreLowerCase = 6,        // (text) -> new text, ASCII letters lowered, GBK double-byte characters kept
   kCoreFindText = 7,         // (text, searched text, int32 start, 1-based; omitted: 1) -> int32 1-based position or -1
   kCoreBlankText = 8,        // (int32 n) -> new text of n spaces
-  kCoreWriteFile = 9,        // (path text, byte block) -> truth; an existing file is replaced
+  kCoreWriteFile = 9,        // (path text, byte block) -> truth; an existing file is replaced; a failure is traced
   kCoreDeleteFile = 10,      // (path text) -> truth
   kCoreRunCommandLine = 11,  // (command line text) -> truth; started without waiting, no shell
   kCoreCreateWindow = 12,    // (window, truth modal) -> nothing; shows the window
@@ -39,8 +39,8 @@ enum CoreCommand : int32_t {
   kCorePause = 16,           // (int32 ms) -> nothing; keeps messages flowing on the user-interface thread
   kCoreRegisterPlugin = 17,  // () -> truth; starts the system's regsvr32 on dm.dll beside the executable, both by
                              //  full path, without waiting; nothing is started without those folders
-  kCorePictureFolder = 18,   // () -> new text: the private picture folder, created when missing, no trailing
-                             //  backslash; empty when there is none (the user has been told)
+  kCorePictureFolder = 18,   // () -> new text: the private picture folder, created when missing (at every call),
+                             //  no trailing backslash; empty when there is none (the user has been told)
   kCoreForegroundWindow = 19,  // () -> int32 handle of the window in the foreground, 0 when none
   kCoreUserInput = 20,  // (address of a UserInputState) -> truth: it came from the input hooks (else from the
                         //  buttons' state); the user's own buttons and keys, platform/user_input_state.h

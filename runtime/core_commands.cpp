@@ -3,10 +3,12 @@
 #include <windows.h>
 
 #include <bit>
+#include <string>
 
 #include "platform/commands.h"
 #include "runtime/core_blocks.h"
 #include "runtime/core_folders.h"
+#include "runtime/common/gbk_text.h"
 #include "runtime/core_text.h"
 #include "runtime/files.h"
 #include "runtime/foreground.h"
@@ -17,12 +19,20 @@
 #include "runtime/settings_file.h"
 #include "runtime/shutdown.h"
 #include "runtime/timer_resolution.h"
+#include "runtime/trace.h"
 #include "runtime/windows/windows.h"
 
 namespace velmora::runtime {
 namespace {
 
 int64_t Address(const void* block) { return static_cast<int64_t>(reinterpret_cast<intptr_t>(block)); }
+
+// The application shows a failed write to the user; the trace keeps the path
+// and the system's reason.
+void TraceWriteFailure(const char* pathGbk) {
+  const DWORD error = GetLastError();
+  TraceWide(L"write failed: " + GbkToUtf16(pathGbk) + L" (error " + std::to_wstring(error) + L")");
+}
 int64_t Truth(bool value) { return value ? 1 : 0; }
 uint32_t Milliseconds(int32_t ms) { return ms < 0 ? 0 : static_cast<uint32_t>(ms); }
 
@@ -43,7 +53,9 @@ int64_t RunCoreCommand(int32_t command, const ArgList& args) {
     case kCoreBlankText: return Address(BlankText(args.Int(0), AllocateZeroed));
     case kCoreWriteFile: {
       const auto bytes = BlockBytes(KnownBlockBytes(args.Pointer(1)));
-      return Truth(bytes && WriteWholeFile(args.Text(0), *bytes));
+      if (bytes && WriteWholeFile(args.Text(0), *bytes)) return 1;
+      TraceWriteFailure(args.Text(0));
+      return 0;
     }
     case kCoreDeleteFile: return Truth(DeleteFileAt(args.Text(0)));
     case kCoreRunCommandLine: return Truth(StartCommandLine(args.Text(0)));

@@ -9,6 +9,7 @@
 #include "runtime/files.h"
 #include "runtime/picture_folder_choice.h"
 #include "runtime/runtime_state.h"
+#include "runtime/trace.h"
 #include "runtime/windows/ui_work.h"
 
 namespace velmora::runtime {
@@ -63,6 +64,12 @@ void TellNoPictureFolder() {
 
 std::string PictureFolder() {
   KeptPictureFolder::Kept kept = State().pictureFolder.Get(ChooseNow);
+  // Made again when something removed it since (a cleaner of temporary
+  // files): every batch of pictures asks for the folder before writing. Its
+  // GBK path converts back without loss; it was chosen so.
+  if (!kept.chosenNow && !kept.choice.folderGbk.empty() && !MakeFolder(GbkToUtf16(kept.choice.folderGbk))) {
+    TraceWide(L"picture folder: cannot be made again: " + GbkToUtf16(kept.choice.folderGbk));
+  }
   if (kept.chosenNow && kept.choice.folderGbk.empty()) {
     // The first choice comes from the first mode window's start-up on the
     // user-interface thread, before any toggle exists; from elsewhere the

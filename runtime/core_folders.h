@@ -12,7 +12,8 @@ namespace velmora::runtime {
 // form) converts to GBK without loss. No trailing backslash. Empty when
 // there is none; the user is then told once, in a message box naming the
 // folder, shown on the user-interface thread. Chosen at the first call and
-// kept for the rest of the program.
+// kept for the rest of the program; made again at every later call when it
+// has gone (traced when it cannot be).
 std::string PictureFolder();
 
 }  // namespace velmora::runtime

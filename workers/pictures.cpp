@@ -26,14 +26,16 @@ char* PicturePath(const char* folder, int32_t number) {
 }
 
 // Writes or deletes the pictures in the private folder. Without a folder
-// (it could not be made) nothing is touched anywhere.
-void ForEachPicture(std::span<const int32_t> numbers, bool write) {
+// (it could not be made) nothing is touched anywhere. True when the folder
+// was there and every write succeeded; every picture is tried.
+bool ForEachPicture(std::span<const int32_t> numbers, bool write) {
   char* folder = reinterpret_cast<char*>(static_cast<intptr_t>(rt::Core(kCorePictureFolder)));
-  if (!IsEmptyText(folder)) {
+  bool done = !IsEmptyText(folder);
+  if (done) {
     for (const int32_t number : numbers) {
       char* path = PicturePath(folder, number);
       if (write) {
-        rt::Core(kCoreWriteFile, rt::TextArg(path), rt::BlockArg(PictureBlock(number)));
+        done = rt::Core(kCoreWriteFile, rt::TextArg(path), rt::BlockArg(PictureBlock(number))) != 0 && done;
       } else {
         rt::Core(kCoreDeleteFile, rt::TextArg(path));
       }
@@ -41,6 +43,7 @@ void ForEachPicture(std::span<const int32_t> numbers, bool write) {
     }
   }
   rt::Free(folder);
+  return done;
 }
 
 }  // namespace
@@ -60,9 +63,9 @@ const uint8_t* PictureBlock(int32_t number) {
   return embedded::kPictures + offset;
 }
 
-void WriteArrowPictures() { ForEachPicture(kArrowPictureNumbers, true); }
+bool WriteArrowPictures() { return ForEachPicture(kArrowPictureNumbers, true); }
 void DeleteArrowPictures() { ForEachPicture(kArrowPictureNumbers, false); }
-void WriteLobbyPictures() { ForEachPicture(kLobbyPictureNumbers, true); }
+bool WriteLobbyPictures() { return ForEachPicture(kLobbyPictureNumbers, true); }
 void DeleteLobbyPictures() { ForEachPicture(kLobbyPictureNumbers, false); }
 
 }  // namespace velmora

@@ -10,6 +10,7 @@ Files::Files(Runtime& runtime, std::string folderName) : folder(std::move(folder
     {
       std::lock_guard lock(mutex_);
       name = folder;
+      if (!name.empty() && folderMakable) folderExists_ = true;
     }
     auto* text = static_cast<char*>(runtime.Allocate(name.size() + 1));
     std::memcpy(text, name.c_str(), name.size() + 1);
@@ -26,7 +27,8 @@ Files::Files(Runtime& runtime, std::string folderName) : folder(std::move(folder
       faults_.push_back("write of something that is not a byte block: " + path);
       return 0;
     }
-    if (!writable) return 0;
+    const bool inFolder = !folder.empty() && path.rfind(folder + "\\", 0) == 0;
+    if (!writable || (inFolder && !folderExists_)) return 0;
     files_[path] = std::vector<uint8_t>(block + 8, block + 8 + header[1]);
     return 1;
   });
@@ -46,6 +48,17 @@ void Files::Put(const std::string& path, std::vector<uint8_t> bytes) {
 void Files::Remove(const std::string& path) {
   std::lock_guard lock(mutex_);
   files_.erase(path);
+}
+
+void Files::RemoveFolder() {
+  std::lock_guard lock(mutex_);
+  std::erase_if(files_, [this](const auto& file) { return file.first.rfind(folder + "\\", 0) == 0; });
+  folderExists_ = false;
+}
+
+bool Files::FolderExists() const {
+  std::lock_guard lock(mutex_);
+  return folderExists_;
 }
 
 std::map<std::string, std::vector<uint8_t>> Files::Contents() const {

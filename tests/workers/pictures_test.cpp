@@ -29,9 +29,9 @@ struct FileCase {
 };
 
 const FileCase kFileCases[] = {
-    {"arrows written", WriteArrowPictures, {"write F\\1.bmp", "write F\\2.bmp", "write F\\3.bmp", "write F\\4.bmp"}},
+    {"arrows written", [] { WriteArrowPictures(); }, {"write F\\1.bmp", "write F\\2.bmp", "write F\\3.bmp", "write F\\4.bmp"}},
     {"arrows deleted", DeleteArrowPictures, {"delete F\\1.bmp", "delete F\\2.bmp", "delete F\\3.bmp", "delete F\\4.bmp"}},
-    {"lobby written", WriteLobbyPictures, {"write F\\5.bmp", "write F\\6.bmp", "write F\\8.bmp"}},
+    {"lobby written", [] { WriteLobbyPictures(); }, {"write F\\5.bmp", "write F\\6.bmp", "write F\\8.bmp"}},
     {"lobby deleted, never 7.bmp", DeleteLobbyPictures, {"delete F\\5.bmp", "delete F\\6.bmp", "delete F\\8.bmp"}},
 };
 
@@ -58,6 +58,36 @@ TEST(PictureFilesTest, WritesReplaceWhatIsThereAndLeaveOtherFilesAlone) {
   DeleteArrowPictures();
   DeleteLobbyPictures();
   EXPECT_EQ(files.Names(), std::vector<std::string>{"C:\\Temp\\Velmora\\7.bmp"});
+}
+
+// Each batch asks for the folder first, so one a cleaner removed is made
+// again; a batch that could not put every picture in place says so.
+TEST(PictureFilesTest, EachBatchOfWritesHasItsFolderMadeAgainAndSaysWhetherAllWereWritten) {
+  struct Case {
+    const char* name;
+    std::string folder;
+    bool removed, makable, writable;
+    bool written;
+  } cases[] = {
+      {"the folder there", "F", false, true, true, true},
+      {"the folder removed since: made again", "F", true, true, true, true},
+      {"the folder removed and no longer makable", "F", true, false, true, false},
+      {"a disk that refuses the writes", "F", false, true, false, false},
+      {"no folder at all", "", false, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool (*write)() : {&WriteArrowPictures, &WriteLobbyPictures}) {
+      fake::Runtime runtime;
+      fake::Files files(runtime, c.folder);
+      if (c.removed) files.RemoveFolder();
+      files.folderMakable = c.makable;
+      files.writable = c.writable;
+      EXPECT_EQ(write(), c.written);
+      EXPECT_EQ(files.Names().size(), c.written ? (write == &WriteArrowPictures ? 4u : 3u) : 0u);
+      EXPECT_EQ(runtime.LiveBlocks(), 0u);
+    }
+  }
 }
 
 TEST(PictureFilesTest, WithoutAFolderNothingIsTouchedAnywhere) {

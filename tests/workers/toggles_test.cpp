@@ -39,6 +39,23 @@ TEST_F(ToggleTest, ArrowPlayWritesPicturesBeforeItsWorkersAndRemovesThemAfter) {
   EXPECT_EQ(runtime.DllCalls(kDllCreateThread).size(), 2u);
 }
 
+// A cleaner of temporary files removing the private folder while the
+// helper runs: the next toggle that needs pictures writes them again.
+TEST_F(ToggleTest, TheFolderRemovedBetweenTwoTogglesIsMadeAgainAndThePicturesWritten) {
+  ToggleArrowPlay(home);
+  ToggleArrowPlay(home);
+  files.RemoveFolder();
+  ToggleAutoStart(home);
+  EXPECT_TRUE(files.FolderExists());
+  EXPECT_EQ(files.Names(), Paths({5, 6, 8}));
+  ToggleAutoStart(home);
+  files.RemoveFolder();
+  ToggleArrowPlay(cafe);
+  EXPECT_EQ(files.Names(), Paths({1, 2, 3, 4}));
+  for (int number : {1, 2, 3, 4}) EXPECT_EQ(files.Contents()[Path(number)], pictures::Picture(number)) << number;
+  ToggleArrowPlay(cafe);
+}
+
 // Which beat radio box is selected when F10 goes on and when it goes off.
 struct RadioCase {
   const char* name;
