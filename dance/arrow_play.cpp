@@ -5,14 +5,12 @@
 #include "dance/arrow_keys.h"
 #include "dance/arrow_rhythm.h"
 #include "game/automation.h"
-#include "game/process_name.h"
+#include "game/game_window.h"
 #include "game/text_match.h"
 #include "game/watched_places.h"
-#include "game/window_lookup.h"
 #include "input/wait.h"
 #include "platform/key_codes.h"
 #include "platform/runtime.h"
-#include "platform/win32_types.h"
 
 namespace velmora {
 namespace {
@@ -58,18 +56,6 @@ int32_t NextFreeSlot(uint32_t start, int32_t spacing, int32_t slot) {
   const auto elapsed = static_cast<int32_t>(TickCount() - start);
   const int32_t due = elapsed <= 0 ? 0 : (elapsed + spacing - 1) / spacing;
   return std::max(slot + 1, due);
-}
-
-// Looks the game window up again and reads its rectangle; a failed read (no
-// game) leaves the last rectangle seen. GetWindowRect's BOOL is 32 bits: on
-// x86_64 the upper half of the word is not part of it.
-void RefreshGameWindow(ModeState& state) {
-  const int32_t game = FindProcessWindow(kGameProcessName, "", "");
-  state.gameWindow.store(game);
-  win32::Rect rect{};
-  if (static_cast<int32_t>(rt::Dll(kDllGetWindowRect, game, &rect)) != 0) {
-    StoreRect(*state.gameRect, rect.left, rect.top, rect.right, rect.bottom);
-  }
 }
 
 // One look at the arrow strip of the game window, kept as the pass's latest
@@ -144,7 +130,7 @@ bool PlayRow(const ModeWindow& window, const char* row) {
 void ArrowPlayLoop(const ModeWindow& window) {
   Looks looks{};
   while (StillOn(window)) {
-    RefreshGameWindow(window.state);
+    LookUpGame(window.state);  // the game may have been restarted since the last row
     const char* row = ConfirmRow(window, looks);
     if (!row || !PlayRow(window, row)) break;
   }

@@ -7,7 +7,8 @@
 namespace velmora {
 
 enum PropertyNumber : int32_t {
-  kPropertyText = 8,        // edit box: text (GBK)
+  kPropertyVisible = 5,     // any control with a window: shown, 0 or 1
+  kPropertyText = 8,        // edit box, transparent label: text (GBK)
   kPropertyOnOff = 9,       // picture button: on/off, 0 or 1
   kPropertySelected = 18,   // radio box: selected, 0 or 1; on a window: its WindowState
 };

@@ -63,6 +63,13 @@ struct ModeState {
   std::atomic<int32_t> holdWatcherThread;
   std::atomic<int32_t> autoStartThread;
   std::atomic<int32_t> autoStartHold;
+  // What stands in the way of this window's toggles (status/status_line.h):
+  // the facts as bits, the scale the system draws the game at (percent), and
+  // a count of changes, so the last writer of the status line shows the
+  // latest facts.
+  std::atomic<uint32_t> statusFacts;
+  std::atomic<int32_t> gameScalePercent;
+  std::atomic<uint32_t> statusChanges;
 };
 
 struct Globals {
@@ -76,6 +83,9 @@ struct Globals {
   // The latest switch of the foreground to a window other than the game that
   // a loop saw (input/user_input.h); one record for the program.
   std::atomic<uint64_t> windowSwitchedAt;
+  // The user-interface thread's timer that checks for what stands in the
+  // way (ui/status_checks.h); 0 until the first mode window starts it.
+  std::atomic<intptr_t> statusTimer;
   ModeState home;
   ModeState cafe;
 };

@@ -3,14 +3,15 @@
 #include "ui/mode_window_actions.h"
 
 #include "game/focus.h"
-#include "game/process_name.h"
 #include "game/window_lookup.h"
 #include "platform/heap_text.h"
 #include "platform/key_codes.h"
-#include "platform/win32_types.h"
+#include "status/game_status.h"
+#include "status/status_line.h"
 #include "ui/hotkeys.h"
 #include "ui/kept_settings.h"
 #include "ui/ordered_actions.h"
+#include "ui/status_checks.h"
 #include "workers/toggles.h"
 
 namespace velmora {
@@ -72,14 +73,12 @@ void SetPictureFolder(const ModeWindow& window) {
   rt::Free(folder);
 }
 
+// Without the game the lookup gives kNoWindow: the rectangle keeps its last
+// value. The status line starts empty with every opening: what stands in
+// the way is said again.
 void FindAndRaiseGame(const ModeWindow& window) {
-  const int32_t game = FindProcessWindow(kGameProcessName, "", "");
-  window.state.gameWindow.store(game);
-  // Without the game the lookup gives kNoWindow: the rectangle keeps its last value.
-  win32::Rect rect{};
-  if (static_cast<int32_t>(rt::Dll(kDllGetWindowRect, game, &rect)) != 0) {
-    StoreRect(*window.state.gameRect, rect.left, rect.top, rect.right, rect.bottom);
-  }
+  const int32_t game = CheckGame(window);
+  ShowStatus(window);
   if (IsWindowFound(game)) ForceForeground(game);
 }
 
@@ -91,11 +90,14 @@ void ModeWindowCreated(const ModeWindow& window) {
   SetPictureFolder(window);
   RegisterToggleHotkeys(window.mode);
   FindAndRaiseGame(window);
+  StartStatusChecks();
 }
 
 void MinimiseModeWindow(const ModeWindow& window) {
   rt::WriteProperty(window.ids.window, window.ids.windowUnit, kPropertySelected, kWindowMinimised);
 }
+
+void StatusLineClicked(const ModeWindow& window) { CheckGame(window); }
 
 // Only the window goes: toggles that are on keep their workers running.
 void CloseModeWindow(const ModeWindow& window) {

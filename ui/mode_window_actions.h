@@ -19,4 +19,7 @@ void ClickAutoStart(Mode mode);
 void MinimiseModeWindow(const ModeWindow& window);
 void CloseModeWindow(const ModeWindow& window);
 
+// A click on the status line looks again at once.
+void StatusLineClicked(const ModeWindow& window);
+
 }  // namespace velmora

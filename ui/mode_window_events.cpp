@@ -16,6 +16,7 @@ void HomeMinimise() { velmora::MinimiseModeWindow(WindowOf(Mode::Home)); }
 void HomeClose() { velmora::CloseModeWindow(WindowOf(Mode::Home)); }
 void HomeDelayChanged() { velmora::SaveDelay(WindowOf(Mode::Home)); }
 void HomeBeatChosen() { velmora::SaveBeatChoice(WindowOf(Mode::Home)); }
+void HomeStatusClicked() { velmora::StatusLineClicked(WindowOf(Mode::Home)); }
 
 void CafeWindowCreated() { velmora::ModeWindowCreated(WindowOf(Mode::Cafe)); }
 void CafeToggleArrowPlay() { velmora::ClickArrowPlay(Mode::Cafe); }
@@ -25,5 +26,6 @@ void CafeMinimise() { velmora::MinimiseModeWindow(WindowOf(Mode::Cafe)); }
 void CafeClose() { velmora::CloseModeWindow(WindowOf(Mode::Cafe)); }
 void CafeDelayChanged() { velmora::SaveDelay(WindowOf(Mode::Cafe)); }
 void CafeBeatChosen() { velmora::SaveBeatChoice(WindowOf(Mode::Cafe)); }
+void CafeStatusClicked() { velmora::StatusLineClicked(WindowOf(Mode::Cafe)); }
 
 }

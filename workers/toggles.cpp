@@ -6,10 +6,11 @@
 #include "dance/hold_watcher.h"
 #include "state/globals.h"
 #include "game/focus.h"
-#include "game/process_name.h"
 #include "game/window_lookup.h"
 #include "input/keys.h"
 #include "platform/key_codes.h"
+#include "status/game_status.h"
+#include "status/status_line.h"
 #include "workers/pictures.h"
 #include "workers/toggle_lock.h"
 #include "workers/worker_threads.h"
@@ -67,11 +68,13 @@ bool ArrowPlaySlotsFree(const ModeWindow& window) {
   return SlotsFree(slots, 2, false);
 }
 
-// The slots are free (ArrowPlaySlotsFree).
+// The slots are free (ArrowPlaySlotsFree). The status line says at once
+// when the pictures could not be written or the game is not there.
 void ArrowPlayOn(const ModeWindow& window) {
   ModeState& state = window.state;
   SetSwitch(window, window.ids.arrowPlayToggle, true);
-  WriteArrowPictures();
+  ReportPictures(window, kStatusArrowPicturesUnwritable, WriteArrowPictures());
+  CheckGame(window);
   StartWorker(&ArrowPlayThread, ArgumentOf(window), state.arrowPlayThread);
   if (AutoBeatSelected(window)) StartWorker(&BeatKeyThread, ArgumentOf(window), state.beatKeyThread);
 }
@@ -87,6 +90,7 @@ void ArrowPlayOff(const ModeWindow& window) {
   StopWorker(state.beatKeyThread);
   // Both windows use the same files: the other window may still be playing.
   if (!ArrowPlayIsOn(OtherWindow(window))) DeleteArrowPictures();
+  ClearWhatNoLongerApplies(window);
 }
 
 bool KeyRepeatSlotsFree(const ModeWindow& window) {
@@ -98,8 +102,7 @@ bool KeyRepeatSlotsFree(const ModeWindow& window) {
 // The slots are free (KeyRepeatSlotsFree).
 void KeyRepeatOn(const ModeWindow& window) {
   SetSwitch(window, window.ids.keyRepeatToggle, true);
-  const int32_t game = FindProcessWindow(kGameProcessName, "", "");
-  window.state.gameWindow.store(game);
+  const int32_t game = CheckGame(window);
   if (IsWindowFound(game)) SetTopmost(game, true);
   SwitchKeyWorkers(window);
 }
@@ -108,14 +111,19 @@ void KeyRepeatOn(const ModeWindow& window) {
 void KeyRepeatOff(const ModeWindow& window) {
   SetSwitch(window, window.ids.keyRepeatToggle, false);
   SwitchKeyWorkers(window);
+  ClearWhatNoLongerApplies(window);
 }
 
 void AutoStartOn(const ModeWindow& window) {
   ModeState& state = window.state;
   std::atomic<int32_t>* const slots[] = {&state.holdWatcherThread, &state.autoStartThread};
   if (!SlotsFree(slots, 2, true)) return;
-  WriteLobbyPictures();
+  const bool written = WriteLobbyPictures();
   SetSwitch(window, window.ids.autoStartToggle, true);
+  ReportPictures(window, kStatusLobbyPicturesUnwritable, written);
+  // Found here, F3 knows the game's window and rectangle even when the game
+  // started after the window opened and F10 has not looked since.
+  CheckGame(window);
   StartLibraryWorker(&HoldWatcherThread, ArgumentOf(window), state.holdWatcherThread);
   StartLibraryWorker(&AutoStartThread, ArgumentOf(window), state.autoStartThread);
 }
@@ -126,6 +134,7 @@ void AutoStartOff(const ModeWindow& window) {
   StopLibraryWorker(state.holdWatcherThread);
   StopLibraryWorker(state.autoStartThread);
   if (!AutoStartIsOn(OtherWindow(window))) DeleteLobbyPictures();
+  ClearWhatNoLongerApplies(window);
 }
 
 // A toggle acts when it holds the lock and the program is not ending: once

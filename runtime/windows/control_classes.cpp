@@ -35,10 +35,15 @@ void PaintParentBackground(HWND hwnd, HDC dc) {
   SetViewportOrgEx(dc, previous.x, previous.y, nullptr);
 }
 
+// Draws the label's window text, which the text property sets (and which
+// every program can read and set like any label's).
 void PaintTransparentLabel(HWND hwnd, HDC dc) {
   PaintParentBackground(hwnd, dc);
   const Control* label = CreatedControl(hwnd);
-  if (label == nullptr || label->text.empty()) return;
+  const int length = GetWindowTextLengthW(hwnd);
+  if (label == nullptr || length <= 0) return;
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(hwnd, text.data(), length + 1)));
   RECT client;
   GetClientRect(hwnd, &client);
   const OpenWindow* window = OpenWindowOf(hwnd);
@@ -46,8 +51,24 @@ void PaintTransparentLabel(HWND hwnd, HDC dc) {
   win32::Selected font(dc, window->font.get());
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, label->colour);
-  DrawTextW(dc, label->text.c_str(), static_cast<int>(label->text.size()), &client,
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &client,
             DT_LEFT | DT_TOP | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
+}
+
+// A label with a clicked event takes the mouse (others let it through to the
+// window beneath, so a frameless window is dragged by them).
+bool Clickable(const Control* control) {
+  if (control == nullptr || control->unit->type != form::kTransparentLabel) return false;
+  for (const form::Binding& binding : control->unit->bindings) {
+    if (binding.event == form::kCreatedOrClicked) return true;
+  }
+  return false;
+}
+
+void RunClicked(HWND hwnd, Control& control) {
+  OpenWindow* window = OpenWindowOf(hwnd);
+  if (window == nullptr) return;
+  RunEvent(*window, static_cast<size_t>(&control - window->controls.data()), form::kCreatedOrClicked);
 }
 
 // A control that paints itself whole (no background erase), also into a
@@ -71,8 +92,21 @@ LRESULT CALLBACK SelfPaintedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     case WM_PRINTCLIENT:
       Paint(hwnd, reinterpret_cast<HDC>(wParam));
       return 0;
+    case WM_SETTEXT: {
+      // A label shows its new text, whoever set it.
+      const LRESULT set = DefWindowProcW(hwnd, message, wParam, lParam);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return set;
+    }
     case WM_NCHITTEST:
-      return HTTRANSPARENT;
+      return Clickable(CreatedControl(hwnd)) ? HTCLIENT : HTTRANSPARENT;
+    case WM_SETCURSOR:
+      if (!Clickable(CreatedControl(hwnd))) break;
+      SetCursor(LoadCursorW(nullptr, IDC_HAND));
+      return TRUE;
+    case WM_LBUTTONUP:
+      if (Control* control = CreatedControl(hwnd); Clickable(control)) RunClicked(hwnd, *control);
+      return 0;
     case WM_GETFONT: {
       // The font it paints with, so the label's text can be measured.
       const OpenWindow* window = OpenWindowOf(hwnd);

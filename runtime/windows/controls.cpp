@@ -67,13 +67,11 @@ Look Prepare(Control& control, const PropertyStore& store, uint32_t windowId) {
       return {L"BUTTON", BS_OWNERDRAW, 0, {}};
     }
     case form::kTransparentLabel: {
+      // The text is the window's own (from the store, which the caller has
+      // just reset): the label draws it, and it reads back like any label's.
       auto label = form::ReadTransparentLabel(unit.properties);
-      if (label) {
-        control.colour = label->textColour;
-        control.text = GbkToUtf16(label->text);
-      }
-      // The text is also the window's own, so it reads back like any label's.
-      return {kTransparentLabelClass, 0, 0, control.text};
+      if (label) control.colour = label->textColour;
+      return {kTransparentLabelClass, 0, 0, GbkToUtf16(store.Text(windowId, unit.id, kPropertyText).value_or(""))};
     }
     case form::kWebPageView: {
       // Holds its address as its text; it loads nothing.
@@ -178,6 +176,11 @@ void ShowStoredValue(OpenWindow& window, size_t unitIndex, int32_t property, int
   Control& control = window.controls[unitIndex];
   const form::Unit& unit = *control.unit;
   if (KindOf(unit.type, property) == PropertyKind::kNone) return;
+  if (property == kPropertyVisible) {
+    const bool shown = state.store.Number(windowId, unit.id, kPropertyVisible).value_or(1) != 0;
+    if (control.hwnd) ShowWindow(control.hwnd, shown ? SW_SHOWNA : SW_HIDE);
+    return;
+  }
   switch (unit.type) {
     case form::kWindow: {
       HWND hwnd = window.hwnd.get();
@@ -198,6 +201,11 @@ void ShowStoredValue(OpenWindow& window, size_t unitIndex, int32_t property, int
     }
     case form::kPictureButton:
       ShowToggleState(control);
+      break;
+    case form::kTransparentLabel:
+      if (!control.hwnd) break;
+      SetWindowTextW(control.hwnd, GbkToUtf16(state.store.Text(windowId, unit.id, kPropertyText).value_or("")).c_str());
+      InvalidateRect(control.hwnd, nullptr, FALSE);
       break;
     case form::kRadioBox:
       // Selecting one clears the others of its group: show the whole group.

@@ -3,8 +3,13 @@
 namespace velmora::runtime::win {
 
 PropertyKind KindOf(uint32_t unitType, int32_t property) {
+  if (property == kPropertyVisible) {
+    const bool hasWindow = unitType != form::kWindow && unitType != form::kTimer;
+    return hasWindow ? PropertyKind::kNumber : PropertyKind::kNone;
+  }
   switch (unitType) {
     case form::kEditBox:
+    case form::kTransparentLabel:
       return property == kPropertyText ? PropertyKind::kText : PropertyKind::kNone;
     case form::kPictureButton:
       return property == kPropertyOnOff ? PropertyKind::kNumber : PropertyKind::kNone;
@@ -22,9 +27,12 @@ void PropertyStore::Init(const form::Form* form) {
     std::vector<Values>& units = initial.emplace_back(window.units.size());
     for (size_t i = 0; i < window.units.size(); ++i) {
       const form::Unit& unit = window.units[i];
+      units[i].visible = (unit.flags & form::kVisible) != 0;
       // A block too short for its fields takes the library's defaults.
       if (unit.type == form::kEditBox) {
         if (auto edit = form::ReadEditBox(unit.properties)) units[i].text = edit->text;
+      } else if (unit.type == form::kTransparentLabel) {
+        if (auto label = form::ReadTransparentLabel(unit.properties)) units[i].text = label->text;
       } else if (unit.type == form::kRadioBox) {
         if (auto radio = form::ReadRadioBox(unit.properties)) units[i].number = radio->selected != 0;
       }
@@ -72,7 +80,8 @@ std::optional<int32_t> PropertyStore::Number(uint32_t windowId, uint32_t unitId,
   std::lock_guard lock(mutex_);
   auto slot = Find(windowId, unitId, property, PropertyKind::kNumber);
   if (!slot) return std::nullopt;
-  return current_[slot->window][slot->unit].number;
+  const Values& values = current_[slot->window][slot->unit];
+  return property == kPropertyVisible ? values.visible : values.number;
 }
 
 std::optional<std::string> PropertyStore::Text(uint32_t windowId, uint32_t unitId, int32_t property) const {
@@ -89,6 +98,10 @@ bool PropertyStore::SetNumber(uint32_t windowId, uint32_t unitId, int32_t proper
   const form::Window& window = form_->windows[slot->window];
   const form::Unit& unit = window.units[slot->unit];
   std::vector<Values>& values = current_[slot->window];
+  if (property == kPropertyVisible) {
+    values[slot->unit].visible = value != 0;
+    return true;
+  }
   if (unit.type == form::kWindow) {
     values[slot->unit].number = value;
     return true;

@@ -38,15 +38,17 @@ class PropertyStore {
   std::optional<int32_t> Number(uint32_t windowId, uint32_t unitId, int32_t property) const;
   std::optional<std::string> Text(uint32_t windowId, uint32_t unitId, int32_t property) const;
 
-  // False when the unit has no such property. Numbers of on/off and selected
-  // properties are kept as 0 or 1; selecting a radio box clears the others of
-  // its group (the radio boxes with the same parent).
+  // False when the unit has no such property. Numbers of on/off, selected
+  // and visible properties are kept as 0 or 1; selecting a radio box clears
+  // the others of its group (the radio boxes with the same parent). Every
+  // control with a window starts visible as its description's flag says.
   bool SetNumber(uint32_t windowId, uint32_t unitId, int32_t property, int32_t value);
   bool SetText(uint32_t windowId, uint32_t unitId, int32_t property, std::string_view text);
 
  private:
   struct Values {
     int32_t number = 0;
+    int32_t visible = 0;  // kPropertyVisible, 0 or 1
     std::string text;
   };
   struct Slot {

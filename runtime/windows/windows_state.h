@@ -36,7 +36,7 @@ struct Control {
   bool hover = false;            // picture button: the pointer is over it
   COLORREF colour = 0;           // edit box background; transparent label text
   win32::OwnedBrush background;  // edit box background
-  std::wstring text;             // transparent label text; hyperlink target
+  std::wstring text;             // hyperlink target
 };
 
 struct OpenWindow : std::enable_shared_from_this<OpenWindow> {

@@ -56,6 +56,18 @@ TEST(IdsHeader, OneStructPerTypeWithEachWindowsIdentifiers) {
   for (const char* text : expected) EXPECT_NE(out.header.find(text), std::string::npos) << text << "\n" << out.header;
 }
 
+// The application's texts are GBK, as the forms store theirs: a value
+// becomes its GBK bytes, and one without a GBK form stops the build.
+TEST(IdsHeader, ValuesAreGbkTexts) {
+  const Outcome out = Generate({{"s.form", "set Hello \"\xe4\xbd\xa0\xe5\xa5\xbd %\"\n"}});  // "你好 %"
+  ASSERT_TRUE(out.ok) << out.error;
+  EXPECT_NE(out.header.find("inline constexpr char kHello[] = \"\\304\\343\\272\\303 %\";"), std::string::npos)
+      << out.header;
+  const Outcome emoji = Generate({{"s.form", "set Smile \"\xf0\x9f\x98\x80\"\n"}});
+  EXPECT_FALSE(emoji.ok);
+  EXPECT_NE(emoji.error.find("Smile"), std::string::npos) << emoji.error;
+}
+
 TEST(IdsHeader, FormsThatDisagreeStopTheBuildNamingBothPlaces) {
   struct Case {
     const char* name;

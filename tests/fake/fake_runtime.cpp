@@ -207,6 +207,7 @@ void Runtime::WriteProperty(uint32_t window, uint32_t unit, int32_t property, in
 }
 
 void Runtime::WriteText(uint32_t window, uint32_t unit, int32_t property, std::string text) {
+  if (beforeTextWrite) beforeTextWrite(window, unit);
   std::lock_guard lock(mutex_);
   texts_[{window, unit, property}] = std::move(text);
 }

@@ -81,6 +81,9 @@ class Runtime {
   void WriteText(uint32_t window, uint32_t unit, int32_t property, std::string text);
   std::optional<std::string> Text(uint32_t window, uint32_t unit, int32_t property) const;
   void* NewTextOf(uint32_t window, uint32_t unit, int32_t property);
+  // Runs on the writing thread before a text property is stored (to act
+  // between a writer's reading of what to write and its write).
+  std::function<void(uint32_t window, uint32_t unit)> beforeTextWrite;
 
   // Services.
   void SetEndRoutine(void (*routine)()) { endRoutine_ = routine; }

@@ -106,6 +106,7 @@ class System {
   // hide one mid-enumeration).
   std::function<void(int32_t window)> beforeEnumerate;
 
+
   // Threads: every std::thread gets a thread id the first time it calls in.
   uint32_t CurrentThreadId();
   std::set<std::pair<uint32_t, uint32_t>> Attachments() const;

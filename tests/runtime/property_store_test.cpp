@@ -1,5 +1,6 @@
 // The property store: initial values from the descriptions, radio groups,
-// reset at reopening, unknown addresses, and use from many threads.
+// label texts and visibility, reset at reopening, unknown addresses, and use
+// from many threads.
 #include "runtime/windows/property_store.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@ namespace {
 
 constexpr uint32_t kHome = 0x52000001, kHomeOwn = 0x06000001;
 constexpr uint32_t kCafe = 0x52000002, kCafeOwn = 0x06000002;
-enum : uint32_t { kDelay = 0x16000001, kBareEdit, kToggle, kAuto, kManual, kGroup, kOther, kLabel };
+enum : uint32_t { kDelay = 0x16000001, kBareEdit, kToggle, kAuto, kManual, kGroup, kOther, kLabel, kStrip, kStatus, kTimer };
 
 form::Unit MakeUnit(uint32_t id, uint32_t type, uint32_t parent, std::vector<uint8_t> properties = {}) {
   form::Unit unit;
@@ -35,8 +36,13 @@ form::Window MakeWindow(uint32_t id, uint32_t own, const char* delay) {
       MakeUnit(kManual, form::kRadioBox, 0, form::Encode(form::RadioBoxProperties{0, "m"})),
       MakeUnit(kGroup, form::kGroupBox, 0),
       MakeUnit(kOther, form::kRadioBox, kGroup, form::Encode(form::RadioBoxProperties{1, "o"})),
-      MakeUnit(kLabel, form::kTransparentLabel, 0),
+      MakeUnit(kLabel, form::kTransparentLabel, 0),  // empty block: no text
+      MakeUnit(kStrip, form::kPictureBox, 0),
+      MakeUnit(kStatus, form::kTransparentLabel, kStrip,
+               form::Encode(form::TransparentLabelProperties{0x90, "\xd7\xb4\xcc\xac"})),
+      MakeUnit(kTimer, form::kTimer, 0),
   };
+  window.units[9].flags = 0;  // the strip is described hidden
   return window;
 }
 
@@ -73,8 +79,9 @@ TEST_F(PropertyStoreTest, UnknownAddressesHaveNoValue) {
       {kHome, kCafeOwn, kPropertySelected},  // the other window's own unit
       {kHome, kDelay, kPropertyOnOff},       // a property the unit does not have
       {kHome, kToggle, kPropertyText},
-      {kHome, kLabel, kPropertyText},
       {kHome, kGroup, kPropertySelected},
+      {kHome, kTimer, kPropertyVisible},    // a timer has no window
+      {kHome, kHomeOwn, kPropertyVisible},  // nor is the window's own visibility a property
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.window << " " << c.unit << " " << std::dec << c.property);
@@ -99,6 +106,29 @@ TEST_F(PropertyStoreTest, SelectingARadioBoxClearsOnlyItsOwnGroup) {
   ASSERT_TRUE(store_.SetNumber(kHome, kManual, kPropertySelected, 0));
   EXPECT_EQ(Selected(kHome, kAuto), 0);  // clearing one selects no other
   EXPECT_EQ(Selected(kHome, kManual), 0);
+}
+
+// A transparent label's text and any control's visibility: from the
+// description, written by the application, back at reopening.
+TEST_F(PropertyStoreTest, LabelsHoldTheirTextAndControlsTheirVisibility) {
+  EXPECT_EQ(store_.Text(kHome, kLabel, kPropertyText), "");
+  EXPECT_EQ(store_.Text(kHome, kStatus, kPropertyText), "\xd7\xb4\xcc\xac");
+  EXPECT_EQ(store_.Number(kHome, kStrip, kPropertyVisible), 0);
+  for (uint32_t shown : {kStatus, kDelay, kToggle, kAuto, kGroup, kLabel}) {
+    EXPECT_EQ(store_.Number(kHome, shown, kPropertyVisible), 1) << std::hex << shown;
+  }
+  ASSERT_TRUE(store_.SetText(kHome, kStatus, kPropertyText, "x"));
+  ASSERT_TRUE(store_.SetNumber(kHome, kStrip, kPropertyVisible, 7));
+  ASSERT_TRUE(store_.SetNumber(kHome, kToggle, kPropertyVisible, 0));
+  EXPECT_EQ(store_.Number(kHome, kStrip, kPropertyVisible), 1);
+  EXPECT_EQ(store_.Number(kHome, kToggle, kPropertyVisible), 0);
+  EXPECT_EQ(store_.Number(kHome, kToggle, kPropertyOnOff), 0) << "visibility is apart from the toggle's state";
+  EXPECT_EQ(store_.Text(kHome, kStatus, kPropertyText), "x");
+  EXPECT_EQ(store_.Text(kCafe, kStatus, kPropertyText), "\xd7\xb4\xcc\xac");
+  store_.Reset(kHome);
+  EXPECT_EQ(store_.Text(kHome, kStatus, kPropertyText), "\xd7\xb4\xcc\xac");
+  EXPECT_EQ(store_.Number(kHome, kStrip, kPropertyVisible), 0);
+  EXPECT_EQ(store_.Number(kHome, kToggle, kPropertyVisible), 1);
 }
 
 TEST_F(PropertyStoreTest, OnOffIsZeroOrOneAndWindowStateIsKept) {

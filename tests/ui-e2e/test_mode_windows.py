@@ -66,7 +66,16 @@ def mode_controls(cafe: bool):
             ("透明标签7", LABEL, 32, 232, 200, 16, None),
             ("图片框3", PICTURE, -8 + 88, -8 + 232, 248, 32, None),
         ]
+    # The status line, hidden while there is nothing to say (test_status_line.py shows it).
+    strip = (0, 232, 336, 33) if cafe else (0, 224, 330, 34)
+    controls += [
+        ("状态条", PICTURE, *strip, None),
+        ("状态栏", LABEL, strip[0] + 8, strip[1] + (0 if cafe else 1), 320 if cafe else 314, 32, ""),
+    ]
     return controls
+
+
+HIDDEN = {"状态条", "状态栏"}
 
 
 HOME = {"name": "HomeWindow", "button": "舞蹈功能家庭版", "size": (330, 258), "controls": mode_controls(False)}
@@ -140,7 +149,8 @@ class ModeWindows:
             check(len(placed) >= 1, f"{mode['name']} {name}: no {cls} at {(x, y, width, height)}; listed: "
                                     f"{[(c['class'], c['rect'], c['text']) for c in listed]}")
             control = placed[0]
-            check(control["visible"] == "1", f"{mode['name']} {name} is not visible")
+            visible = "0" if name in HIDDEN else "1"
+            check(control["visible"] == visible, f"{mode['name']} {name}: visible={control['visible']}")
             if text is not None:
                 check(control["text"] == text, f"{mode['name']} {name} text {control['text']!r}, expected {text!r}")
             found[name] = control

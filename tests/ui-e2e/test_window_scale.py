@@ -163,6 +163,9 @@ class Windows:
             if control["kind"] != "transparentlabel":
                 continue
             shown = listed[FIRST_CONTROL_ID + index]
+            if shown["visible"] == "0":  # the status line while there is nothing to say (test_status_line.py)
+                self.report.append(f"{self.dpi} DPI {name} {control['name']}: hidden, nothing to say")
+                continue
             rect = shown["rect"]
             text_colour = colorref_rgb(control["colour"])
             # Later units lie over earlier ones: a label wholly under them is never seen (the café

@@ -16,6 +16,7 @@
 #include "ui/hotkeys.h"
 #include "ui/mode_window_actions.h"
 #include "ui/ordered_actions.h"
+#include "ui/status_checks.h"
 
 extern "C" {
 void HomeWindowCreated();
@@ -59,6 +60,8 @@ class ModeWindowTest : public test::ProgramTest {
       pictureFolders.push_back({fake::PointerOf(args[0]), args[0].type, fake::TextOf(args[1])});
       return 0;
     });
+    // Without a window SetTimer picks the id, never 0.
+    runtime.SetDll(kDllSetTimer, [this](std::span<const intptr_t>) { return ++timerIds; });
     system.AddProcess({.id = 5, .name = "Velmora.exe"});
     helper = system.AddWindow({.processId = 5, .className = "VelmoraWindow", .rect = {50, 50, 380, 308}});
     system.MakeForeground(helper);
@@ -96,7 +99,15 @@ class ModeWindowTest : public test::ProgramTest {
     std::string folder;
   };
 
+  // The timers started with each routine.
+  size_t TimersOf(void (*routine)(void*, uint32_t, uintptr_t, uint32_t)) const {
+    size_t count = 0;
+    for (const auto& call : runtime.DllCalls(kDllSetTimer)) count += call[3] == reinterpret_cast<intptr_t>(routine);
+    return count;
+  }
+
   sim::System system{runtime};
+  intptr_t timerIds = 0x7000;
   int32_t helper = 0;
   int registrations = 0;
   std::vector<std::string> commandLines;  // none: the runtime builds the registration command
@@ -140,8 +151,7 @@ TEST_F(ModeWindowTest, StepsRunOnceAfterWhatTheyNeedAndTheHotkeysAreF10F11F3With
   HomeWindowCreated();
   const std::vector<std::string> log = runtime.Log();
   const std::string registerPlugin = "core 17", readFolder = "core 18", setFolder = "library 1.0 ",
-                    bindKeys = "dll SetTimer", findGame = "dll EnumWindows", readRect = "dll GetWindowRect",
-                    raiseGame = "dll SetForegroundWindow";
+                    findGame = "dll EnumWindows", readRect = "dll GetWindowRect", raiseGame = "dll SetForegroundWindow";
   auto starts = [](const std::string& line, const std::string& step) { return line.rfind(step, 0) == 0; };
   auto count = [&](const std::string& step) {
     return std::count_if(log.begin(), log.end(), [&](const std::string& line) { return starts(line, step); });
@@ -149,9 +159,11 @@ TEST_F(ModeWindowTest, StepsRunOnceAfterWhatTheyNeedAndTheHotkeysAreF10F11F3With
   auto at = [&](const std::string& step) {
     return std::find_if(log.begin(), log.end(), [&](const std::string& line) { return starts(line, step); });
   };
-  for (const std::string& step : {registerPlugin, readFolder, setFolder, bindKeys, findGame, readRect, raiseGame}) {
+  for (const std::string& step : {registerPlugin, readFolder, setFolder, findGame, readRect, raiseGame}) {
     EXPECT_EQ(count(step), 1) << step;
   }
+  EXPECT_EQ(TimersOf(&PollHotkeys), 1u) << "the keys are bound";
+  EXPECT_EQ(TimersOf(&CheckModeWindows), 1u) << "what stands in the way is checked";
   EXPECT_EQ(count("core 11"), 0) << "the runtime builds the registration command, not the application";
   EXPECT_LT(at(registerPlugin), at(setFolder));
   EXPECT_LT(at(readFolder), at(setFolder));
@@ -177,7 +189,8 @@ TEST_F(ModeWindowTest, OpeningHomeThenCafeLeavesThreeRecordsActingOnTheCafe) {
   EXPECT_EQ(RunHotkeyActions(), (std::vector<ToggleRun>{{Mode::Cafe, Toggle::ArrowPlay},
                                                         {Mode::Cafe, Toggle::KeyRepeat},
                                                         {Mode::Cafe, Toggle::AutoStart}}));
-  EXPECT_EQ(runtime.DllCalls(kDllSetTimer).size(), 1u) << "one polling timer for the program";
+  EXPECT_EQ(TimersOf(&PollHotkeys), 1u) << "one polling timer for the program";
+  EXPECT_EQ(TimersOf(&CheckModeWindows), 1u) << "one checking timer for the program";
   EXPECT_EQ(registrations, 2) << "the registration is started at every opening";
   // Opening the home window again hands the keys back to it.
   HomeWindowCreated();

@@ -72,7 +72,7 @@ enum : uint32_t {
 constexpr uint32_t kMode = 0x52000002, kModeOwn = 0x06000002;
 enum : uint32_t {
   kFrameGroup = 0x16000020, kBackground, kTitle, kToggle, kDelay, kAuto, kManual, kOtherRadio, kClose, kStrip,
-  kStripInner, kJpegBox, kBrokenPicture,
+  kStripInner, kJpegBox, kBrokenPicture, kStatusStrip, kStatusLine,
 };
 constexpr uint32_t kModal = 0x52000003, kModalOwn = 0x06000003;
 constexpr uint32_t kUnknown = 0x16FFFFFF;
@@ -83,16 +83,18 @@ constexpr COLORREF kOffColour = RGB(255, 255, 255);
 constexpr COLORREF kOnColour = RGB(0, 160, 0);
 constexpr COLORREF kEditColour = RGB(255, 255, 0);
 constexpr COLORREF kTitleColour = RGB(0, 128, 0);
+constexpr COLORREF kStatusColour = RGB(255, 255, 255);
 
 // Routines, by code offset.
 enum Routine : int32_t {
   kFramedCreated = 16, kFramedDestroyed, kButtonClicked, kTimerTick, kModeCreated, kModeDestroyed, kToggleClicked,
-  kCloseClicked, kNeverRun, kDelayChanged,
+  kCloseClicked, kNeverRun, kDelayChanged, kStatusClicked,
 };
 
 struct Seen {
   int framedCreated = 0, framedDestroyed = 0, buttonClicked = 0, timerTicks = 0;
   int modeCreated = 0, modeDestroyed = 0, toggleClicked = 0, closeClicked = 0, neverRun = 0, delayChanged = 0;
+  int statusClicked = 0;
   std::string delayAtChange;  // the edit box's text property as its changed event read it
   bool createdSawShownWindowWithControls = false;
   intptr_t toggleAtClick = -1;
@@ -160,6 +162,7 @@ runtime::EventRoutine Resolve(int32_t offset, void*) {
     case kCloseClicked: return CloseClicked;
     case kNeverRun: return NeverRun;
     case kDelayChanged: return DelayChanged;
+    case kStatusClicked: return [] { ++seen.statusClicked; };
     default: return nullptr;
   }
 }
@@ -340,6 +343,13 @@ form::Form Descriptions(const std::vector<uint8_t>& jpeg) {
           // Bytes that decode as no picture: the box still shows, empty.
           Unit(kBrokenPicture, form::kPictureBox, {240, 100, 40, 24}, kBackground,
                form::Encode(form::PictureBoxProperties{{'B', 'M', 0xFF, 0x01, 0x02, 0x03}})),
+          // A status line: a strip hidden until there is something to say,
+          // and a label that takes clicks.
+          Unit(kStatusStrip, form::kPictureBox, {0, 224, 330, 34}, 0,
+               form::Encode(form::PictureBoxProperties{SolidBmp(336, 40, kStripColour)}), 0),
+          Unit(kStatusLine, form::kTransparentLabel, {8, 1, 314, 32}, kStatusStrip,
+               form::Encode(form::TransparentLabelProperties{kStatusColour, ""}), form::kVisible,
+               {{0, kStatusClicked}}),
       }));
   built.windows.push_back(Window(
       kModal, {Unit(kModalOwn, form::kWindow, {10, 400, 200, 120}, 0,
@@ -795,6 +805,48 @@ void TestRadioGroups() {
   expect({{kAuto, 1}, {kManual, 0}, {kOtherRadio, 0}}, __LINE__);
 }
 
+// A label's text and a control's visibility follow their properties, from
+// any thread; a label with a clicked event takes clicks, the others let the
+// mouse through to the window beneath.
+void TestStatusLine() {
+  HWND strip = Handle(kMode, kStatusStrip), line = Handle(kMode, kStatusLine);
+  CHECK(!IsWindowVisible(strip));
+  CHECK(ReadTextOnWorker(kMode, kStatusLine) == "");
+  CheckEqualText(TextOf(line), L"", "status text at the start", __LINE__);
+
+  WriteOnWorker(kMode, kStatusLine, kPropertyText, reinterpret_cast<intptr_t>("\xd7\xb4\xcc\xac OK"));  // "状态 OK"
+  WriteOnWorker(kMode, kStatusStrip, kPropertyVisible, 1);
+  Pump(300);
+  CHECK(IsWindowVisible(strip) && IsWindowVisible(line));
+  CHECK(ReadProperty(kMode, kStatusStrip, kPropertyVisible) == 1);
+  CHECK(ReadTextOnWorker(kMode, kStatusLine) == "\xd7\xb4\xcc\xac OK");
+  CheckEqualText(TextOf(line), L"状态 OK", "status text written", __LINE__);
+  int textPixels = 0;
+  for (int x = 0; x < 60; ++x) {
+    for (int y = 0; y < 16; ++y) textPixels += Near(PixelAt(line, x, y), kStatusColour, 40);
+  }
+  CHECK(textPixels > 10);
+  CHECK(Near(PixelAt(line, 300, 28), kStripColour, 0));  // the strip shows through beside the text
+
+  RECT box;
+  GetWindowRect(line, &box);
+  const POINT inside{box.left + 100, box.top + 10};
+  CHECK(SendMessageW(line, WM_NCHITTEST, 0, MAKELPARAM(inside.x, inside.y)) == HTCLIENT);
+  CHECK(SendMessageW(Handle(kMode, kTitle), WM_NCHITTEST, 0, 0) == HTTRANSPARENT);
+  CHECK(WindowFromPoint(inside) == line);
+  SendMessageW(line, WM_LBUTTONUP, 0, MAKELPARAM(100, 10));
+  CHECK(seen.statusClicked == 1);
+
+  // Set from another program like any label's text: shown as well.
+  SendMessageW(line, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+  Pump(200);
+  CHECK(Near(PixelAt(line, 10, 8), kStripColour, 0));
+
+  WriteProperty(kMode, kStatusStrip, kPropertyVisible, 0);
+  CHECK(!IsWindowVisible(strip));
+  CHECK(ReadProperty(kMode, kStatusStrip, kPropertyVisible) == 0);
+}
+
 void TestMinimiseAndBringToFront() {
   HWND window = Handle(kMode, kModeOwn);
   WriteOnWorker(kMode, kModeOwn, kPropertySelected, kWindowMinimised);
@@ -897,6 +949,7 @@ int wmain(int argc, wchar_t** argv) {
   TestToggleFollowsItsProperty(argc, argv);
   TestEditText();
   TestRadioGroups();
+  TestStatusLine();
   TestMinimiseAndBringToFront();
   TestCloseFromItsOwnClickAndReopen();
   TestModalAndClose();

@@ -15,6 +15,7 @@
 #include "platform/win32_types.h"
 #include "state/globals.h"
 #include "state/mode_window.h"
+#include "status/status_line.h"
 #include "tests/app/program_test.h"
 #include "tests/fake/fake_automation.h"
 #include "tests/fake/fake_files.h"

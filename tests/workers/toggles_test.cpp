@@ -56,6 +56,40 @@ TEST_F(ToggleTest, TheFolderRemovedBetweenTwoTogglesIsMadeAgainAndThePicturesWri
   ToggleArrowPlay(cafe);
 }
 
+// A toggle going on says at once what stands in its way, and going off
+// takes away what no longer applies. The real-time system runs no game.
+TEST_F(ToggleTest, TogglesSayAtOnceWhatStandsInTheirWay) {
+  auto facts = [&] { return globals.home.statusFacts.load(); };
+  auto shown = [&] {
+    return runtime.ReadProperty(home.ids.window, home.ids.statusStrip, kPropertyVisible) == 1
+               ? runtime.Text(home.ids.window, home.ids.statusLine, kPropertyText).value_or("")
+               : std::string();
+  };
+  ToggleArrowPlay(home);
+  EXPECT_EQ(facts(), kStatusNoGame);
+  EXPECT_NE(shown().find("GameApp.exe"), std::string::npos) << "F10 with no game: " << shown();
+  ToggleArrowPlay(home);
+  EXPECT_EQ(facts(), 0u);
+  EXPECT_EQ(shown(), "");
+
+  files.writable = false;
+  ToggleAutoStart(home);
+  EXPECT_EQ(facts(), kStatusNoGame | kStatusLobbyPicturesUnwritable);
+  ToggleArrowPlay(home);
+  EXPECT_EQ(facts(), kStatusNoGame | kStatusLobbyPicturesUnwritable | kStatusArrowPicturesUnwritable);
+  files.writable = true;
+  ToggleAutoStart(home);
+  EXPECT_EQ(facts(), kStatusNoGame | kStatusArrowPicturesUnwritable) << "F3 off: its pictures no longer apply";
+  ToggleKeyRepeat(home);  // switches F10 off, needs no pictures
+  EXPECT_EQ(facts(), kStatusNoGame);
+  ToggleAutoStart(home);
+  EXPECT_EQ(facts(), kStatusNoGame) << "F3's pictures written this time";
+  ToggleAutoStart(home);
+  ToggleKeyRepeat(home);
+  EXPECT_EQ(facts(), 0u);
+  EXPECT_EQ(shown(), "");
+}
+
 // Which beat radio box is selected when F10 goes on and when it goes off.
 struct RadioCase {
   const char* name;

@@ -34,7 +34,7 @@
 // window's `symbol CONSTANT TYPE` names a constant of struct TYPE holding the
 // window's identifiers (fields `window` and `windowUnit`) and those of its
 // controls that carry `symbol FIELD`. Windows of one TYPE must name the same
-// fields; each `set NAME` value becomes the text constant kNAME.
+// fields; each `set NAME` value becomes the text constant kNAME, in GBK.
 #pragma once
 
 #include <cstdint>

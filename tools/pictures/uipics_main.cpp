@@ -1,7 +1,8 @@
 // velmora-uipics OUTDIR: writes the pictures of the mode windows — the
-// background artwork, the teal strip, the toggle check boxes and the
-// minimise and close buttons. Integer arithmetic and a fixed JPEG quality,
-// so every run writes the same bytes.
+// background artwork, the teal strip (and the status line's, as wide as a
+// mode window), the toggle check boxes and the minimise and close buttons.
+// Integer arithmetic and a fixed JPEG quality, so every run writes the same
+// bytes.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -185,6 +186,7 @@ int main(int argc, char** argv) {
   const std::string out = std::string(argv[1]) + "/";
   const bool ok =
       WriteJpeg(out + "background.jpg", Background()) && WriteJpeg(out + "strip.jpg", Canvas(272, 39, {170, 226, 220})) &&
+      WriteJpeg(out + "status_strip.jpg", Canvas(336, 41, {170, 226, 220})) &&
       WriteBmp(out + "check_off.bmp", CheckBox(false)) && WriteBmp(out + "check_on.bmp", CheckBox(true)) &&
       WriteJpeg(out + "minimise_normal.jpg", Minimise({200, 200, 200}, {60, 60, 60})) &&
       WriteJpeg(out + "minimise_hover.jpg", Minimise({225, 225, 225}, {30, 30, 30})) &&

@@ -1,0 +1,17 @@
+// The game's window as a mode window keeps it: looked up by the game's
+// process name, kept in the window's state with its rectangle.
+#pragma once
+
+#include <cstdint>
+
+#include "state/globals.h"
+
+namespace velmora {
+
+// Looks the game's window up and stores it in `state.gameWindow`, and its
+// rectangle in `state.gameRect` when it can be read (without the game the
+// rectangle keeps its last value). Returns the lookup: a window or
+// kNoWindow.
+int32_t LookUpGame(ModeState& state);
+
+}  // namespace velmora

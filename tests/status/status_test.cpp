@@ -1,0 +1,178 @@
+// The status line: the sentence for what stands in the way, shown and hidden
+// with its strip, a writer overtaken by another, and on the simulated
+// Windows: the game looked for while a toggle is on (by the toggles, the
+// user-interface thread's checks and a window's opening).
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "state/globals.h"
+#include "status/game_status.h"
+#include "status/status_line.h"
+#include "tests/app/program_test.h"
+#include "tests/fake/sim_system.h"
+#include "ui/mode_window_actions.h"
+#include "ui/status_checks.h"
+
+namespace velmora {
+namespace {
+
+// The sentence with its placeholder filled, as the user reads it.
+std::string Filled(std::string pattern, const std::string& insert) {
+  const size_t at = pattern.find('%');
+  return at == std::string::npos ? pattern : pattern.replace(at, 1, insert);
+}
+
+std::string Sentence(uint32_t facts, int32_t scale) {
+  char* text = StatusSentence(facts, scale);
+  std::string sentence = text;
+  rt::Free(text);
+  return sentence;
+}
+
+class StatusTest : public test::ProgramTest {
+ protected:
+  void TearDown() override {
+    ProgramTest::TearDown();
+    EXPECT_EQ(system.Faults(), std::vector<std::string>{});
+    EXPECT_EQ(system.OpenHandles(), 0);
+  }
+
+  // The status line as the user sees it: its text while its strip shows,
+  // nothing while it is hidden.
+  std::string Shown(const ModeWindow& window) const {
+    const bool visible = runtime.ReadProperty(window.ids.window, window.ids.statusStrip, kPropertyVisible) != 0;
+    const std::string text = runtime.Text(window.ids.window, window.ids.statusLine, kPropertyText).value_or("");
+    EXPECT_EQ(visible, !text.empty()) << "the strip shows exactly while there is a sentence";
+    return visible ? text : "";
+  }
+  void SetSwitch(const ModeWindow& window, uint32_t toggle, bool on) {
+    runtime.WriteProperty(window.ids.window, toggle, kPropertyOnOff, on ? 1 : 0);
+  }
+  int32_t StartGame() {
+    system.AddProcess({.id = 40, .name = "GameApp.exe"});
+    return system.AddWindow({.processId = 40, .className = "Stage", .rect = {40, 60, 840, 660}});
+  }
+
+  sim::System system{runtime};
+  const ModeWindow home = WindowOf(Mode::Home);
+  const ModeWindow cafe = WindowOf(Mode::Cafe);
+  const std::string noGame = Filled(ids::kStatusNoGame, "GameApp.exe");
+};
+
+TEST_F(StatusTest, OneSentenceForTheFirstThingInTheWay) {
+  struct Case {
+    const char* name;
+    uint32_t facts;
+    int32_t scale;
+    std::string sentence;
+  } cases[] = {
+      {"nothing", 0, 100, ""},
+      {"no game, naming the process looked for", kStatusNoGame, 0, Filled(ids::kStatusNoGame, "GameApp.exe")},
+      {"no game comes first", kStatusNoGame | kStatusLobbyPicturesUnwritable | kStatusGameStretched, 150,
+       Filled(ids::kStatusNoGame, "GameApp.exe")},
+      {"elevated before closed and stretched", kStatusGameElevated | kStatusGameClosed | kStatusGameStretched, 150,
+       ids::kStatusGameElevated},
+      {"closed before stretched", kStatusGameClosed | kStatusGameStretched, 200, ids::kStatusGameClosed},
+      {"stretched 125 %", kStatusGameStretched, 125, Filled(ids::kStatusGameStretched, "125%")},
+      {"stretched 150 %, before the pictures", kStatusGameStretched | kStatusArrowPicturesUnwritable, 150,
+       Filled(ids::kStatusGameStretched, "150%")},
+      {"stretched 200 %", kStatusGameStretched, 200, Filled(ids::kStatusGameStretched, "200%")},
+      {"F10's pictures", kStatusArrowPicturesUnwritable, 0, ids::kStatusPicturesUnwritable},
+      {"F3's pictures", kStatusLobbyPicturesUnwritable, 0, ids::kStatusPicturesUnwritable},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Sentence(c.facts, c.scale), c.sentence) << c.name;
+  EXPECT_EQ(std::string(ids::kStatusNoGame).find('%') != std::string::npos, true) << "the sentence names the process";
+}
+
+TEST_F(StatusTest, TheStripShowsWhileThereIsSomethingToSayAndEachWindowHasItsOwn) {
+  EXPECT_EQ(Shown(home), "");
+  SetStatusFacts(home, kStatusLobbyPicturesUnwritable, kStatusLobbyPicturesUnwritable);
+  EXPECT_EQ(Shown(home), ids::kStatusPicturesUnwritable);
+  EXPECT_EQ(Shown(cafe), "");
+  SetStatusFacts(home, kStatusGameFacts, kStatusGameStretched, 150);
+  EXPECT_EQ(Shown(home), Filled(ids::kStatusGameStretched, "150%"));
+  SetStatusFacts(home, kStatusGameFacts, kStatusGameStretched, 125);
+  EXPECT_EQ(Shown(home), Filled(ids::kStatusGameStretched, "125%")) << "a new scale is said at once";
+  SetStatusFacts(home, kStatusGameFacts, 0, 100);
+  EXPECT_EQ(Shown(home), ids::kStatusPicturesUnwritable);
+  SetStatusFacts(home, kStatusLobbyPicturesUnwritable, 0);
+  EXPECT_EQ(Shown(home), "");
+}
+
+// A writer overtaken by another (its facts read, then another thread
+// changing them and writing the new sentence before the first one's write
+// lands) writes again: the line ends with the sentence of the latest facts.
+TEST_F(StatusTest, AWriterOvertakenByAnotherWritesAgain) {
+  bool overtaken = false;
+  runtime.beforeTextWrite = [&](uint32_t, uint32_t unit) {
+    if (unit != home.ids.statusLine || overtaken) return;
+    overtaken = true;
+    SetStatusFacts(home, kStatusNoGame, kStatusNoGame);  // as another thread would, in between
+  };
+  SetStatusFacts(home, kStatusArrowPicturesUnwritable, kStatusArrowPicturesUnwritable);
+  EXPECT_TRUE(overtaken);
+  EXPECT_EQ(Shown(home), noGame);
+}
+
+// Whichever toggle is on.
+class NoGameTest : public StatusTest, public ::testing::WithParamInterface<uint32_t ids::ModeWindowIds::*> {};
+
+TEST_P(NoGameTest, IsSaidWhileAToggleIsOnAndGoesOnceTheGameIsFound) {
+  const uint32_t toggle = home.ids.*GetParam();
+  CheckModeWindowsNow();
+  EXPECT_EQ(Shown(home), "") << "no toggle on: nothing in the way";
+  SetSwitch(home, toggle, true);
+  CheckModeWindowsNow();
+  EXPECT_EQ(Shown(home), noGame);
+  EXPECT_EQ(Shown(cafe), "") << "the other window has no toggle on";
+  EXPECT_EQ(globals.home.gameWindow.load(), -1);
+
+  const int32_t game = StartGame();
+  CheckModeWindowsNow();
+  EXPECT_EQ(Shown(home), "");
+  EXPECT_EQ(globals.home.gameWindow.load(), game) << "the loops find the game the check found";
+  EXPECT_EQ(test::RectOf(*globals.home.gameRect), (std::array<int32_t, 4>{40, 60, 840, 660}));
+
+  system.DestroyWindow(game);
+  StatusLineClicked(home);  // a click looks again at once
+  EXPECT_EQ(Shown(home), noGame);
+  SetSwitch(home, toggle, false);
+  ClearWhatNoLongerApplies(home);
+  EXPECT_EQ(Shown(home), "") << "nothing to say once every toggle is off";
+}
+
+INSTANTIATE_TEST_SUITE_P(Toggles, NoGameTest,
+                         ::testing::Values(&ids::ModeWindowIds::arrowPlayToggle, &ids::ModeWindowIds::keyRepeatToggle,
+                                           &ids::ModeWindowIds::autoStartToggle));
+
+// A mode window opened again while its toggles run (closing it leaves them
+// on) starts with the runtime's empty status line and says again what
+// stands in the way, though nothing changed; opened with every toggle off, a
+// missing game is nothing to say yet.
+TEST_F(StatusTest, AWindowOpeningSaysAgainWhatStandsInTheWay) {
+  ModeWindowCreated(cafe);
+  EXPECT_EQ(Shown(cafe), "");
+  SetSwitch(cafe, cafe.ids.autoStartToggle, true);
+  CheckModeWindowsNow();
+  EXPECT_EQ(Shown(cafe), noGame);
+  // Closed and opened again: the runtime gives the line its described values.
+  runtime.WriteProperty(cafe.ids.window, cafe.ids.statusStrip, kPropertyVisible, 0);
+  runtime.WriteText(cafe.ids.window, cafe.ids.statusLine, kPropertyText, "");
+  ModeWindowCreated(cafe);
+  EXPECT_EQ(Shown(cafe), noGame);
+}
+
+TEST_F(StatusTest, ChecksStopOnceTheProgramEnds) {
+  SetSwitch(home, home.ids.arrowPlayToggle, true);
+  globals.ending.store(1);
+  CheckModeWindowsNow();
+  EXPECT_EQ(Shown(home), "");
+  EXPECT_TRUE(runtime.DllCalls(kDllEnumWindows).empty());
+  globals.ending.store(0);
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,29 @@
+#include "ui/status_checks.h"
+
+#include "platform/runtime.h"
+#include "state/globals.h"
+#include "state/mode_window.h"
+#include "status/game_status.h"
+
+namespace velmora {
+
+void StartStatusChecks() {
+  if (globals.statusTimer.load() != 0) return;
+  // Without a window the system picks the timer's id.
+  globals.statusTimer.store(rt::Dll(kDllSetTimer, 0, 0, kStatusCheckPeriodMs, &CheckModeWindows));
+}
+
+// Once program end has begun the state may be going: nothing is looked at.
+void CheckModeWindowsNow() {
+  if (globals.ending.load() != 0) return;
+  for (const Mode mode : {Mode::Home, Mode::Cafe}) {
+    const ModeWindow window = WindowOf(mode);
+    if (AnyToggleOn(window)) CheckGame(window);
+  }
+}
+
+}  // namespace velmora
+
+extern "C" void VELMORA_CALLBACK CheckModeWindows(void*, uint32_t, uintptr_t, uint32_t) {
+  velmora::CheckModeWindowsNow();
+}
