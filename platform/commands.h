@@ -15,8 +15,8 @@
 
 namespace velmora {
 
-// Core commands (entry 3). The runtime offers 0 to 22 to every image; this
-// application calls 9, 10 and 12 to 22. The text, number, array and block
+// Core commands (entry 3). The runtime offers 0 to 25 to every image; this
+// application calls 9, 10 and 12 to 25. The text, number, array and block
 // services (0 to 8) and the command line (11) stay with their numbers: they
 // are part of the runtime's interface, not of this application.
 enum CoreCommand : int32_t {
@@ -46,6 +46,11 @@ enum CoreCommand : int32_t {
                         //  buttons' state); the user's own buttons and keys, platform/user_input_state.h
   kCoreReadSetting = 21,   // (name text) -> new text: the value kept in the user's settings file; 0 when none is
   kCoreWriteSetting = 22,  // (name text, value text) -> truth: kept, and the file written again
+  kCoreProcessAccess = 23,  // (int32 window) -> int32 ProcessAccess bits for the window's process,
+                            //  platform/game_checks.h; opened with limited query rights only
+  kCoreWindowRects = 24,    // (int32 window, address of a WindowRects) -> truth: both rectangles read
+  kCoreRunAsAdministrator = 25,  // () -> truth: the program started again through the system's elevation
+                                 //  prompt, which the user accepted (this one goes on until it ends itself)
 };
 
 // Support libraries (entry 2, the library number).

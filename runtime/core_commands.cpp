@@ -12,10 +12,12 @@
 #include "runtime/core_text.h"
 #include "runtime/files.h"
 #include "runtime/foreground.h"
+#include "runtime/game_checks.h"
 #include "runtime/heap.h"
 #include "runtime/input_hooks.h"
 #include "runtime/messages.h"
 #include "runtime/plugin_registration.h"
+#include "runtime/run_as_administrator.h"
 #include "runtime/settings_file.h"
 #include "runtime/shutdown.h"
 #include "runtime/timer_resolution.h"
@@ -81,6 +83,14 @@ int64_t RunCoreCommand(int32_t command, const ArgList& args) {
       return value ? Address(NewText(*value, AllocateZeroed)) : 0;
     }
     case kCoreWriteSetting: return Truth(WriteSetting(args.Text(0), args.Text(1)));
+    // Window handles fit in 32 bits on 64-bit Windows too; sign-extended as the system does.
+    case kCoreProcessAccess: return ProcessAccessOf(args.Int(0));
+    case kCoreWindowRects: {
+      auto* rects = static_cast<WindowRects*>(args.Pointer(1));
+      if (rects == nullptr) ReportRuntimeError(kErrorBadArgument);
+      return Truth(ReadWindowRects(args.Int(0), *rects));
+    }
+    case kCoreRunAsAdministrator: return Truth(RunAsAdministrator());
     default: ReportRuntimeError(kErrorUnknownCommand);
   }
 }

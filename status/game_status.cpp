@@ -1,5 +1,6 @@
 #include "status/game_status.h"
 
+#include "game/game_checks.h"
 #include "game/game_window.h"
 #include "game/window_lookup.h"
 #include "status/status_line.h"
@@ -16,10 +17,21 @@ bool AnyToggleOn(const ModeWindow& window) {
          On(window, window.ids.autoStartToggle);
 }
 
+// Without the game nothing is known of its process or window: only "no game"
+// may be said, and only while a toggle is on.
 int32_t CheckGame(const ModeWindow& window) {
   const int32_t game = LookUpGame(window.state);
-  const bool found = IsWindowFound(game);
-  SetStatusFacts(window, kStatusNoGame, !found && AnyToggleOn(window) ? kStatusNoGame : 0);
+  uint32_t facts = 0;
+  int32_t scale = 100;
+  if (IsWindowFound(game)) {
+    const GameAccess access = GameAccessOf(game);
+    scale = StretchPercentOf(game);
+    facts = (access.elevated ? kStatusGameElevated : 0) | (access.refused ? kStatusGameClosed : 0) |
+            (scale > 0 && scale != 100 ? kStatusGameStretched : 0);
+  } else if (AnyToggleOn(window)) {
+    facts = kStatusNoGame;
+  }
+  SetStatusFacts(window, kStatusNoGame | kStatusGameFacts, facts, scale);
   return game;
 }
 

@@ -13,7 +13,9 @@ bool AnyToggleOn(const ModeWindow& window);
 
 // Looks the game's window up (kept in the state with its rectangle,
 // game/game_window.h) and says on the status line whether a toggle is on
-// without it. Returns the lookup: a window or kNoWindow.
+// without it, or, with it, whether it runs as administrator while the helper
+// does not, refuses to be looked at, or is stretched by the system. Returns
+// the lookup: a window or kNoWindow.
 int32_t CheckGame(const ModeWindow& window);
 
 // After a toggle's batch of pictures was written (`fact`: the toggle's

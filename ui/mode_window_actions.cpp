@@ -97,7 +97,14 @@ void MinimiseModeWindow(const ModeWindow& window) {
   rt::WriteProperty(window.ids.window, window.ids.windowUnit, kPropertySelected, kWindowMinimised);
 }
 
-void StatusLineClicked(const ModeWindow& window) { CheckGame(window); }
+// When the line says the game runs as administrator, the click offers the
+// system's prompt to start the helper so too; once the new one runs, this
+// one ends. Otherwise it looks again.
+void StatusLineClicked(const ModeWindow& window) {
+  CheckGame(window);
+  if (SaidFact(window.state.statusFacts.load()) != kStatusGameElevated) return;
+  if (rt::Core(kCoreRunAsAdministrator) != 0) velmora_entry_end();
+}
 
 // Only the window goes: toggles that are on keep their workers running.
 void CloseModeWindow(const ModeWindow& window) {

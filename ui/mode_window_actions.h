@@ -19,7 +19,10 @@ void ClickAutoStart(Mode mode);
 void MinimiseModeWindow(const ModeWindow& window);
 void CloseModeWindow(const ModeWindow& window);
 
-// A click on the status line looks again at once.
+// A click on the status line looks again at once; when the game runs as
+// administrator and the helper does not, it offers to start the helper
+// again as administrator (the system's prompt) and ends this one once the
+// new one runs.
 void StatusLineClicked(const ModeWindow& window);
 
 }  // namespace velmora

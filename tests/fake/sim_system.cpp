@@ -158,6 +158,13 @@ void System::Install(fake::Runtime& runtime) {
     return (state->flags & kInputFromHooks) != 0 ? 1 : 0;
   });
   runtime.SetCore(kCoreForegroundWindow, [this](std::span<const Arg>) -> int64_t { return Foreground(); });
+  runtime.SetCore(kCoreProcessAccess, [this](std::span<const Arg> args) -> int64_t {
+    return ProcessAccessOf(static_cast<int32_t>(args[0].value));
+  });
+  runtime.SetCore(kCoreWindowRects, [this](std::span<const Arg> args) -> int64_t {
+    auto* rects = static_cast<WindowRects*>(const_cast<void*>(fake::PointerOf(args[1])));
+    return ReadWindowRects(static_cast<int32_t>(args[0].value), *rects);
+  });
   runtime.SetCore(kCoreTickCount, [this](std::span<const Arg>) -> int64_t { return static_cast<int32_t>(NowMs()); });
   runtime.SetCore(kCorePumpMessages, [this](std::span<const Arg>) -> int64_t {
     Pump();
@@ -381,6 +388,30 @@ intptr_t System::SetWindowPos(int32_t window, intptr_t insertAfter, win32::Point
     RaiseToTop(window);
   }
   return 1;
+}
+
+int32_t System::ProcessAccessOf(int32_t window) {
+  std::lock_guard lock(mutex_);
+  const int32_t own = helperElevated ? kAccessHelperElevated : 0;
+  const Window* found = Live(window);
+  const auto process = found ? std::find_if(processes_.begin(), processes_.end(),
+                                            [&](const Process& p) { return p.id == found->processId; })
+                             : processes_.end();
+  if (process == processes_.end()) return own | kAccessNoProcess;
+  if (process->refusesQuery) return own | kAccessRefused;
+  return own | (process->elevated ? kAccessGameElevated : 0);
+}
+
+bool System::ReadWindowRects(int32_t window, WindowRects& rects) {
+  std::optional<Window> first = WindowOf(window);
+  if (!first) return false;
+  if (betweenRectReads) betweenRectReads(window);
+  std::optional<Window> second = WindowOf(window);
+  if (!second) return false;
+  const win32::Rect own = second->ownRect.value_or(second->rect);
+  rects = {{first->rect.left, first->rect.top, first->rect.right, first->rect.bottom},
+           {own.left, own.top, own.right, own.bottom}};
+  return true;
 }
 
 // Threads and activation ----------------------------------------------------

@@ -2,7 +2,8 @@
 // processes and their modules, top-level and child windows in z-order, the
 // foreground and active window, thread input attachment, a keyboard layout
 // and a log of the key events SendInput receives, key states, waitable
-// timers on a virtual clock, per-thread message queues, a screen of pixels.
+// timers on a virtual clock, per-thread message queues, a screen of pixels,
+// the elevation of processes and the stretching of windows.
 //
 // Time is virtual: it stands still until a thread waits (a waitable timer,
 // the runtime's pause), then jumps to the next thing that happens, running
@@ -27,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/game_checks.h"
 #include "platform/win32_types.h"
 #include "runtime/user_input_record.h"
 #include "tests/fake/fake_runtime.h"
@@ -39,6 +41,8 @@ struct Process {
   std::string name;       // szExeFile; longer than the field's 260 bytes is cut, without NUL
   std::string imagePath;  // szExePath of its first module
   bool openable = true;   // false: a module snapshot of it fails (a system process)
+  bool elevated = false;  // its token is elevated (it runs as administrator)
+  bool refusesQuery = false;  // opening it even for a limited query fails (core command kCoreProcessAccess)
 };
 
 struct Window {
@@ -50,6 +54,9 @@ struct Window {
   int32_t parent = 0;  // a child window when not 0; EnumWindows skips it
   win32::Rect rect{100, 100, 900, 700};
   bool topmost = false;
+  // The rectangle read in the window's own DPI awareness, when the system
+  // stretches the window (core command kCoreWindowRects); none: `rect`.
+  std::optional<win32::Rect> ownRect;
 };
 
 struct KeyEvent {
@@ -105,7 +112,12 @@ class System {
   // Runs before the enumeration callback sees each window (to destroy or
   // hide one mid-enumeration).
   std::function<void(int32_t window)> beforeEnumerate;
+  // Runs between the two readings of a window's rectangle (to close it
+  // while it is read).
+  std::function<void(int32_t window)> betweenRectReads;
 
+  // Whether the helper's own token is elevated (core command kCoreProcessAccess).
+  bool helperElevated = false;
 
   // Threads: every std::thread gets a thread id the first time it calls in.
   uint32_t CurrentThreadId();
@@ -175,6 +187,8 @@ class System {
   intptr_t ModuleFirst(intptr_t handle, win32::ModuleEntry32* entry);
   intptr_t CloseHandle(intptr_t handle);
   intptr_t EnumWindows(intptr_t callback, intptr_t argument);
+  int32_t ProcessAccessOf(int32_t window);
+  bool ReadWindowRects(int32_t window, WindowRects& rects);
   intptr_t CopyText(int32_t window, char* buffer, int32_t count, bool title);
   intptr_t SetWindowPos(int32_t window, intptr_t insertAfter, win32::Point at, win32::Point size, uint32_t flags);
   intptr_t AttachThreadInput(uint32_t from, uint32_t to, bool attach);

@@ -1,10 +1,13 @@
 // The status line: the sentence for what stands in the way, shown and hidden
 // with its strip, a writer overtaken by another, and on the simulated
 // Windows: the game looked for while a toggle is on (by the toggles, the
-// user-interface thread's checks and a window's opening).
+// user-interface thread's checks and a window's opening), its process's
+// elevation against the helper's, its window stretched by the system, and
+// the offer to start the helper as administrator.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,8 +16,11 @@
 #include "status/status_line.h"
 #include "tests/app/program_test.h"
 #include "tests/fake/sim_system.h"
+#include "tests/i686/run_to_end.h"
 #include "ui/mode_window_actions.h"
 #include "ui/status_checks.h"
+
+extern "C" void HomeStatusClicked();
 
 namespace velmora {
 namespace {
@@ -163,6 +169,103 @@ TEST_F(StatusTest, AWindowOpeningSaysAgainWhatStandsInTheWay) {
   runtime.WriteText(cafe.ids.window, cafe.ids.statusLine, kPropertyText, "");
   ModeWindowCreated(cafe);
   EXPECT_EQ(Shown(cafe), noGame);
+}
+
+// The game found, its process's token against the helper's own.
+TEST_F(StatusTest, AGameRunningAsAdministratorWhileTheHelperIsNotIsSaid) {
+  struct Case {
+    const char* name;
+    bool gameElevated, refuses, helperElevated;
+    std::string sentence;
+  } cases[] = {
+      {"game elevated, helper not", true, false, false, ids::kStatusGameElevated},
+      {"game cannot be opened", false, true, false, ids::kStatusGameClosed},
+      {"elevated and cannot be opened: what can be seen is said", true, true, false, ids::kStatusGameClosed},
+      {"both not elevated", false, false, false, ""},
+      {"both elevated", true, false, true, ""},
+      {"helper elevated, game not", false, false, true, ""},
+      {"cannot be opened by an elevated helper: protected, keys arrive", false, true, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    system.RemoveProcess(40);
+    system.AddProcess({.id = 40, .name = "GameApp.exe", .elevated = c.gameElevated, .refusesQuery = c.refuses});
+    if (system.ZOrder().empty()) system.AddWindow({.processId = 40, .className = "Stage"});
+    system.helperElevated = c.helperElevated;
+    CheckGame(home);
+    EXPECT_EQ(Shown(home), c.sentence);
+  }
+}
+
+// A game that is not DPI aware, on a monitor above 96 DPI: the system draws
+// it larger than its own rectangle says.
+TEST_F(StatusTest, AGameStretchedByTheSystemIsSaidWithItsScale) {
+  struct Case {
+    const char* name;
+    win32::Rect seen;
+    std::optional<win32::Rect> own;
+    std::string sentence;
+  } cases[] = {
+      {"125 %", {100, 100, 1100, 850}, win32::Rect{80, 80, 880, 680}, Filled(ids::kStatusGameStretched, "125%")},
+      {"150 %", {0, 0, 1200, 900}, win32::Rect{0, 0, 800, 600}, Filled(ids::kStatusGameStretched, "150%")},
+      {"200 %, pixels doubled", {40, 60, 1640, 1260}, win32::Rect{20, 30, 820, 630}, Filled(ids::kStatusGameStretched, "200%")},
+      {"175 % of an odd width", {0, 0, 1402, 1051}, win32::Rect{0, 0, 801, 600}, Filled(ids::kStatusGameStretched, "175%")},
+      {"equal", {40, 60, 840, 660}, std::nullopt, ""},
+      {"moved but the same size", {40, 60, 840, 660}, win32::Rect{32, 48, 832, 648}, ""},
+      {"a width of nothing: the heights", {50, 0, 50, 900}, win32::Rect{50, 0, 50, 600}, Filled(ids::kStatusGameStretched, "150%")},
+  };
+  system.AddProcess({.id = 40, .name = "GameApp.exe"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int32_t window : system.ZOrder()) system.DestroyWindow(window);
+    system.AddWindow({.processId = 40, .className = "Stage", .rect = c.seen, .ownRect = c.own});
+    CheckGame(cafe);
+    EXPECT_EQ(Shown(cafe), c.sentence);
+    EXPECT_EQ(test::RectOf(*globals.cafe.gameRect), (std::array<int32_t, 4>{c.seen.left, c.seen.top, c.seen.right,
+                                                                             c.seen.bottom}))
+        << "the helper keeps working in the pixels it sees";
+  }
+}
+
+// The game's window closing while its rectangle is read, its process
+// ending between the lookup and the look at its token: nothing is said that
+// is not known, and nothing breaks.
+TEST_F(StatusTest, AGameGoingWhileItIsLookedAtLeavesNothingWrongSaid) {
+  system.AddProcess({.id = 40, .name = "GameApp.exe", .elevated = true});
+  const int32_t game = system.AddWindow({.processId = 40, .className = "Stage", .ownRect = win32::Rect{0, 0, 10, 10}});
+  system.betweenRectReads = [&](int32_t window) { system.DestroyWindow(window); };
+  CheckGame(home);
+  EXPECT_EQ(Shown(home), ids::kStatusGameElevated) << "known before it closed";
+  EXPECT_EQ(globals.home.gameScalePercent.load(), 0) << "its scale was not read";
+  EXPECT_FALSE(system.WindowOf(game));
+  system.betweenRectReads = nullptr;
+
+  system.AddWindow({.processId = 40, .className = "Stage"});
+  system.beforeEnumerate = [&](int32_t) { system.RemoveProcess(40); };  // after the process snapshot
+  CheckGame(home);
+  EXPECT_EQ(Shown(home), "") << "a process that is gone is neither elevated nor refusing";
+}
+
+// The click on a line that says the game runs as administrator offers the
+// system's prompt; yes ends this helper (the new one runs), no keeps it.
+TEST_F(StatusTest, TheLineOffersToStartTheHelperAsAdministrator) {
+  int offers = 0;
+  bool accepted = false;
+  runtime.SetCore(kCoreRunAsAdministrator, [&](std::span<const Arg>) -> int64_t { return ++offers, accepted; });
+  system.AddProcess({.id = 40, .name = "GameApp.exe", .elevated = true});
+  system.AddWindow({.processId = 40, .className = "Stage", .ownRect = win32::Rect{0, 0, 400, 300}});
+  EXPECT_FALSE(i686::RunToEnd(&HomeStatusClicked).ended) << "said no: the helper goes on";
+  EXPECT_EQ(Shown(home), ids::kStatusGameElevated);
+  EXPECT_EQ(offers, 1);
+  accepted = true;
+  EXPECT_TRUE(i686::RunToEnd(&HomeStatusClicked).ended) << "the new helper runs: this one ends";
+  EXPECT_EQ(offers, 2);
+
+  system.RemoveProcess(40);
+  system.AddProcess({.id = 40, .name = "GameApp.exe", .refusesQuery = true});
+  EXPECT_FALSE(i686::RunToEnd(&HomeStatusClicked).ended);
+  EXPECT_EQ(Shown(home), ids::kStatusGameClosed);
+  EXPECT_EQ(offers, 2) << "only the elevated game is answered by starting the helper so";
 }
 
 TEST_F(StatusTest, ChecksStopOnceTheProgramEnds) {

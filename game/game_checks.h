@@ -1,0 +1,29 @@
+// Two things about the game that stop the helper without an error: a game
+// process running elevated while the helper does not (the system drops the
+// helper's keys), and a game window the system stretches because the game
+// is not DPI aware (every watched place and picture is then off). The facts
+// come from the runtime (platform/game_checks.h); the rules are here.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/game_checks.h"
+
+namespace velmora {
+
+struct GameAccess {
+  bool elevated;  // the game runs as administrator and the helper does not: its keys are dropped
+  bool refused;   // the game's process cannot be looked at, and the helper is not elevated either
+};
+GameAccess GameAccessOf(int32_t window);
+
+// The scale the system draws the window at, in percent of its own size
+// (100: not stretched); 0 when the window could not be read (it closed).
+int32_t StretchPercentOf(int32_t window);
+
+// The scale of two readings of one rectangle: the width as seen over the
+// width in the window's own awareness, rounded to a whole percent (the
+// heights when the width is empty); 100 when both are empty.
+int32_t StretchPercent(const WindowRects& rects);
+
+}  // namespace velmora
