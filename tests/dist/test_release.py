@@ -58,7 +58,7 @@ def main():
                   "说明.txt is not UTF-8 with a byte order mark and CR LF line ends")
             text = notes.decode("utf-8-sig")
             for needed in (version, "F10", "F11", "F3", "regsvr32 /u", "舞蹈功能家庭版", "舞蹈功能网吧版", "Velmora",
-                           "English"):
+                           "English", "状态栏", "以管理员身份", "兼容性", "settings.txt"):
                 check(needed in text, f"说明.txt lacks {needed!r}")
             check("{version}" not in text, "说明.txt still has the version placeholder")
             print(f"{archive.name}: {archive.stat().st_size} bytes, {sorted(FILES)}")

@@ -38,6 +38,7 @@ constexpr char kUsage[] =
     "  keys VK [VK ...]                  print the keys (hex codes) that are down, and those pressed since\n"
     "                                    the last query\n"
     "  move TARGET X Y                   move the first match's top-left corner to a screen point\n"
+    "  settext TARGET TEXT               set the first match's window text (WM_SETTEXT)\n"
     "  TARGET: hwnd:0x..., title:TEXT, process:NAME\n";
 
 using velmora::win32::OwnedBitmap;
@@ -385,6 +386,19 @@ std::string Handle(const std::vector<std::string>& words, std::string& out) {
     if (window == nullptr) return words.size() == 2 ? error : "close needs one target";
     PostMessageW(window, WM_CLOSE, 0, 0);
     out += "closing " + Hex(reinterpret_cast<uintptr_t>(window)) + "\n";
+    return {};
+  }
+  if (command == "settext") {  // as any program may set a window's text
+    std::string error;
+    HWND window = words.size() == 3 ? FirstWindow(words[1], error) : nullptr;
+    if (window == nullptr) return words.size() == 3 ? error : "settext needs a target and a text";
+    DWORD_PTR result = 0;
+    const std::wstring text = Wide(words[2]);
+    if (SendMessageTimeoutW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG, 1000,
+                            &result) == 0) {
+      return "no answer from " + words[1];
+    }
+    out += "text set " + Hex(reinterpret_cast<uintptr_t>(window)) + "\n";
     return {};
   }
   if (command == "foreground") {

@@ -82,6 +82,10 @@ class Helper:
     def end(self):
         self.wine.close_window("hwnd:" + self.start.hwnd)
         check(self.program.wait(30) == 0, "the helper did not end cleanly")
+        # Ending opens the brand's site in the browser: closed, so it lies behind no later screenshot.
+        for browser in wait_until(lambda: self.wine.find_windows("process:iexplore.exe"), 10, "the site opened"):
+            self.wine.close_window("hwnd:" + browser.hwnd)
+        wait_until(lambda: not self.wine.find_windows("process:iexplore.exe"), 10, "the browser closed")
 
 
 def settings_files(wine):
