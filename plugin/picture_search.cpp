@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "plugin/kept_capture.h"
 #include "plugin/picture_list.h"
 #include "plugin/screen_capture.h"
 
@@ -41,9 +42,10 @@ std::wstring FindPictures(const std::wstring& folder, const PictureSearch& searc
   }
   if (!anyPicture) return {};
 
-  ScreenCapture capture;
-  if (!capture.Capture(search.left, search.top, search.right, search.bottom)) return {};
-  const vision::Region region = capture.Pixels();
+  KeptCapture capture(std::make_unique<GdiScreenCapture>());
+  const std::optional<vision::Region> captured = capture.Capture(search.left, search.top, search.right, search.bottom);
+  if (!captured) return {};
+  const vision::Region& region = *captured;
 
   SearchInput input{std::move(pictures), ToleranceOfText(search.tolerance), search.similarity,
                     search.direction >= 0 && search.direction <= 3 ? static_cast<int>(search.direction) : 0};
