@@ -8,6 +8,7 @@
 #include "plugin/dm_identity.h"
 #include "plugin/module.h"
 #include "plugin/picture_search.h"
+#include "plugin/screen_capture.h"
 
 namespace velmora::plugin {
 namespace {
@@ -27,7 +28,7 @@ Dmsoft* Dmsoft::Create() {
 Dmsoft::LiveObjectCount::LiveObjectCount() { ObjectCreated(); }
 Dmsoft::LiveObjectCount::~LiveObjectCount() { ObjectDestroyed(); }
 
-Dmsoft::Dmsoft() = default;
+Dmsoft::Dmsoft() : looks_([] { return std::make_unique<GdiScreenCapture>(); }) {}
 
 Dmsoft::~Dmsoft() {
   if (freeThreadedMarshaler_) freeThreadedMarshaler_->Release();
@@ -102,12 +103,13 @@ HRESULT Dmsoft::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, 
         PressKey(*params);
         return S_OK;
       case kDispFindPictures: {
-        const std::wstring found = FindPictures(*params);
+        const BSTR text = FindPictures(*params);
+        if (!text) return E_OUTOFMEMORY;
         if (result) {
-          BSTR text = SysAllocStringLen(found.data(), static_cast<UINT>(found.size()));
-          if (!text) return E_OUTOFMEMORY;
           result->vt = VT_BSTR;
           result->bstrVal = text;
+        } else {
+          SysFreeString(text);
         }
         return S_OK;
       }
@@ -132,18 +134,25 @@ std::wstring Dmsoft::PictureFolder() {
   return folder_;
 }
 
-std::wstring Dmsoft::FindPictures(const DISPPARAMS& params) {
+BSTR Dmsoft::FindPictures(const DISPPARAMS& params) {
   PictureSearch search;
+  std::wstring pictures;
+  std::wstring tolerance;
   const bool valid = ArgumentAsLong(params, 0, search.left) &&
                      ArgumentAsLong(params, 1, search.top) &&
                      ArgumentAsLong(params, 2, search.right) &&
                      ArgumentAsLong(params, 3, search.bottom) &&
-                     ArgumentAsText(params, 4, search.pictures) &&
-                     ArgumentAsText(params, 5, search.tolerance) &&
+                     ArgumentAsText(params, 4, pictures) &&
+                     ArgumentAsText(params, 5, tolerance) &&
                      ArgumentAsDouble(params, 6, search.similarity) &&
                      ArgumentAsLong(params, 7, search.direction);
-  if (!valid) return {};
-  return plugin::FindPictures(PictureFolder(), search, pictures_, lastSearch_);
+  if (!valid) return SysAllocStringLen(L"", 0);
+  search.pictures = pictures;
+  search.tolerance = tolerance;
+  const std::wstring folder = PictureFolder();
+  const LookPool::Lease look = looks_.Take();
+  const std::wstring& found = plugin::FindPictures(folder, search, {files_, pictures_, lastSearch_}, *look);
+  return SysAllocStringLen(found.data(), static_cast<UINT>(found.size()));
 }
 
 void Dmsoft::PressKey(const DISPPARAMS& params) {
