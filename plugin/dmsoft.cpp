@@ -123,35 +123,37 @@ HRESULT Dmsoft::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, 
 }
 
 void Dmsoft::SetPictureFolder(const DISPPARAMS& params) {
-  std::wstring folder;
-  if (!ArgumentAsText(params, 0, folder)) return;
+  TextArgument folder;
+  if (!folder.Read(params, 0)) return;
+  auto kept = std::make_shared<const std::wstring>(folder.View());
   std::lock_guard guard(folderLock_);
-  folder_ = std::move(folder);
+  folder_ = std::move(kept);
 }
 
-std::wstring Dmsoft::PictureFolder() {
+std::shared_ptr<const std::wstring> Dmsoft::PictureFolder() {
   std::lock_guard guard(folderLock_);
   return folder_;
 }
 
 BSTR Dmsoft::FindPictures(const DISPPARAMS& params) {
   PictureSearch search;
-  std::wstring pictures;
-  std::wstring tolerance;
+  TextArgument pictures;
+  TextArgument tolerance;
   const bool valid = ArgumentAsLong(params, 0, search.left) &&
                      ArgumentAsLong(params, 1, search.top) &&
                      ArgumentAsLong(params, 2, search.right) &&
                      ArgumentAsLong(params, 3, search.bottom) &&
-                     ArgumentAsText(params, 4, pictures) &&
-                     ArgumentAsText(params, 5, tolerance) &&
+                     pictures.Read(params, 4) &&
+                     tolerance.Read(params, 5) &&
                      ArgumentAsDouble(params, 6, search.similarity) &&
                      ArgumentAsLong(params, 7, search.direction);
   if (!valid) return SysAllocStringLen(L"", 0);
-  search.pictures = pictures;
-  search.tolerance = tolerance;
-  const std::wstring folder = PictureFolder();
+  search.pictures = pictures.View();
+  search.tolerance = tolerance.View();
+  const std::shared_ptr<const std::wstring> folder = PictureFolder();
   const LookPool::Lease look = looks_.Take();
-  const std::wstring& found = plugin::FindPictures(folder, search, {files_, pictures_, lastSearch_}, *look);
+  const std::wstring& found = plugin::FindPictures(folder ? std::wstring_view(*folder) : std::wstring_view(),
+                                                   search, {files_, pictures_, lastSearch_}, *look);
   return SysAllocStringLen(found.data(), static_cast<UINT>(found.size()));
 }
 
