@@ -12,6 +12,7 @@
 // of arrow play, a new waitable timer per wait. Every program also polls the
 // seven keys the hotkeys need every 10 ms, as the helper does.
 #include <windows.h>
+#include <timeapi.h>
 
 #include <atomic>
 #include <cstdint>
