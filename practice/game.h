@@ -18,6 +18,7 @@ namespace practice {
 
 struct KeyEvent {
   double ms = 0;  // when it arrived, on the game's clock
+  unsigned tick = 0;  // when the system queued it (its message time, ms)
   int vk = 0;
   int scan = 0;
   bool extended = false;
