@@ -18,10 +18,8 @@ import argparse
 import os
 import pathlib
 import random
-import signal
 import statistics
 import sys
-import threading
 import time
 
 REPO = pathlib.Path(__file__).resolve().parents[2]
@@ -29,7 +27,8 @@ sys.path.insert(0, str(REPO / "tests" / "e2e"))
 sys.path.insert(0, str(REPO / "tests" / "dance-e2e"))
 
 from dance_session import ARROWS, DanceSession  # noqa: E402
-from velmora_wine import WineSession, require_dist  # noqa: E402
+from loaded_pc import LoadedPc, helper_pid, processes  # noqa: E402
+from velmora_wine import WINESERVER, WineSession, require_dist  # noqa: E402
 
 FLOOR_MS = 160
 ROWS = 30
@@ -45,76 +44,13 @@ def cpu_seconds(pid: int) -> float:
     return (int(fields[11]) + int(fields[12])) / TICKS  # utime, stime
 
 
-def processes(name: str, prefix: pathlib.Path | None = None) -> list[int]:
-    """Linux processes whose command line names `name` (and, with `prefix`,
-    that run in that Wine prefix)."""
-    found = []
-    for entry in pathlib.Path("/proc").iterdir():
-        if not entry.name.isdigit():
-            continue
-        try:
-            command = (entry / "cmdline").read_bytes().replace(b"\0", b" ").decode(errors="replace")
-            if name not in command:
-                continue
-            if prefix is not None:
-                environ = (entry / "environ").read_bytes().split(b"\0")
-                if f"WINEPREFIX={prefix}".encode() not in environ:
-                    continue
-        except OSError:
-            continue
-        found.append(int(entry.name))
-    return found
-
-
-def helper_pid(dance, prefix: pathlib.Path) -> int:
-    """The Linux process of the helper the benchmark started: Wine runs a
-    Windows program in the process it was started as."""
-    pid = dance.helper.process.pid
-    if pid not in processes("Velmora.exe", prefix):
-        raise RuntimeError(f"process {pid} the benchmark started is not Velmora.exe")
-    return pid
-
-
-class LoadedPc:
-    """Stops and runs one process in turn (SIGSTOP / SIGCONT), as a weak PC
-    gives a program a fifth of a processor; always leaves it running."""
-
-    def __init__(self, pid: int, stop_ms: int, run_ms: int):
-        self.pid, self.stop_ms, self.run_ms = pid, stop_ms, run_ms
-        self.done = threading.Event()
-        self.thread = threading.Thread(target=self._run, daemon=True)
-
-    def _run(self):
-        try:
-            while not self.done.is_set():
-                os.kill(self.pid, signal.SIGSTOP)
-                time.sleep(self.stop_ms / 1000)
-                os.kill(self.pid, signal.SIGCONT)
-                time.sleep(self.run_ms / 1000)
-        except ProcessLookupError:
-            pass
-        finally:
-            try:
-                os.kill(self.pid, signal.SIGCONT)
-            except ProcessLookupError:
-                pass
-
-    def __enter__(self):
-        self.thread.start()
-        return self
-
-    def __exit__(self, *exc):
-        self.done.set()
-        self.thread.join()
-
-
 class CpuMeter:
     """CPU time of the helper's process and of the prefix's wineserver
     between start() and stop(), as a share of one core."""
 
     def __init__(self, prefix: pathlib.Path):
         self.helper = processes("Velmora.exe", prefix)
-        self.server = processes("wineserver", prefix)
+        self.server = processes(pathlib.Path(WINESERVER).name, prefix)
         if not self.helper:
             raise RuntimeError("no Linux process for Velmora.exe")
 
