@@ -18,13 +18,13 @@ namespace practice {
 
 struct KeyEvent {
   double ms = 0;  // when it arrived, on the game's clock
-  unsigned tick = 0;  // when the system queued it (its message time, ms)
   int vk = 0;
   int scan = 0;
   bool extended = false;
   bool down = true;
   bool repeat = false;  // the key was already down
   bool system = false;  // WM_SYSKEYDOWN / WM_SYSKEYUP
+  unsigned tick = 0;  // when the system queued it (its message time, ms)
 };
 
 // What the stage shows at the moment.
