@@ -464,6 +464,9 @@ class WineSession:
 
     # Input ----------------------------------------------------------------
 
+    # The input driver presses as a person does for the whole session: a key or mouse button goes down
+    # again no sooner than 100 ms after its release (a shorter gap waits), a click lasts 100 ms.
+
     def send_keys(self, keys: Sequence[str], to: str | None = None, gap_ms: int = 30, hold_ms: int = 20):
         words = ["keys", "--gap", str(gap_ms), "--hold", str(hold_ms)]
         if to:
