@@ -296,6 +296,11 @@ class WineSession:
         self._lock = open(str(self.prefix) + ".lock", "w")
         fcntl.flock(self._lock, fcntl.LOCK_EX)
 
+    @property
+    def display_server_pid(self) -> int | None:
+        """The Xvfb this session started; None when it runs on a display of the caller's."""
+        return self._xvfb.pid if self._xvfb is not None else None
+
     def _start_xvfb(self):
         read_end, write_end = os.pipe()
         self._xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
