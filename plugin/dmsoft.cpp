@@ -151,7 +151,8 @@ BSTR Dmsoft::FindPictures(const DISPPARAMS& params) {
   search.pictures = pictures.View();
   search.tolerance = tolerance.View();
   const std::shared_ptr<const std::wstring> folder = PictureFolder();
-  const LookPool::Lease look = looks_.Take();
+  // 64-bit: the corners may be any values.
+  const LookPool::Lease look = looks_.Take(int64_t{search.right} - search.left, int64_t{search.bottom} - search.top);
   const std::wstring& found = plugin::FindPictures(folder ? std::wstring_view(*folder) : std::wstring_view(),
                                                    search, {files_, pictures_, lastSearch_}, *look);
   return SysAllocStringLen(found.data(), static_cast<UINT>(found.size()));

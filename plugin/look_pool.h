@@ -12,6 +12,7 @@
 // Portable: the capture port comes from the function given to the pool.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -27,6 +28,9 @@ namespace velmora::plugin {
 // What one look makes and uses, kept for the next.
 struct Look {
   explicit Look(std::unique_ptr<CapturePort> port) : capture(std::move(port)) {}
+  // The size of the rectangle the look was last taken for: its capture
+  // buffer has that size.
+  int64_t width = -1, height = -1;
   KeptCapture capture;
   PicturePaths paths;
   SearchInput input;
@@ -59,9 +63,12 @@ class LookPool {
     std::unique_ptr<Look> look_;
   };
 
-  // The look given back last, or a new one; throws std::bad_alloc when
-  // memory runs out.
-  Lease Take();
+  // A look for a rectangle of this size: a kept one last used for that size
+  // (its buffer fits), else a new one while fewer than kMaxKept exist (so
+  // searches of a few sizes in turn, the arrow strip and the three prompts,
+  // each keep their own buffer), else the one given back last. Throws
+  // std::bad_alloc when memory runs out.
+  Lease Take(int64_t width, int64_t height);
 
  private:
   // More looks at once than this are made for the moment and freed after.
@@ -72,6 +79,7 @@ class LookPool {
   MakePort makePort_;
   std::mutex lock_;
   std::vector<std::unique_ptr<Look>> idle_;  // capacity kMaxKept once a look was taken
+  size_t alive_ = 0;                         // looks made and not freed, idle or in use
 };
 
 }  // namespace velmora::plugin

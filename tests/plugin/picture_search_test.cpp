@@ -66,7 +66,7 @@ struct Object {
 
   std::wstring Find(std::wstring_view folder, std::wstring_view list, Rect r = kStrip) {
     const PictureSearch search{r.left, r.top, r.right, r.bottom, list, L"000000", 1.0, 0};
-    const LookPool::Lease look = looks.Take();
+    const LookPool::Lease look = looks.Take(int64_t{r.right} - r.left, int64_t{r.bottom} - r.top);
     return FindPictures(folder, search, {files, cache, memo}, *look);
   }
 
@@ -121,7 +121,28 @@ TEST_F(PictureSearchTest, FindsEveryPictureAtItsScreenPlaceWithItsListPosition) 
       EXPECT_EQ(object.Find(L"C:\\pics", c.list, c.rect), c.found);
       EXPECT_EQ(object.Find(L"C:\\pics", c.list, c.rect), c.found) << "asked again (from the memo)";
     }
-    EXPECT_EQ(screen_.ScreensOpened(), 1) << "one look at a time: one screen kept for all";
+    EXPECT_EQ(screen_.ScreensOpened(), 3) << "one kept look for each size of rectangle captured";
+  }
+  ExpectNothingHeld();
+}
+
+// The automatic start searches three prompt rectangles of three sizes in
+// turn, through the object the arrow play searches its strip with: each size
+// keeps a look of its own, so no buffer is made again pass after pass. More
+// sizes than the pool keeps share its looks and hold no more than it keeps.
+TEST_F(PictureSearchTest, SearchesOfAFewSizesInTurnKeepABufferEach) {
+  {
+    Object object(screen_, files_);
+    const Rect sizes[] = {kStrip, {560, 185, 590, 230}, {20, 60, 120, 100}, {10, 60, 120, 100}};
+    for (int pass = 0; pass < 20; ++pass) {
+      for (const Rect& rect : sizes) object.Find(L"C:\\pics", L"a.bmp", rect);
+    }
+    EXPECT_EQ(screen_.BuffersMade(), 4);
+    EXPECT_EQ(screen_.ScreensOpened(), 4);
+    for (int pass = 0; pass < 5; ++pass) {
+      for (int size = 1; size <= 6; ++size) object.Find(L"C:\\pics", L"a.bmp", {0, 0, 10 * size, 10});
+      EXPECT_LE(screen_.ScreensOpen(), 4) << "no more looks kept than the pool keeps";
+    }
   }
   ExpectNothingHeld();
 }
