@@ -5,8 +5,11 @@
 # Extra: make build, make release (the archives in dist/release), make host32
 #        (the 32-bit test host), make fuzz (bounded libFuzzer runs), make bench
 #        (benchmarks), make bench-play (the helper playing the practice game:
-#        latency, key gaps, CPU), make soak (500 seeded toggle cycles under
-#        Wine; SOAK_SEED picks the order).
+#        latency, key gaps, CPU, F3 waiting for a prompt; PREVIOUS_DIST=DIR
+#        measures that build's helper beside this one's, with the ratios),
+#        make bench-cpu (each toggle's CPU beside floor programs doing only
+#        its reads; PREVIOUS_DIST=DIR as for bench-play), make soak (500 seeded toggle cycles under Wine; SOAK_SEED picks the
+#        order).
 
 BUILD := $(CURDIR)/build
 DIST := $(CURDIR)/dist
@@ -23,7 +26,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 endif
 
-.PHONY: all setup build native cross host32 release test demo fuzz bench bench-play soak clean
+.PHONY: all setup build native cross host32 release test demo fuzz bench bench-play bench-cpu soak clean
 
 all: build
 
@@ -74,7 +77,10 @@ bench: setup
 	bash scripts/bench.sh
 
 bench-play: build
-	python3 tests/bench/bench_play.py --dist $(DIST)/x86_64
+	python3 tests/bench/bench_play.py --dist $(DIST)/x86_64 $(if $(PREVIOUS_DIST),--previous-dist $(PREVIOUS_DIST))
+
+bench-cpu: build
+	python3 tests/bench/bench_cpu.py --dist $(DIST)/x86_64 $(if $(PREVIOUS_DIST),--previous-dist $(PREVIOUS_DIST))
 
 clean:
 	rm -rf $(BUILD) $(DIST)

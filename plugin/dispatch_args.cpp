@@ -37,11 +37,22 @@ bool ArgumentAsDouble(const DISPPARAMS& params, UINT position, double& out) {
   return true;
 }
 
-bool ArgumentAsText(const DISPPARAMS& params, UINT position, std::wstring& out) {
-  OwnedVariant converted;
-  if (!Coerce(params, position, VT_BSTR, converted)) return false;
-  const BSTR text = converted.value.bstrVal;
-  out.assign(text ? text : L"", text ? SysStringLen(text) : 0);
+bool TextArgument::Read(const DISPPARAMS& params, UINT position) {
+  text_ = {};
+  VariantClear(&converted_.value);
+  if (!params.rgvarg || position >= params.cArgs) return false;
+  const VARIANT& source = params.rgvarg[params.cArgs - 1 - position];
+  BSTR text = nullptr;
+  if (source.vt == VT_BSTR) {
+    text = source.bstrVal;
+  } else if (source.vt == (VT_BSTR | VT_BYREF) && source.pbstrVal) {
+    text = *source.pbstrVal;
+  } else if (Coerce(params, position, VT_BSTR, converted_)) {
+    text = converted_.value.bstrVal;
+  } else {
+    return false;
+  }
+  if (text) text_ = {text, SysStringLen(text)};  // a null string is the empty text
   return true;
 }
 

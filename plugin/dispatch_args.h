@@ -5,7 +5,9 @@
 
 #include <windows.h>
 
-#include <string>
+#include <string_view>
+
+#include "win32/variant.h"
 
 namespace velmora::plugin {
 
@@ -13,6 +15,20 @@ namespace velmora::plugin {
 // in reverse order).
 bool ArgumentAsLong(const DISPPARAMS& params, UINT position, long& out);
 bool ArgumentAsDouble(const DISPPARAMS& params, UINT position, double& out);
-bool ArgumentAsText(const DISPPARAMS& params, UINT position, std::wstring& out);
+
+// A text argument, read without a copy when the caller passed a string
+// (BSTR, or a reference to one): the view is then of the caller's own
+// string, alive for the call. Any other type is converted into a string held
+// here.
+class TextArgument {
+ public:
+  // False when the argument is absent or cannot be converted.
+  bool Read(const DISPPARAMS& params, UINT position);
+  std::wstring_view View() const { return text_; }
+
+ private:
+  win32::OwnedVariant converted_;
+  std::wstring_view text_;
+};
 
 }  // namespace velmora::plugin

@@ -8,6 +8,7 @@
 #include "plugin/dm_identity.h"
 #include "plugin/module.h"
 #include "plugin/picture_search.h"
+#include "plugin/screen_capture.h"
 
 namespace velmora::plugin {
 namespace {
@@ -27,7 +28,7 @@ Dmsoft* Dmsoft::Create() {
 Dmsoft::LiveObjectCount::LiveObjectCount() { ObjectCreated(); }
 Dmsoft::LiveObjectCount::~LiveObjectCount() { ObjectDestroyed(); }
 
-Dmsoft::Dmsoft() = default;
+Dmsoft::Dmsoft() : looks_([] { return std::make_unique<GdiScreenCapture>(); }) {}
 
 Dmsoft::~Dmsoft() {
   if (freeThreadedMarshaler_) freeThreadedMarshaler_->Release();
@@ -102,12 +103,13 @@ HRESULT Dmsoft::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, 
         PressKey(*params);
         return S_OK;
       case kDispFindPictures: {
-        const std::wstring found = FindPictures(*params);
+        const BSTR text = FindPictures(*params);
+        if (!text) return E_OUTOFMEMORY;
         if (result) {
-          BSTR text = SysAllocStringLen(found.data(), static_cast<UINT>(found.size()));
-          if (!text) return E_OUTOFMEMORY;
           result->vt = VT_BSTR;
           result->bstrVal = text;
+        } else {
+          SysFreeString(text);
         }
         return S_OK;
       }
@@ -121,29 +123,39 @@ HRESULT Dmsoft::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, 
 }
 
 void Dmsoft::SetPictureFolder(const DISPPARAMS& params) {
-  std::wstring folder;
-  if (!ArgumentAsText(params, 0, folder)) return;
+  TextArgument folder;
+  if (!folder.Read(params, 0)) return;
+  auto kept = std::make_shared<const std::wstring>(folder.View());
   std::lock_guard guard(folderLock_);
-  folder_ = std::move(folder);
+  folder_ = std::move(kept);
 }
 
-std::wstring Dmsoft::PictureFolder() {
+std::shared_ptr<const std::wstring> Dmsoft::PictureFolder() {
   std::lock_guard guard(folderLock_);
   return folder_;
 }
 
-std::wstring Dmsoft::FindPictures(const DISPPARAMS& params) {
+BSTR Dmsoft::FindPictures(const DISPPARAMS& params) {
   PictureSearch search;
+  TextArgument pictures;
+  TextArgument tolerance;
   const bool valid = ArgumentAsLong(params, 0, search.left) &&
                      ArgumentAsLong(params, 1, search.top) &&
                      ArgumentAsLong(params, 2, search.right) &&
                      ArgumentAsLong(params, 3, search.bottom) &&
-                     ArgumentAsText(params, 4, search.pictures) &&
-                     ArgumentAsText(params, 5, search.tolerance) &&
+                     pictures.Read(params, 4) &&
+                     tolerance.Read(params, 5) &&
                      ArgumentAsDouble(params, 6, search.similarity) &&
                      ArgumentAsLong(params, 7, search.direction);
-  if (!valid) return {};
-  return plugin::FindPictures(PictureFolder(), search, pictures_, lastSearch_);
+  if (!valid) return SysAllocStringLen(L"", 0);
+  search.pictures = pictures.View();
+  search.tolerance = tolerance.View();
+  const std::shared_ptr<const std::wstring> folder = PictureFolder();
+  // 64-bit: the corners may be any values.
+  const LookPool::Lease look = looks_.Take(int64_t{search.right} - search.left, int64_t{search.bottom} - search.top);
+  const std::wstring& found = plugin::FindPictures(folder ? std::wstring_view(*folder) : std::wstring_view(),
+                                                   search, {files_, pictures_, lastSearch_}, *look);
+  return SysAllocStringLen(found.data(), static_cast<UINT>(found.size()));
 }
 
 void Dmsoft::PressKey(const DISPPARAMS& params) {

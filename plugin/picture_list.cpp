@@ -5,10 +5,12 @@
 namespace velmora::plugin {
 namespace {
 
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
 bool IsAbsolute(std::wstring_view name) {
   if (name.empty()) return false;
-  if (name[0] == L'\\' || name[0] == L'/') return true;  // rooted or UNC
-  return name.size() >= 2 && name[1] == L':';           // drive letter
+  if (IsSeparator(name[0])) return true;       // rooted or UNC
+  return name.size() >= 2 && name[1] == L':';  // drive letter
 }
 
 }  // namespace
@@ -30,6 +32,11 @@ std::wstring ResolvePicturePath(std::wstring_view folder, std::wstring_view name
   std::wstring path(folder);
   if (path.back() != L'\\' && path.back() != L'/') path += L'\\';
   return path.append(name);
+}
+
+bool IsFullyQualified(std::wstring_view path) {
+  if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) return true;
+  return path.size() >= 3 && path[1] == L':' && IsSeparator(path[2]);
 }
 
 vision::Tolerance ToleranceOfText(std::wstring_view text) {

@@ -19,6 +19,11 @@ std::vector<std::wstring> SplitPictureList(std::wstring_view list);
 // joined to the folder with a backslash. Empty for an empty name.
 std::wstring ResolvePicturePath(std::wstring_view folder, std::wstring_view name);
 
+// True for a path that names its drive and root (C:\... or C:/...) or
+// starts with two separators (a share or a device path): its full form
+// depends on nothing but its text.
+bool IsFullyQualified(std::wstring_view path);
+
 // "RRGGBB" in hexadecimal digits; anything else (other characters, another
 // length) is "000000".
 vision::Tolerance ToleranceOfText(std::wstring_view text);

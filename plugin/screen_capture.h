@@ -1,36 +1,36 @@
-// One capture of a screen rectangle into a 32-bit top-down bitmap.
+// The capture port over GDI: the screen opened with CreateDC("DISPLAY"), a
+// memory DC compatible with it and a 32-bit top-down DIB section, kept by
+// plugin/kept_capture.h between looks.
 //
-// The rectangle is [left, right) x [top, bottom) in virtual-screen
-// coordinates: right and bottom are exclusive, so the width is right - left
-// (the helper asks for left + 200 .. left + 650 to get a 450-pixel strip).
-// Coordinates may be negative (monitors left of or above the primary one).
-// The rectangle is clipped to the virtual screen; nothing outside it exists.
+// Why not the screen DC from GetDC(NULL), as a one-shot capture would use: a
+// common DC must be released by the thread that got it and is freed by the
+// system when that thread ends. A kept capture is used by whichever thread
+// searches next (worker threads come and go), so it holds a DC it created
+// itself, which belongs to the process and may be used and deleted by any
+// thread, one at a time.
 #pragma once
 
 #include <windows.h>
 
+#include "plugin/kept_capture.h"
 #include "win32/handles.h"
-#include "vision/find.h"
 
 namespace velmora::plugin {
 
-class ScreenCapture {
+class GdiScreenCapture final : public CapturePort {
  public:
-  // False when the rectangle is empty, inverted, off the screen, or the
-  // capture failed.
-  bool Capture(long left, long top, long right, long bottom);
-
-  // The captured pixels; valid while this object lives and until the next Capture.
-  vision::Region Pixels() const;
+  ScreenArea Screen() override;
+  bool Open() override;
+  int Depth() override;
+  uint8_t* MakeBuffer(int width, int height) override;
+  bool Copy(int x, int y, int width, int height) override;
+  void Close() override;
 
  private:
-  win32::OwnedMemoryDc dc_;
+  // Freed in reverse order: the bitmap (never left selected), then the DCs.
+  win32::OwnedDisplayDc screen_;
+  win32::OwnedMemoryDc memory_;
   win32::OwnedBitmap bitmap_;
-  const uint8_t* bits_ = nullptr;
-  int width_ = 0;
-  int height_ = 0;
-  int originX_ = 0;
-  int originY_ = 0;
 };
 
 }  // namespace velmora::plugin

@@ -15,25 +15,27 @@ bool SameInput(const SearchInput& a, const SearchInput& b) {
 
 }  // namespace
 
-std::optional<std::wstring> SearchMemo::Recall(const SearchInput& input, const vision::Region& region) {
+bool SearchMemo::Recall(const SearchInput& input, const vision::Region& region, std::wstring& result) {
   std::lock_guard guard(lock_);
   if (!kept_ || !SameInput(input, input_) || region.width != width_ || region.height != height_ ||
       region.originX != originX_ || region.originY != originY_ ||
       !std::equal(region.bgra.begin(), region.bgra.end(), pixels_.begin(), pixels_.end())) {
-    return std::nullopt;
+    return false;
   }
-  return result_;
+  result.assign(result_);
+  return true;
 }
 
-void SearchMemo::Keep(SearchInput input, const vision::Region& region, std::wstring result) {
+void SearchMemo::Keep(const SearchInput& input, const vision::Region& region, const std::wstring& result) {
   std::lock_guard guard(lock_);
-  input_ = std::move(input);
+  kept_ = false;  // until every part is copied (a copy may run out of memory)
+  input_ = input;
   width_ = region.width;
   height_ = region.height;
   originX_ = region.originX;
   originY_ = region.originY;
   pixels_.assign(region.bgra.begin(), region.bgra.end());
-  result_ = std::move(result);
+  result_.assign(result);
   kept_ = true;
 }
 

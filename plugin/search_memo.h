@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,10 +27,12 @@ struct SearchInput {
 
 class SearchMemo {
  public:
-  // The kept result when the input and the region's pixels and place equal
-  // the kept search's.
-  std::optional<std::wstring> Recall(const SearchInput& input, const vision::Region& region);
-  void Keep(SearchInput input, const vision::Region& region, std::wstring result);
+  // True, with the kept result in `result`, when the input and the region's
+  // pixels and place equal the kept search's; false leaves `result` as it was.
+  bool Recall(const SearchInput& input, const vision::Region& region, std::wstring& result);
+  // Copies into storage kept from the previous search (no allocation while
+  // the sizes stay the same).
+  void Keep(const SearchInput& input, const vision::Region& region, const std::wstring& result);
 
  private:
   std::mutex lock_;

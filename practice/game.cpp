@@ -158,7 +158,7 @@ bool Game::Key(const KeyEvent& key) {
   bool changed = Advance(key.ms);
   Log(key.ms, std::string("key ") + (key.down ? "down" : "up") + " vk=" + Hex(key.vk) + " scan=" + Hex(key.scan) +
                   " ext=" + (key.extended ? "1" : "0") + " repeat=" + (key.repeat ? "1" : "0") +
-                  " sys=" + (key.system ? "1" : "0"));
+                  " sys=" + (key.system ? "1" : "0") + " tick=" + std::to_string(key.tick));
   if (!key.down) return changed;
 
   const Step* step = active_ ? &steps_[index_] : nullptr;

@@ -24,6 +24,7 @@ struct KeyEvent {
   bool down = true;
   bool repeat = false;  // the key was already down
   bool system = false;  // WM_SYSKEYDOWN / WM_SYSKEYUP
+  unsigned tick = 0;  // when the system queued it (its message time, ms)
 };
 
 // What the stage shows at the moment.

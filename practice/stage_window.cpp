@@ -94,6 +94,7 @@ LRESULT StageWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
 void StageWindow::OnKey(UINT message, WPARAM wparam, LPARAM lparam) {
   KeyEvent key;
   key.ms = clock_();
+  key.tick = static_cast<unsigned>(GetMessageTime());
   key.vk = static_cast<int>(wparam);
   key.scan = static_cast<int>((lparam >> 16) & 0xFF);
   key.extended = (lparam >> 24) & 1;

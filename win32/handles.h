@@ -45,7 +45,8 @@ struct GdiObjectCloser {
 struct IconCloser {
   void operator()(HICON h) const { DestroyIcon(h); }
 };
-struct MemoryDcCloser {
+// DCs from CreateDC and CreateCompatibleDC.
+struct CreatedDcCloser {
   void operator()(HDC h) const { DeleteDC(h); }
 };
 struct KernelHandleCloser {
@@ -60,7 +61,8 @@ using OwnedBitmap = Owned<HBITMAP, GdiObjectCloser>;
 using OwnedFont = Owned<HFONT, GdiObjectCloser>;
 using OwnedBrush = Owned<HBRUSH, GdiObjectCloser>;
 using OwnedIcon = Owned<HICON, IconCloser>;
-using OwnedMemoryDc = Owned<HDC, MemoryDcCloser>;
+using OwnedMemoryDc = Owned<HDC, CreatedDcCloser>;
+using OwnedDisplayDc = Owned<HDC, CreatedDcCloser>;  // CreateDC of the display
 using OwnedHandle = Owned<HANDLE, KernelHandleCloser>;  // file, thread, process, snapshot
 using OwnedKey = Owned<HKEY, KeyCloser>;
 

@@ -4,11 +4,18 @@ practice game under Wine in each edition. From the game's own log it prints
 the time from a row being painted to its first arrow key, as a ratio to the
 160 ms that three looks 80 ms apart take, the gaps between the arrow keys of
 a row, and the share of a core used by Velmora.exe (and by the prefix's
-wineserver) with every toggle off, with F10 on (rows playing), with F11 on
-and with F3 on (the game running). Then, in the home edition, a loaded PC:
-the helper's own process (only the one the benchmark started) is stopped
-45 ms and run 10 ms in turn while it plays 20 rows; it prints the rows
-right and the row-painted -> first-arrow-key times. Figures, not
+wineserver) with every toggle off, with F10 on (rows playing) and with F11
+on. Then, in the home edition, a loaded PC: the helper's own process (only
+the one the benchmark started) is stopped 45 ms and run 10 ms in turn while
+it plays 20 rows; it prints the rows right and the row-painted -> first-key
+times. Last, the helper's share of a core with F3 on and the game in front
+waiting for a prompt (nothing on the screen for F3 to answer), in windows
+of 10 s, each with a helper started afresh.
+
+With --previous-dist, a second build's helper (the game and the test tools
+stay those of --dist) plays the same: each edition's play by one build and
+then the other, the F3 windows of the two builds taken in turn, and every
+figure is printed for both with the ratio this / previous. Figures, not
 pass/fail: the machine may be shared, so the load average is printed beside
 them."""
 
@@ -18,10 +25,8 @@ import argparse
 import os
 import pathlib
 import random
-import signal
 import statistics
 import sys
-import threading
 import time
 
 REPO = pathlib.Path(__file__).resolve().parents[2]
@@ -29,14 +34,16 @@ sys.path.insert(0, str(REPO / "tests" / "e2e"))
 sys.path.insert(0, str(REPO / "tests" / "dance-e2e"))
 
 from dance_session import ARROWS, DanceSession  # noqa: E402
-from velmora_wine import WineSession, require_dist  # noqa: E402
+from loaded_pc import LoadedPc, helper_pid, processes  # noqa: E402
+from velmora_wine import HELPER_AND_GAME, PROGRAM_FILES, WINESERVER, WineSession, require_dist, wait_until  # noqa: E402
 
 FLOOR_MS = 160
 ROWS = 30
 IDLE_SECONDS = 10
-TOGGLE_SECONDS = 10  # F11 on, F3 on
+TOGGLE_SECONDS = 10  # F11 on
 LOADED_ROWS = 20
 LOADED_STOP_MS, LOADED_RUN_MS = 45, 10
+F3_WINDOWS, F3_WINDOW_SECONDS = 3, 10  # per build
 TICKS = os.sysconf("SC_CLK_TCK")
 
 
@@ -45,78 +52,13 @@ def cpu_seconds(pid: int) -> float:
     return (int(fields[11]) + int(fields[12])) / TICKS  # utime, stime
 
 
-def processes(name: str, prefix: pathlib.Path | None = None) -> list[int]:
-    """Linux processes whose command line names `name` (and, with `prefix`,
-    that run in that Wine prefix)."""
-    found = []
-    for entry in pathlib.Path("/proc").iterdir():
-        if not entry.name.isdigit():
-            continue
-        try:
-            command = (entry / "cmdline").read_bytes().replace(b"\0", b" ").decode(errors="replace")
-            if name not in command:
-                continue
-            if prefix is not None:
-                environ = (entry / "environ").read_bytes().split(b"\0")
-                if f"WINEPREFIX={prefix}".encode() not in environ:
-                    continue
-        except OSError:
-            continue
-        found.append(int(entry.name))
-    return found
-
-
-def helper_pid(dance, prefix: pathlib.Path) -> int:
-    """The Linux process of the helper the benchmark started: Wine runs a
-    Windows program in the process it was started as."""
-    pid = dance.helper.process.pid
-    if pid not in processes("Velmora.exe", prefix):
-        raise RuntimeError(f"process {pid} the benchmark started is not Velmora.exe")
-    return pid
-
-
-class LoadedPc:
-    """Stops and runs one process in turn (SIGSTOP / SIGCONT), as a weak PC
-    gives a program a fifth of a processor; always leaves it running."""
-
-    def __init__(self, pid: int, stop_ms: int, run_ms: int):
-        self.pid, self.stop_ms, self.run_ms = pid, stop_ms, run_ms
-        self.done = threading.Event()
-        self.thread = threading.Thread(target=self._run, daemon=True)
-
-    def _run(self):
-        try:
-            while not self.done.is_set():
-                os.kill(self.pid, signal.SIGSTOP)
-                time.sleep(self.stop_ms / 1000)
-                os.kill(self.pid, signal.SIGCONT)
-                time.sleep(self.run_ms / 1000)
-        except ProcessLookupError:
-            pass
-        finally:
-            try:
-                os.kill(self.pid, signal.SIGCONT)
-            except ProcessLookupError:
-                pass
-
-    def __enter__(self):
-        self.thread.start()
-        return self
-
-    def __exit__(self, *exc):
-        self.done.set()
-        self.thread.join()
-
-
 class CpuMeter:
     """CPU time of the helper's process and of the prefix's wineserver
     between start() and stop(), as a share of one core."""
 
-    def __init__(self, prefix: pathlib.Path):
-        self.helper = processes("Velmora.exe", prefix)
-        self.server = processes("wineserver", prefix)
-        if not self.helper:
-            raise RuntimeError("no Linux process for Velmora.exe")
+    def __init__(self, prefix: pathlib.Path, helper: int):
+        self.helper = [helper]
+        self.server = processes(pathlib.Path(WINESERVER).name, prefix)
 
     def _total(self, pids):
         total = 0.0
@@ -179,14 +121,14 @@ def toggle_cpu(dance, meter, key: str, scenario: str) -> tuple[float, float]:
     return share
 
 
-def play(wine, work, edition, seed, loaded: bool) -> dict:
+def play(wine, work, edition, seed, loaded: bool, helper_dist: pathlib.Path) -> dict:
     out = {}
     work.mkdir(parents=True, exist_ok=True)
-    with DanceSession(wine, work, edition) as dance:
+    with DanceSession(wine, work, edition, helper_dist=helper_dist) as dance:
         dance.start_game("pause 2000\n", "warmup", seconds=3)
         dance.start_helper()
         time.sleep(2)  # the mode window's start-up settles
-        meter = CpuMeter(wine.prefix)
+        meter = CpuMeter(wine.prefix, helper_pid(dance, wine.prefix))
         meter.start()
         time.sleep(IDLE_SECONDS)
         out["idle"] = meter.stop()
@@ -203,9 +145,8 @@ def play(wine, work, edition, seed, loaded: bool) -> dict:
         out.update(row_figures(log))
         time.sleep(1)
 
-        # F11 presses its keys into the game; F3 watches the game's lobby.
+        # F11 presses its keys into the game.
         out["f11"] = toggle_cpu(dance, meter, "f11", f"pause {(TOGGLE_SECONDS + 5) * 1000}\n")
-        out["f3"] = toggle_cpu(dance, meter, "f3", f"pause {(TOGGLE_SECONDS + 5) * 1000}\n")
 
         if loaded:
             log = dance.start_game(rows_scenario(rng, LOADED_ROWS, within_ms=10000), "loaded", seed=seed + 1,
@@ -217,6 +158,32 @@ def play(wine, work, edition, seed, loaded: bool) -> dict:
             dance.hotkey("f10")
             out["loaded"] = row_figures(log)
     return out
+
+
+def f3_waiting(wine, work, helper_dist: pathlib.Path) -> dict:
+    """One window of F3 on with the game in front and no prompt: a helper started afresh (home
+    edition), F3 pressed in the game, the shares of a core while the game stays in front."""
+    work.mkdir(parents=True, exist_ok=True)
+    with DanceSession(wine, work, "home", helper_dist=helper_dist) as dance:
+        dance.start_game(f"pause {(F3_WINDOW_SECONDS + 30) * 1000}\n", "f3-waiting", seconds=F3_WINDOW_SECONDS + 40)
+        game = wine.find_window("process:GameApp.exe")
+        dance.start_helper()
+        time.sleep(2)  # the mode window's start-up settles
+        meter = CpuMeter(wine.prefix, helper_pid(dance, wine.prefix))
+
+        def game_in_front():
+            front = wine.foreground()
+            return front is not None and front.hwnd == game.hwnd
+        dance.hotkey("f3")
+        wait_until(game_in_front, 10, "the game in front with F3 on")
+        time.sleep(1)  # the loop's first passes
+        meter.start()
+        time.sleep(F3_WINDOW_SECONDS)
+        helper, server = meter.stop()
+        in_front = game_in_front()
+        dance.hotkey("f3")
+        dance.end_helper()
+    return {"helper": helper, "server": server, "in_front": in_front}
 
 
 def print_rows(label: str, r: dict, rows: int):
@@ -232,30 +199,66 @@ def print_rows(label: str, r: dict, rows: int):
               f"worst {worst:.1f} ms ({len(gaps)} gaps)")
 
 
+def print_ratio(label: str, figures: dict, unit: str = ""):
+    """One figure of each build side by side, and this build's as a ratio to the previous one's."""
+    this, previous = figures["this"], figures["previous"]
+    ratio = f"{this / previous:.2f}" if previous else "-"
+    print(f"  {label:<44}this {this:.1f}{unit}, previous {previous:.1f}{unit}, this / previous {ratio}")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--dist", type=pathlib.Path, default=REPO / "dist" / "x86_64")
+    parser.add_argument("--previous-dist", type=pathlib.Path,
+                        help="another build's dist folder whose helper is measured beside this one's")
     parser.add_argument("--work", type=pathlib.Path, default=REPO / "build" / "bench-play")
     parser.add_argument("--seed", type=int, default=14)
     args = parser.parse_args()
-    require_dist(args.dist, "Velmora.exe", "krnln.fnr", "dm.dll", "GameApp.exe",
-                 "tools/velmora-input.exe", "tools/velmora-inspect.exe")
+    require_dist(args.dist, *HELPER_AND_GAME)
+    builds = {"this": args.dist}
+    if args.previous_dist:
+        require_dist(args.previous_dist, *PROGRAM_FILES)
+        builds["previous"] = args.previous_dist
     args.work.mkdir(parents=True, exist_ok=True)
     print(f"bench-play: load average {' '.join(f'{v:.2f}' for v in os.getloadavg())} on {os.cpu_count()} cores")
     results = {}
+    f3 = {build: [] for build in builds}
     with WineSession(dist=args.dist, work=args.work) as wine:
         for edition in ("home", "cafe"):
-            results[edition] = play(wine, args.work / edition, edition, args.seed, loaded=edition == "home")
+            for build, dist in builds.items():
+                results[(edition, build)] = play(wine, args.work / build / edition, edition, args.seed,
+                                                 loaded=edition == "home", helper_dist=dist)
+        for _ in range(F3_WINDOWS):
+            for build, dist in builds.items():
+                f3[build].append(f3_waiting(wine, args.work / build / "f3-waiting", dist))
     print(f"bench-play: load average {' '.join(f'{v:.2f}' for v in os.getloadavg())} after the runs")
-    for edition, r in results.items():
-        print(f"{edition}:")
+    for (edition, build), r in results.items():
+        print(f"{edition}" + (f", {build} build ({builds[build]}):" if len(builds) > 1 else ":"))
         print_rows("normal play", r, ROWS)
-        for name, label in (("idle", "every toggle off"), ("busy", "F10 on (rows playing)"), ("f11", "F11 on"),
-                            ("f3", "F3 on")):
+        for name, label in (("idle", "every toggle off"), ("busy", "F10 on (rows playing)"), ("f11", "F11 on")):
             print(f"  {'CPU, ' + label:<34}Velmora.exe {percent(r[name][0])}, wineserver {percent(r[name][1])}")
         if "loaded" in r:
             print(f"  loaded PC: the helper stopped {LOADED_STOP_MS} ms, run {LOADED_RUN_MS} ms, in turn")
             print_rows("loaded PC", r["loaded"], LOADED_ROWS)
+    print(f"F3 on, the game in front waiting for a prompt ({F3_WINDOWS} windows of {F3_WINDOW_SECONDS} s a build, "
+          f"home edition):")
+    for build, windows in f3.items():
+        shares = ", ".join(percent(w["helper"]) for w in windows)
+        away = sum(not w["in_front"] for w in windows)
+        print(f"  {build + ' build':<34}Velmora.exe median {percent(statistics.median(w['helper'] for w in windows))}"
+              f" ({shares}), wineserver median {percent(statistics.median(w['server'] for w in windows))}"
+              + (f"; the game was not in front at the end of {away} window(s)" if away else ""))
+    if len(builds) > 1:
+        print("this build / previous build:")
+        for edition in ("home", "cafe"):
+            pair = {build: results[(edition, build)] for build in builds}
+            for name, label in (("idle", "CPU, every toggle off"), ("busy", "CPU, F10 on"), ("f11", "CPU, F11 on")):
+                print_ratio(f"{edition} {label}", {b: 100 * r[name][0] for b, r in pair.items()}, " %")
+            if all(r["latencies"] for r in pair.values()):
+                print_ratio(f"{edition} painted -> first key, median",
+                            {b: statistics.median(r["latencies"]) for b, r in pair.items()}, " ms")
+        print_ratio("F3 waiting for a prompt, CPU median",
+                    {b: 100 * statistics.median(w["helper"] for w in windows) for b, windows in f3.items()}, " %")
     return 0
 
 

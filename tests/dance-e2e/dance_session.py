@@ -8,7 +8,9 @@ threads and its private picture folder.
         dance.hotkey("f10")
 
 With `temp` (a Linux folder) the helper runs with TEMP and TMP naming it,
-so its private picture folder lies there.
+so its private picture folder lies there. With `helper_dist` the helper is
+the one of that dist folder (another build), the game and the test tools
+those of the session's.
 """
 
 from __future__ import annotations
@@ -47,8 +49,10 @@ def centre(rect):
 
 
 class DanceSession:
-    def __init__(self, wine: WineSession, work: pathlib.Path, edition: str, temp: pathlib.Path | None = None):
+    def __init__(self, wine: WineSession, work: pathlib.Path, edition: str, temp: pathlib.Path | None = None,
+                 helper_dist: pathlib.Path | None = None):
         self.wine, self.work, self.edition, self.temp = wine, work, edition, temp
+        self.helper_dist = helper_dist or wine.dist
         self.helper = None
         self.game = None
 
@@ -86,7 +90,7 @@ class DanceSession:
         # Pictures a killed earlier run could not delete.
         for stale in self.picture_files():
             stale.unlink()
-        exe = self.wine.dist / "Velmora.exe"
+        exe = self.helper_dist / "Velmora.exe"
         if self.temp is None:
             self.helper = self.wine.start(exe)
         else:

@@ -1,5 +1,11 @@
 // velmora-input.exe: sends keys and clicks from inside Wine with SendInput,
 // the way a user's keyboard and mouse would, to the foreground window.
+//
+// It presses as a person does, whatever a caller asks: a key or mouse button
+// goes down again no sooner than kSameKeyGapMs after its release (a key-down
+// waits for that), and a click holds its button kClickHoldMs. The rule spans
+// every command of one run, so a session that keeps one driver for all its
+// input (tests/e2e/velmora_wine.py does) never presses a key sooner.
 #include <windows.h>
 #include <mmsystem.h>
 
@@ -24,7 +30,9 @@ constexpr char kUsage[] =
     "            down:KEY or up:KEY for one half of a press\n"
     "  click [--to TARGET] [--right] X Y             click at a screen point\n"
     "  focus TARGET                                  bring a window to the foreground\n"
-    "  TARGET: hwnd:0x..., title:TEXT, process:NAME\n";
+    "  TARGET: hwnd:0x..., title:TEXT, process:NAME\n"
+    "A key or button goes down again no sooner than 100 ms after its release (the\n"
+    "press waits), and a click holds its button 100 ms, as a person's would.\n";
 
 struct NamedKey {
   const char* name;
@@ -65,13 +73,62 @@ bool IsExtendedKey(int vk) {
   return false;
 }
 
+// A person's finger takes this long at least between letting a key or button
+// up and pressing it again; a click holds its button this long.
+constexpr double kSameKeyGapMs = 100;
+constexpr DWORD kClickHoldMs = 100;
+
+// Milliseconds on the performance counter (GetTickCount64 may step by 16 ms).
+double NowMs() {
+  static LARGE_INTEGER frequency{};
+  if (frequency.QuadPart == 0) QueryPerformanceFrequency(&frequency);
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+// Per virtual key (the mouse buttons are VK_LBUTTON and VK_RBUTTON): whether
+// this driver holds it down, and when it last let it up (0: never).
+struct KeyRecord {
+  bool down = false;
+  double releasedMs = 0;
+};
+KeyRecord keyRecords[256];
+
+// Sends one key or button event: a press of a key that is up waits until
+// kSameKeyGapMs have passed since its release; a key-down of a key already
+// held is the keyboard repeating it and goes at once. The release is stamped
+// after the system has taken it, the press before it is sent, so the system
+// sees at least the gap between them.
+bool SendEvent(int vk, bool down, INPUT input) {
+  KeyRecord& record = keyRecords[vk & 0xFF];
+  if (down && !record.down && record.releasedMs > 0) {
+    for (double left = record.releasedMs + kSameKeyGapMs - NowMs(); left > 0;
+         left = record.releasedMs + kSameKeyGapMs - NowMs()) {
+      Sleep(static_cast<DWORD>(left) + 1);
+    }
+  }
+  if (SendInput(1, &input, sizeof input) != 1) return false;
+  record.down = down;
+  if (!down) record.releasedMs = NowMs();
+  return true;
+}
+
 bool SendKey(int vk, bool down) {
   INPUT input{};
   input.type = INPUT_KEYBOARD;
   input.ki.wVk = static_cast<WORD>(vk);
   input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
   input.ki.dwFlags = (IsExtendedKey(vk) ? KEYEVENTF_EXTENDEDKEY : 0) | (down ? 0 : KEYEVENTF_KEYUP);
-  return SendInput(1, &input, sizeof input) == 1;
+  return SendEvent(vk, down, input);
+}
+
+bool SendButton(bool right, bool down) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = right ? (down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP)
+                           : (down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP);
+  return SendEvent(right ? VK_RBUTTON : VK_LBUTTON, down, input);
 }
 
 // Makes `target` the foreground window and waits (bounded) until it is.
@@ -152,13 +209,9 @@ std::string Click(std::vector<std::string> words, std::string& out) {
     if (!error.empty()) return error;
   }
   if (!SetCursorPos(static_cast<int>(x), static_cast<int>(y))) return "cannot move the cursor";
-  INPUT inputs[2]{};
-  inputs[0].type = inputs[1].type = INPUT_MOUSE;
-  inputs[0].mi.dwFlags = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
-  inputs[1].mi.dwFlags = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
-  if (SendInput(1, &inputs[0], sizeof(INPUT)) != 1) return "SendInput refused the click";
-  Sleep(30);
-  if (SendInput(1, &inputs[1], sizeof(INPUT)) != 1) return "SendInput refused the click";
+  if (!SendButton(right, true)) return "SendInput refused the click";
+  Sleep(kClickHoldMs);
+  if (!SendButton(right, false)) return "SendInput refused the click";
   out += "clicked " + std::to_string(x) + "," + std::to_string(y) + "\n";
   return {};
 }

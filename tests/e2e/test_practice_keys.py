@@ -2,7 +2,10 @@
 """End to end: the practice game runs a scenario under Wine, a scripted player
 answers it through the input driver (some answers wrong or left out on
 purpose), and the game's log shows every key with its virtual key, scan code
-and extended flag; the summary counts match what the player did."""
+and extended flag; the summary counts match what the player did. The driver
+presses as a person does: by the system's time stamps, no key goes down again
+sooner than 100 ms after its release, though the player asks for 40 ms
+between the keys of a row."""
 
 import e2e_setup
 from e2e_setup import check
@@ -19,6 +22,7 @@ PLAN = [
     ("row random 6 within 4000", None, ("rows", "right")),
     ("beat within 3000", None, ("beats", "hit")),
     ("beat within 700", [], ("beats", "missed")),
+    ("row up up left left within 4000", None, ("rows", "right")),  # the same key twice in a row
     ("row up down within 4000", ["down"], ("rows", "wrong")),
     ("row right within 600", [], ("rows", "missed")),
     ("close within 4000", None, ("prompts", "answered")),
@@ -32,6 +36,7 @@ PLAN = [
 SCAN = {"left": 0x4B, "up": 0x48, "right": 0x4D, "down": 0x50, "space": 0x39, "return": 0x1C, "f5": 0x3F,
         "f10": 0x44}
 EXTENDED = {"left", "up", "right", "down"}
+SAME_KEY_GAP_MS = 100  # the least time between a key's release and its next press
 
 
 def main():
@@ -76,6 +81,16 @@ def main():
         check(event.fields["sys"] == ("1" if name == "f10" else "0"), f"{name}: system flag {event.line}")
         check(event.fields["repeat"] == "0", f"{name}: marked as a repeat: {event.line}")
     check(all(a.ms <= b.ms for a, b in zip(logged, logged[1:])), "key times go backwards")
+    released, again = {}, []
+    for event in logged:
+        vk, tick = event.int("vk"), event.int("tick")
+        if event.is_("key", "down") and vk in released:
+            again.append((vk, (tick - released.pop(vk)) % 2**32))
+        elif event.is_("key", "up"):
+            released[vk] = tick
+    check(all(gap >= SAME_KEY_GAP_MS for _, gap in again),
+          f"a key pressed again sooner than {SAME_KEY_GAP_MS} ms after its release: "
+          f"{[(hex(vk), gap) for vk, gap in again if gap < SAME_KEY_GAP_MS]}")
 
     # The summary counts what the plan says should have happened.
     expected = {"rows": {"right": 0, "wrong": 0, "missed": 0}, "beats": {"hit": 0, "missed": 0},

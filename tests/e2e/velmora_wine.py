@@ -303,6 +303,11 @@ class WineSession:
         self._lock = open(str(self.prefix) + ".lock", "w")
         fcntl.flock(self._lock, fcntl.LOCK_EX)
 
+    @property
+    def display_server_pid(self) -> int | None:
+        """The Xvfb this session started; None when it runs on a display of the caller's."""
+        return self._xvfb.pid if self._xvfb is not None else None
+
     def _start_xvfb(self):
         read_end, write_end = os.pipe()
         self._xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
@@ -470,6 +475,9 @@ class WineSession:
         self.inspect("close", target)
 
     # Input ----------------------------------------------------------------
+
+    # The input driver presses as a person does for the whole session: a key or mouse button goes down
+    # again no sooner than 100 ms after its release (a shorter gap waits), a click lasts 100 ms.
 
     def send_keys(self, keys: Sequence[str], to: str | None = None, gap_ms: int = 30, hold_ms: int = 20):
         words = ["keys", "--gap", str(gap_ms), "--hold", str(hold_ms)]

@@ -45,17 +45,22 @@ TEST(SearchMemoTest, RecallsOnlyTheSameSearchOfTheSamePixels) {
     SCOPED_TRACE(change.name);
     SearchMemo memo;
     Scene kept(arrow);
-    EXPECT_FALSE(memo.Recall(kept.input, kept.region)) << "nothing kept yet";
+    std::wstring result = L"untouched";
+    EXPECT_FALSE(memo.Recall(kept.input, kept.region, result)) << "nothing kept yet";
+    EXPECT_EQ(result, L"untouched");
     memo.Keep(kept.input, kept.region, L"0,200,510");
     Scene same(arrow);
-    EXPECT_EQ(memo.Recall(same.input, same.region), std::optional<std::wstring>(L"0,200,510"));
+    EXPECT_TRUE(memo.Recall(same.input, same.region, result));
+    EXPECT_EQ(result, L"0,200,510");
     Scene changed(arrow);
     change.apply(changed);
     changed.Refresh();
-    EXPECT_FALSE(memo.Recall(changed.input, changed.region));
+    EXPECT_FALSE(memo.Recall(changed.input, changed.region, result));
+    EXPECT_EQ(result, L"0,200,510") << "a miss leaves the text as it was";
     memo.Keep(changed.input, changed.region, L"");
-    EXPECT_EQ(memo.Recall(changed.input, changed.region), std::optional<std::wstring>(L"")) << "the latest is kept";
-    EXPECT_FALSE(memo.Recall(same.input, same.region));
+    EXPECT_TRUE(memo.Recall(changed.input, changed.region, result)) << "the latest is kept";
+    EXPECT_EQ(result, L"");
+    EXPECT_FALSE(memo.Recall(same.input, same.region, result));
   }
 }
 
@@ -64,7 +69,9 @@ TEST(SearchMemoTest, ANanSimilarityIsTheSameSearchAgain) {
   Scene scene(nullptr);
   scene.input.similarity = std::nan("");
   memo.Keep(scene.input, scene.region, L"");
-  EXPECT_EQ(memo.Recall(scene.input, scene.region), std::optional<std::wstring>(L""));
+  std::wstring result = L"untouched";
+  EXPECT_TRUE(memo.Recall(scene.input, scene.region, result));
+  EXPECT_EQ(result, L"");
 }
 
 }  // namespace

@@ -24,9 +24,6 @@ GAME_AT = (480, 424)  # bottom right of the screen, clear of the helper's window
 WATCHED_KEYS = {0x25: "left", 0x26: "up", 0x27: "right", 0x28: "down", 0x20: "space", 0x0D: "enter", 0x74: "F5"}
 MEMORY_SLACK = 2 * 1024 * 1024
 CHECK_EVERY = 50
-# Hotkeys are polled: a key released and pressed again before the next poll reads as one press, as
-# it does for a key held down. A quick human double press leaves this much between release and press.
-SAME_KEY_GAP = 0.1
 
 
 def size(control):
@@ -142,17 +139,14 @@ def main():
         threads_before = thread_count(pid)
         print(f"helper: {threads_before} threads before the first toggle, seed {args.seed}", flush=True)
 
-        released = {}
-
         def act(toggle):
             """Switches `toggle` by its hotkey (acting on the café window, opened last) or, for F10 and F11,
             by a click on its button in the café window."""
             if toggle != "f3" and rng.random() < 0.4:
                 wine.click(*centre(windows[1].toggles[toggle]), to=windows[1].target)
             else:
-                time.sleep(max(0.0, released.get(toggle, 0.0) + SAME_KEY_GAP - time.monotonic()))
+                # The input driver presses a key again no sooner than 100 ms after its release.
                 wine.send_keys([toggle], hold_ms=rng.choice((15, 40, 80)), gap_ms=5)
-                released[toggle] = time.monotonic()
 
         memory_reference = None
         answers = []

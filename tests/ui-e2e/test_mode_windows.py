@@ -299,22 +299,33 @@ def main():
         # Clicks and keys fast and in any order, on the windows as they have
         # been used (the game running, hotkeys and clicks behind them): the
         # window keeps answering, and every click and key still acts after it.
+        # As fast as a person's fingers: no key goes down again sooner than
+        # 100 ms after its release (F10: 45 + 15 + 45 ms around F3), and the
+        # click between two rounds holds its button 100 ms.
         toggle = cafe_controls["图形按钮1"]["rect"]
         for _ in range(6):
             wine.click(toggle[0] + 7, toggle[1] + 7)
-            wine.send_keys(["f10", "f3", "f10"], gap_ms=5, hold_ms=15)
+            wine.send_keys(["f10", "f3", "f10"], gap_ms=45, hold_ms=15)
         answer_ms = wine.answer_ms("hwnd:" + cafe.hwnd, 1000)
         print(f"measured: the café window answered a message {answer_ms} ms after the burst")
         check(len(wine.controls("hwnd:" + cafe.hwnd)) == len(CAFE["controls"]), "the café window stopped answering")
-        before = m.checked(cafe_controls["图形按钮1"])
-        m.press("f10")
-        wait_until(lambda: m.checked(cafe_controls["图形按钮1"]) != before, 15, "F10 still working after the burst")
+        # The burst's actions run one at a time in the order given and may still be queued. F11, which
+        # the burst never pressed, runs after all of them: once it is on, each of the six F3 presses has
+        # acted and F3 is off again. It is pressed with the game in front, as a player does, so the keys
+        # it repeats go to the game rather than to the café window's focused button. F11 switches F10 off.
+        wine.focus("process:GameApp.exe")
+        m.press("f11")
+        wait_until(lambda: m.toggle_states(cafe_controls)["f11"], 60, "F11 on behind the burst's queued actions")
+        check(not m.lobby_pictures_written(), "F3 on after the burst's six presses of F3: a press did not act")
+        wait_until(lambda: not m.checked(cafe_controls["图形按钮1"]), 10, "F10 off once F11 came on")
+        flip("f11", False)
+        flip("f10", True)
 
         # Close destroys only the café window. The home window comes back
         # through its edition button with its toggles untouched by the keys
         # that went to the café window.
         close = cafe_controls["图形按钮5"]["rect"]
-        wine.click(close[0] + 16, close[1] + 12)
+        wine.click(close[0] + 16, close[1] + 12, to="hwnd:" + cafe.hwnd)
         try:
             wait_until(lambda: not [w for w in wine.find_windows("process:Velmora.exe") if w.hwnd == cafe.hwnd], 10,
                        "the café window closed by its close button after the burst")
