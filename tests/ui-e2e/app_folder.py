@@ -1,7 +1,8 @@
 """The program's folder for the mode-window tests: the three program files and
 a regsvr32.exe planted beside the executable, where a search for the bare name
 would look first; the program must never run it. Exits with the skip code when
-the x86_64 build or the planted tool is missing."""
+the x86_64 build or the planted tool is missing. Also the end of a program
+started from it."""
 import pathlib
 import shutil
 
@@ -21,3 +22,14 @@ def prepare_app_folder(dist: pathlib.Path, regsvr32: pathlib.Path, work: pathlib
         shutil.copy(dist / name, app / name)
     shutil.copy(regsvr32, app / "regsvr32.exe")
     return app
+
+
+def end_program(wine, start_hwnd: str, program) -> int:
+    """Closes the start window, which ends the program, and the browser the end opens (so it lies
+    behind no later screenshot); returns the program's exit code."""
+    wine.close_window("hwnd:" + start_hwnd)
+    code = program.wait(30)
+    for browser in velmora_wine.wait_until(lambda: wine.find_windows("process:iexplore.exe"), 10, "the site opened"):
+        wine.close_window("hwnd:" + browser.hwnd)
+    velmora_wine.wait_until(lambda: not wine.find_windows("process:iexplore.exe"), 10, "the browser closed")
+    return code

@@ -14,7 +14,7 @@ import sys
 REPO = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(REPO / "tests" / "e2e"))
 from velmora_wine import WineSession, wait_until  # noqa: E402
-from app_folder import prepare_app_folder  # noqa: E402
+from app_folder import end_program, prepare_app_folder  # noqa: E402
 
 START_TITLE = "qqVelmora舞蹈全P"
 EDITIONS = {"home": ("舞蹈功能家庭版", (330, 258), "0"), "cafe": ("舞蹈功能网吧版", (336, 265), "10")}
@@ -80,12 +80,7 @@ class Helper:
         wait_until(lambda: self.radio(window, caption).get("checked") == "1", 10, f"{caption} chosen")
 
     def end(self):
-        self.wine.close_window("hwnd:" + self.start.hwnd)
-        check(self.program.wait(30) == 0, "the helper did not end cleanly")
-        # Ending opens the brand's site in the browser: closed, so it lies behind no later screenshot.
-        for browser in wait_until(lambda: self.wine.find_windows("process:iexplore.exe"), 10, "the site opened"):
-            self.wine.close_window("hwnd:" + browser.hwnd)
-        wait_until(lambda: not self.wine.find_windows("process:iexplore.exe"), 10, "the browser closed")
+        check(end_program(self.wine, self.start.hwnd, self.program) == 0, "the helper did not end cleanly")
 
 
 def settings_files(wine):

@@ -27,7 +27,7 @@ REPO = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(REPO / "tests" / "e2e"))
 import velmora_wine  # noqa: E402
 from velmora_wine import WineSession, wait_until  # noqa: E402
-from app_folder import prepare_app_folder  # noqa: E402
+from app_folder import end_program, prepare_app_folder  # noqa: E402
 from test_window_scale import MIN_CONTRAST, colorref_rgb, contrast, scale  # noqa: E402
 
 START_TITLE = "qqVelmora舞蹈全P"
@@ -146,12 +146,7 @@ class StatusLine:
         check(worst >= MIN_CONTRAST, f"{name} at {self.dpi} DPI: contrast {worst:.2f} below {MIN_CONTRAST}")
 
     def end(self):
-        self.wine.close_window("hwnd:" + self.start.hwnd)
-        check(self.program.wait(30) == 0, "the helper did not end cleanly")
-        # Ending opens the brand's site in the browser: closed, so it lies behind no later screenshot.
-        for browser in wait_until(lambda: self.wine.find_windows("process:iexplore.exe"), 10, "the site opened"):
-            self.wine.close_window("hwnd:" + browser.hwnd)
-        wait_until(lambda: not self.wine.find_windows("process:iexplore.exe"), 10, "the browser closed")
+        check(end_program(self.wine, self.start.hwnd, self.program) == 0, "the helper did not end cleanly")
 
     def picture_folder(self):
         found = sorted((self.wine.prefix / "drive_c").glob("users/*/**/Temp/Velmora"))
