@@ -6,7 +6,7 @@
 namespace velmora {
 namespace {
 
-// How often a wait that watches a run switch reads it.
+// How often a wait reads its switch when the runtime gives no event for it.
 constexpr uint32_t kSwitchPollMs = 5;
 constexpr int64_t kTicksPerMillisecond = 10000;
 
@@ -14,19 +14,31 @@ enum class WaitEnd { kDue, kSwitchedOff, kFailed };
 
 bool StillOn(const ModeWindow* window, uint32_t toggle) { return !window || SwitchOn(*window, toggle); }
 
-// Blocks on the armed timer, running the pump step whenever messages arrive;
-// the timer is never re-armed, so the wait ends at the first due time. With
-// a window, the switch is read every few milliseconds.
+// The runtime's event that is set while the switch reads off; 0 when it has
+// none, and the switch is then read every few milliseconds instead.
+intptr_t SwitchOffEvent(const ModeWindow& window, uint32_t toggle) {
+  return static_cast<intptr_t>(
+      rt::Core(kCoreSwitchOffEvent, rt::IntArg(static_cast<int32_t>(window.ids.window)),
+               rt::IntArg(static_cast<int32_t>(toggle))));
+}
+
+// Blocks on the armed timer (and on the switch's event), running the pump
+// step whenever messages arrive; the timer is never re-armed, so the wait
+// ends at the first due time. Nothing wakes the thread but the due time, the
+// switch going off and messages.
 WaitEnd WaitOnTimer(intptr_t timer, const ModeWindow* window, uint32_t toggle) {
-  const uint32_t timeout = window ? kSwitchPollMs : win32::kInfinite;
+  const intptr_t handles[2] = {timer, window ? SwitchOffEvent(*window, toggle) : 0};
+  const uint32_t count = handles[1] != 0 ? 2 : 1;
+  const uint32_t timeout = window && count == 1 ? kSwitchPollMs : win32::kInfinite;
   while (true) {
     if (!StillOn(window, toggle)) return WaitEnd::kSwitchedOff;
     const auto result = static_cast<uint32_t>(
-        rt::Dll(kDllMsgWaitForMultipleObjects, 1, &timer, 0, timeout, win32::kWakeMaskAllInput));
+        rt::Dll(kDllMsgWaitForMultipleObjects, count, handles, 0, timeout, win32::kWakeMaskAllInput));
     if (result == win32::kWaitObject0) return WaitEnd::kDue;
-    if (result == win32::kWaitObject0 + 1) {
+    if (count == 2 && result == win32::kWaitObject0 + 1) return WaitEnd::kSwitchedOff;
+    if (result == win32::kWaitObject0 + count) {
       rt::Core(kCorePumpMessages);
-    } else if (!(window && result == win32::kWaitTimeout)) {
+    } else if (!(timeout == kSwitchPollMs && result == win32::kWaitTimeout)) {
       return WaitEnd::kFailed;
     }
   }

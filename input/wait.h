@@ -17,9 +17,10 @@ int64_t DueTime(int32_t milliseconds);
 // covers the rest of the time instead.
 void PreciseWait(int32_t milliseconds);
 
-// The same wait, ending early when the window's toggle reads off, so a
-// worker stops within a few milliseconds of being switched off. Returns
-// whether the toggle was still on at the end.
+// The same wait, ending as the window's toggle goes off (the runtime's event
+// for the toggle wakes it; without one the toggle is read every 5 ms), so a
+// worker stops as soon as it is switched off. Returns whether the toggle was
+// still on at the end.
 bool PreciseWaitWhileOn(int32_t milliseconds, const ModeWindow& window, uint32_t toggle);
 
 // The runtime's millisecond clock (it wraps; compare by difference).

@@ -51,6 +51,8 @@ enum CoreCommand : int32_t {
   kCoreWindowRects = 24,    // (int32 window, address of a WindowRects) -> truth: both rectangles read
   kCoreRunAsAdministrator = 25,  // () -> truth: the program started again through the system's elevation
                                  //  prompt, which the user accepted (this one goes on until it ends itself)
+  kCoreSwitchOffEvent = 26,  // (int32 window, int32 unit) -> handle of an event set while the unit's on/off
+                             //  property reads off; the runtime's, never closed; 0 when the unit has none
 };
 
 // Support libraries (entry 2, the library number).

@@ -91,6 +91,7 @@ int64_t RunCoreCommand(int32_t command, const ArgList& args) {
       return Truth(ReadWindowRects(args.Int(0), *rects));
     }
     case kCoreRunAsAdministrator: return Truth(RunAsAdministrator());
+    case kCoreSwitchOffEvent: return SwitchOffEvent(static_cast<uint32_t>(args.Int(0)), static_cast<uint32_t>(args.Int(1)));
     default: ReportRuntimeError(kErrorUnknownCommand);
   }
 }

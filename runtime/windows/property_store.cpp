@@ -48,7 +48,15 @@ void PropertyStore::Reset(uint32_t windowId) {
   std::lock_guard lock(mutex_);
   if (form_ == nullptr) return;
   for (size_t w = 0; w < form_->windows.size(); ++w) {
-    if (form_->windows[w].id == windowId) current_[w] = initial_[w];
+    if (form_->windows[w].id != windowId) continue;
+    current_[w] = initial_[w];
+    if (listener_ == nullptr) continue;
+    for (size_t u = 0; u < current_[w].size(); ++u) {
+      const form::Unit& unit = form_->windows[w].units[u];
+      if (KindOf(unit.type, kPropertyOnOff) == PropertyKind::kNumber) {
+        listener_->OnOffIs(windowId, unit.id, current_[w][u].number);
+      }
+    }
   }
 }
 
@@ -112,6 +120,7 @@ bool PropertyStore::SetNumber(uint32_t windowId, uint32_t unitId, int32_t proper
     }
   }
   values[slot->unit].number = value != 0;
+  if (property == kPropertyOnOff && listener_ != nullptr) listener_->OnOffIs(windowId, unitId, values[slot->unit].number);
   return true;
 }
 
@@ -120,6 +129,19 @@ bool PropertyStore::SetText(uint32_t windowId, uint32_t unitId, int32_t property
   auto slot = Find(windowId, unitId, property, PropertyKind::kText);
   if (!slot) return false;
   current_[slot->window][slot->unit].text.assign(text);
+  return true;
+}
+
+void PropertyStore::Listen(OnOffListener* listener) {
+  std::lock_guard lock(mutex_);
+  listener_ = listener;
+}
+
+bool PropertyStore::Announce(uint32_t windowId, uint32_t unitId) const {
+  std::lock_guard lock(mutex_);
+  auto slot = Find(windowId, unitId, kPropertyOnOff, PropertyKind::kNumber);
+  if (!slot) return false;
+  if (listener_ != nullptr) listener_->OnOffIs(windowId, unitId, current_[slot->window][slot->unit].number);
   return true;
 }
 

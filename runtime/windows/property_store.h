@@ -21,6 +21,17 @@ namespace velmora::runtime::win {
 
 enum class PropertyKind { kNone, kNumber, kText };
 
+// Told of picture buttons' on/off values, always under the store's lock, so
+// what a listener keeps never lags the value: at every write and reset, and
+// for one unit on demand (PropertyStore::Announce).
+class OnOffListener {
+ public:
+  virtual void OnOffIs(uint32_t windowId, uint32_t unitId, int32_t value) = 0;
+
+ protected:
+  ~OnOffListener() = default;
+};
+
 // What kind of value `property` is for a unit of `unitType`.
 PropertyKind KindOf(uint32_t unitType, int32_t property);
 
@@ -45,6 +56,11 @@ class PropertyStore {
   bool SetNumber(uint32_t windowId, uint32_t unitId, int32_t property, int32_t value);
   bool SetText(uint32_t windowId, uint32_t unitId, int32_t property, std::string_view text);
 
+  // Before any thread writes; null: nobody listens.
+  void Listen(OnOffListener* listener);
+  // Tells the listener the unit's on/off value now; false when it has none.
+  bool Announce(uint32_t windowId, uint32_t unitId) const;
+
  private:
   struct Values {
     int32_t number = 0;
@@ -57,6 +73,7 @@ class PropertyStore {
   std::optional<Slot> Find(uint32_t windowId, uint32_t unitId, int32_t property, PropertyKind kind) const;
 
   const form::Form* form_ = nullptr;
+  OnOffListener* listener_ = nullptr;
   mutable std::mutex mutex_;
   std::vector<std::vector<Values>> initial_;  // [window][unit], from the descriptions
   std::vector<std::vector<Values>> current_;

@@ -24,6 +24,7 @@ void InitWindows(const WindowHost& host) {
                      reinterpret_cast<LPCWSTR>(&InitWindows), &module);
   state.instance = module;
   state.store.Init(host.form);
+  state.store.Listen(&state.switchEvents);
   state.fontFace = FindUiFace();
   RegisterControlClasses(state.instance);
   RegisterTopWindowClass(state.instance);
@@ -56,6 +57,10 @@ intptr_t ReadProperty(uint32_t window, uint32_t unit, int32_t property) {
   if (block == nullptr) return 0;
   std::memcpy(block, text->c_str(), text->size() + 1);
   return reinterpret_cast<intptr_t>(block);
+}
+
+intptr_t SwitchOffEvent(uint32_t window, uint32_t unit) {
+  return reinterpret_cast<intptr_t>(Windows().switchEvents.OffEvent(window, unit));
 }
 
 void WriteProperty(uint32_t window, uint32_t unit, int32_t property, intptr_t value) {

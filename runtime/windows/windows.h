@@ -39,6 +39,11 @@ intptr_t ReadProperty(uint32_t window, uint32_t unit, int32_t property);
 // Any thread. A text property's value is a pointer to a NUL-terminated GBK text.
 void WriteProperty(uint32_t window, uint32_t unit, int32_t property, intptr_t value);
 
+// Any thread: a manual-reset event set while the picture button's on/off
+// property reads off, for waits that end when a switch goes off. The runtime
+// owns it until the program ends; 0 when the unit has no on/off property.
+intptr_t SwitchOffEvent(uint32_t window, uint32_t unit);
+
 // The heap used for text results (std::malloc until set).
 void SetTextAllocator(void* (*alloc)(size_t));
 

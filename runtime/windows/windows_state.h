@@ -17,6 +17,7 @@
 #include "runtime/windows/dpi_scale.h"
 #include "runtime/windows/picture.h"
 #include "runtime/windows/property_store.h"
+#include "runtime/windows/switch_events.h"
 #include "runtime/windows/windows.h"
 #include "win32/handles.h"
 
@@ -68,6 +69,7 @@ struct WindowsState {
   WindowHost host{};
   std::atomic<void* (*)(size_t)> allocateText{&std::malloc};
   PropertyStore store;
+  SwitchEvents switchEvents{store};  // told of every on/off write by the store
   std::atomic<DWORD> uiThread{0};
   HINSTANCE instance = nullptr;
   std::wstring fontFace;  // of every window's font

@@ -1,5 +1,6 @@
 #include "tests/fake/fake_runtime.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -204,6 +205,27 @@ intptr_t Runtime::ReadProperty(uint32_t window, uint32_t unit, int32_t property)
 void Runtime::WriteProperty(uint32_t window, uint32_t unit, int32_t property, intptr_t value) {
   std::lock_guard lock(mutex_);
   properties_[{window, unit, property}] = value;
+}
+
+namespace {
+// Far from the test systems' own handles.
+constexpr intptr_t kFirstSwitchEvent = 0x70000000;
+}  // namespace
+
+intptr_t Runtime::SwitchOffEvent(uint32_t window, uint32_t unit) {
+  std::lock_guard lock(mutex_);
+  const auto found = std::find(switchEvents_.begin(), switchEvents_.end(), std::pair{window, unit});
+  if (found != switchEvents_.end()) return kFirstSwitchEvent + (found - switchEvents_.begin());
+  switchEvents_.emplace_back(window, unit);
+  return kFirstSwitchEvent + static_cast<intptr_t>(switchEvents_.size()) - 1;
+}
+
+std::optional<bool> Runtime::SwitchOffEventSet(intptr_t handle) {
+  std::lock_guard lock(mutex_);
+  const intptr_t index = handle - kFirstSwitchEvent;
+  if (index < 0 || index >= static_cast<intptr_t>(switchEvents_.size())) return std::nullopt;
+  const auto [window, unit] = switchEvents_[index];
+  return ReadProperty(window, unit, kPropertyOnOff) != 1;
 }
 
 void Runtime::WriteText(uint32_t window, uint32_t unit, int32_t property, std::string text) {

@@ -85,6 +85,13 @@ class Runtime {
   // between a writer's reading of what to write and its write).
   std::function<void(uint32_t window, uint32_t unit)> beforeTextWrite;
 
+  // Events that read as set while a unit's on/off property reads anything
+  // but 1 (core command kCoreSwitchOffEvent), for the test systems' waits:
+  // one handle per unit, never closed.
+  intptr_t SwitchOffEvent(uint32_t window, uint32_t unit);
+  // nullopt when `handle` is not such an event; else whether it is set.
+  std::optional<bool> SwitchOffEventSet(intptr_t handle);
+
   // Services.
   void SetEndRoutine(void (*routine)()) { endRoutine_ = routine; }
   void (*EndRoutine() const)() { return endRoutine_; }
@@ -104,6 +111,7 @@ class Runtime {
   std::vector<LibraryCall> libraryCalls_;
   std::map<std::tuple<uint32_t, uint32_t, int32_t>, intptr_t> properties_;
   std::map<std::tuple<uint32_t, uint32_t, int32_t>, std::string> texts_;
+  std::vector<std::pair<uint32_t, uint32_t>> switchEvents_;  // [handle - kFirstSwitchEvent]
   void (*endRoutine_)() = nullptr;
   std::vector<uint32_t> createdWindows_;
 };

@@ -22,7 +22,7 @@ T* As(intptr_t word) {
 
 }  // namespace
 
-LiveSystem::LiveSystem(Runtime& runtime) {
+LiveSystem::LiveSystem(Runtime& runtime) : runtime_(runtime) {
   runtime.SetDll(kDllCreateThread, [this](std::span<const intptr_t> a) -> intptr_t {
     for (int left = failThreadStarts.load(); left > 0;) {
       if (failThreadStarts.compare_exchange_weak(left, left - 1)) return 0;
@@ -60,10 +60,14 @@ LiveSystem::LiveSystem(Runtime& runtime) {
     return 1;
   });
   runtime.SetDll(kDllMsgWaitForMultipleObjects, [this](std::span<const intptr_t> a) -> intptr_t {
-    if (a[0] != 1) Fault("MsgWaitForMultipleObjects on other than one handle");
-    const intptr_t handle = *As<const intptr_t>(a[1]);
+    const auto* handles = As<const intptr_t>(a[1]);
     const auto timeout = static_cast<uint32_t>(a[3]);
-    return IsThread(handle) ? WaitForEnd(handle, timeout) : MsgWait(handle, timeout);
+    if (a[0] == 2) return MsgWait(handles[0], timeout, handles[1]);
+    if (a[0] != 1) Fault("MsgWaitForMultipleObjects on other than one handle, or a timer and a switch's event");
+    return IsThread(handles[0]) ? WaitForEnd(handles[0], timeout) : MsgWait(handles[0], timeout, 0);
+  });
+  runtime.SetCore(kCoreSwitchOffEvent, [&runtime](std::span<const Arg> a) -> int64_t {
+    return runtime.SwitchOffEvent(static_cast<uint32_t>(a[0].value), static_cast<uint32_t>(a[1].value));
   });
   runtime.SetCore(kCoreTickCount, [this](std::span<const Arg>) -> int64_t { return static_cast<int32_t>(NowMs()); });
   runtime.SetCore(kCorePumpMessages, [](std::span<const Arg>) -> int64_t { return 0; });
@@ -201,7 +205,7 @@ intptr_t LiveSystem::WaitForEnd(intptr_t handle, uint32_t timeout) {
   return ended_.wait_for(lock, std::chrono::milliseconds(timeout), ended) ? win32::kWaitObject0 : win32::kWaitTimeout;
 }
 
-intptr_t LiveSystem::MsgWait(intptr_t timerHandle, uint32_t timeout) {
+intptr_t LiveSystem::MsgWait(intptr_t timerHandle, uint32_t timeout, intptr_t switchEvent) {
   Clock::time_point until;
   {
     std::lock_guard lock(mutex_);
@@ -212,9 +216,19 @@ intptr_t LiveSystem::MsgWait(intptr_t timerHandle, uint32_t timeout) {
     }
     until = timer->second.due;
   }
+  if (switchEvent != 0 && !runtime_.SwitchOffEventSet(switchEvent)) {
+    Fault("MsgWaitForMultipleObjects on a second handle that is not a switch's event");
+    return win32::kWaitFailed;
+  }
   const Clock::time_point deadline =
       timeout == win32::kInfinite ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(timeout);
-  std::this_thread::sleep_until(std::min(until, deadline));
+  const Clock::time_point end = std::min(until, deadline);
+  // The switch's event is looked at every millisecond, as a wait on it
+  // would wake within one.
+  while (Clock::now() < end) {
+    if (switchEvent != 0 && *runtime_.SwitchOffEventSet(switchEvent)) return win32::kWaitObject0 + 1;
+    std::this_thread::sleep_until(std::min(end, Clock::now() + std::chrono::milliseconds(1)));
+  }
   if (Clock::now() < until) return win32::kWaitTimeout;
   std::lock_guard lock(mutex_);
   timers_[timerHandle].armed = false;

@@ -1,7 +1,8 @@
 // A small real-time Windows for tests in which workers run on real threads:
 // CreateThread / CloseHandle and the runtime's thread library (start, wait,
 // end), waitable timers on the steady clock, MsgWaitForMultipleObjects on
-// one timer or one thread (signalled once the thread has ended),
+// one timer, a timer and a switch's event, or one thread (signalled once the
+// thread has ended),
 // the tick count and pause, thread ids, key events through SendInput and
 // screen pixels. Each pixel read takes about a millisecond, as a screen
 // read does, so polling loops do not spin a processor. Nothing of the game
@@ -88,9 +89,10 @@ class LiveSystem {
   bool CloseHandle(intptr_t handle);
   bool IsThread(intptr_t handle) const;
   intptr_t WaitForEnd(intptr_t thread, uint32_t timeout);
-  intptr_t MsgWait(intptr_t timer, uint32_t timeout);
+  intptr_t MsgWait(intptr_t timer, uint32_t timeout, intptr_t switchEvent);
   void Fault(std::string text);
 
+  Runtime& runtime_;
   const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   mutable std::mutex mutex_;
   mutable std::condition_variable ended_;

@@ -68,7 +68,7 @@ uint32_t UsCharacter(uint32_t vk) {
   return 0;
 }
 
-System::System(fake::Runtime& runtime) {
+System::System(fake::Runtime& runtime) : runtime_(runtime) {
   userInput_.SetFromHooks(true);
   Install(runtime);
 }
@@ -156,6 +156,9 @@ void System::Install(fake::Runtime& runtime) {
     auto* state = static_cast<UserInputState*>(const_cast<void*>(fake::PointerOf(args[0])));
     userInput_.Read(*state, static_cast<uint32_t>(NowMs()));
     return (state->flags & kInputFromHooks) != 0 ? 1 : 0;
+  });
+  runtime.SetCore(kCoreSwitchOffEvent, [&runtime](std::span<const Arg> a) -> int64_t {
+    return runtime.SwitchOffEvent(static_cast<uint32_t>(a[0].value), static_cast<uint32_t>(a[1].value));
   });
   runtime.SetCore(kCoreForegroundWindow, [this](std::span<const Arg>) -> int64_t { return Foreground(); });
   runtime.SetCore(kCoreProcessAccess, [this](std::span<const Arg> args) -> int64_t {
@@ -602,9 +605,13 @@ intptr_t System::MsgWait(uint32_t count, const intptr_t* handles, uint32_t timeo
     if (mask != 0 && !queues_[thread].empty()) return count;
     std::optional<int64_t> next = deadline;
     for (uint32_t i = 0; i < count; ++i) {
+      if (const std::optional<bool> set = runtime_.SwitchOffEventSet(handles[i])) {
+        if (*set) return win32::kWaitObject0 + i;
+        continue;
+      }
       const auto timer = timers_.find(handles[i]);
       if (timer == timers_.end()) {
-        Fault("MsgWaitForMultipleObjects on a handle that is not an open timer");
+        Fault("MsgWaitForMultipleObjects on a handle that is neither an open timer nor a switch's event");
         return win32::kWaitFailed;
       }
       if (timer->second.dueAt && *timer->second.dueAt <= now_) {

@@ -204,6 +204,7 @@ class System {
   void Pause(int64_t ms);
   void Pump();
 
+  fake::Runtime& runtime_;
   mutable std::recursive_mutex mutex_;
   std::vector<Process> processes_;
   std::map<int32_t, Window> windows_;

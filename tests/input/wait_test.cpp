@@ -118,20 +118,46 @@ class WaitWhileOnTest : public SimTest {
   ModeWindow window = WindowOf(Mode::Cafe);
 };
 
-TEST_F(WaitWhileOnTest, RunsTheFullTimeWhileTheSwitchStaysOn) {
+TEST_F(WaitWhileOnTest, RunsTheFullTimeWhileTheSwitchStaysOnWakingOnlyAtTheDueTime) {
   SetSwitch(1);
-  EXPECT_TRUE(PreciseWaitWhileOn(50, window, window.ids.keyRepeatToggle));
-  EXPECT_EQ(system.NowMs(), 50);
+  EXPECT_TRUE(PreciseWaitWhileOn(500, window, window.ids.keyRepeatToggle));
+  EXPECT_EQ(system.NowMs(), 500);
   ASSERT_EQ(system.Timers().size(), 1u);
-  EXPECT_EQ(system.Timers()[0].arms, std::vector<int64_t>{-500000});
+  EXPECT_EQ(system.Timers()[0].arms, std::vector<int64_t>{-5000000});
+  // One wait on the timer and the switch's event: the thread sleeps the
+  // whole time instead of waking to read the switch.
+  const auto waits = runtime.DllCalls(kDllMsgWaitForMultipleObjects);
+  ASSERT_EQ(waits.size(), 1u);
+  EXPECT_EQ(waits[0][0], 2);
 }
 
-TEST_F(WaitWhileOnTest, EndsWithinAFewMillisecondsOfTheSwitchTurningOff) {
+TEST_F(WaitWhileOnTest, EndsAsTheSwitchTurnsOff) {
+  SetSwitch(1);
+  system.At(12, [&] { SetSwitch(0); });
+  EXPECT_FALSE(PreciseWaitWhileOn(500, window, window.ids.keyRepeatToggle));
+  EXPECT_EQ(system.NowMs(), 12);
+  EXPECT_EQ(system.OpenHandles(), 0);
+}
+
+TEST_F(WaitWhileOnTest, MessagesAreDispatchedAndTheWaitGoesOn) {
+  SetSwitch(1);
+  const uint32_t self = system.CurrentThreadId();
+  system.At(20, [&] { system.PostThreadMessage(self, 0x0113); });
+  system.At(35, [&] { SetSwitch(0); });
+  EXPECT_FALSE(PreciseWaitWhileOn(500, window, window.ids.keyRepeatToggle));
+  EXPECT_EQ(system.NowMs(), 35);
+  ASSERT_EQ(system.DispatchedMessages().size(), 1u);
+  EXPECT_EQ(system.DispatchedMessages()[0].atTicks / 10000, 20);
+}
+
+TEST_F(WaitWhileOnTest, WithoutTheRuntimesEventTheSwitchIsReadEveryFewMilliseconds) {
+  runtime.SetCore(kCoreSwitchOffEvent, [](std::span<const Arg>) -> int64_t { return 0; });
   SetSwitch(1);
   system.At(12, [&] { SetSwitch(0); });
   EXPECT_FALSE(PreciseWaitWhileOn(500, window, window.ids.keyRepeatToggle));
   EXPECT_GE(system.NowMs(), 12);
   EXPECT_LE(system.NowMs(), 17);
+  for (const auto& wait : runtime.DllCalls(kDllMsgWaitForMultipleObjects)) EXPECT_EQ(wait[0], 1);
 }
 
 TEST_F(WaitWhileOnTest, SwitchAlreadyOffOrNoTime) {

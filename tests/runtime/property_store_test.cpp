@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
+#include <vector>
 #include <thread>
 
 namespace velmora::runtime::win {
@@ -184,6 +186,54 @@ TEST_F(PropertyStoreTest, ManyThreadsReadAndWrite) {
   reader.join();
   EXPECT_EQ(badReads, 0);
   EXPECT_EQ(Selected(kHome, kAuto) + Selected(kHome, kManual), 1);
+}
+
+// Keeps what it was told, as the runtime's switch events do.
+struct KeptOnOff : OnOffListener {
+  void OnOffIs(uint32_t window, uint32_t unit, int32_t value) override {
+    std::lock_guard lock(mutex);
+    told.push_back({window, unit, value});
+  }
+  struct Told {
+    uint32_t window, unit;
+    int32_t value;
+    bool operator==(const Told&) const = default;
+  };
+  std::mutex mutex;
+  std::vector<Told> told;
+};
+
+TEST_F(PropertyStoreTest, TheListenerIsToldOfOnOffWritesResetsAndOnDemand) {
+  KeptOnOff kept;
+  store_.Listen(&kept);
+  store_.SetNumber(kHome, kToggle, kPropertyOnOff, 5);
+  store_.SetNumber(kHome, kManual, kPropertySelected, 1);  // not an on/off property
+  store_.SetText(kHome, kDelay, kPropertyText, "3");
+  store_.SetNumber(kHome, kToggle, kPropertyVisible, 0);  // nor is the toggle's visibility
+  store_.Reset(kHome);
+  EXPECT_TRUE(store_.Announce(kCafe, kToggle));
+  EXPECT_FALSE(store_.Announce(kCafe, kAuto));
+  EXPECT_FALSE(store_.Announce(0x52000009, kToggle));
+  using Told = KeptOnOff::Told;
+  EXPECT_EQ(kept.told, (std::vector<Told>{{kHome, kToggle, 1}, {kHome, kToggle, 0}, {kCafe, kToggle, 0}}));
+}
+
+// Two writers race; what the listener was told last is what the store holds,
+// since both happen under the store's lock.
+TEST_F(PropertyStoreTest, TheListenersLastWordIsTheValue) {
+  KeptOnOff kept;
+  store_.Listen(&kept);
+  auto writer = [&](int32_t first) {
+    for (int i = 0; i < 5000; ++i) {
+      store_.SetNumber(kHome, kToggle, kPropertyOnOff, (i + first) & 1);
+      if (i % 7 == 0) store_.Announce(kHome, kToggle);
+    }
+  };
+  std::thread a(writer, 0), b(writer, 1);
+  a.join();
+  b.join();
+  ASSERT_FALSE(kept.told.empty());
+  EXPECT_EQ(kept.told.back().value, store_.Number(kHome, kToggle, kPropertyOnOff).value());
 }
 
 }  // namespace
