@@ -7,16 +7,34 @@
 
 namespace velmora {
 
-// GetWindowRect's BOOL is 32 bits: on x86_64 the upper half of the word is
-// not part of it.
-int32_t LookUpGame(ModeState& state) {
-  const int32_t game = FindProcessWindow(kGameProcessName, "", "");
+namespace {
+
+// BOOL and DWORD results are 32 bits: on x86_64 the upper half of the word
+// is not part of them.
+bool Succeeded(intptr_t result) { return static_cast<int32_t>(result) != 0; }
+
+int32_t KeepGame(ModeState& state, int32_t game) {
   state.gameWindow.store(game);
   win32::Rect rect{};
-  if (static_cast<int32_t>(rt::Dll(kDllGetWindowRect, game, &rect)) != 0) {
+  if (Succeeded(rt::Dll(kDllGetWindowRect, game, &rect))) {
     StoreRect(*state.gameRect, rect.left, rect.top, rect.right, rect.bottom);
   }
   return game;
+}
+
+}  // namespace
+
+int32_t LookUpGame(ModeState& state) { return KeepGame(state, FindProcessWindow(kGameProcessName, "", "")); }
+
+// A window's thread id is 0 once it is destroyed (its process ended with
+// it), and a window of a game started again is a new window.
+int32_t KeptOrLookedUpGame(ModeState& state) {
+  const int32_t known = state.gameWindow.load();
+  if (IsWindowFound(known) && Succeeded(rt::Dll(kDllGetWindowThreadProcessId, known, 0)) &&
+      Succeeded(rt::Dll(kDllIsWindowVisible, known))) {
+    return KeepGame(state, known);
+  }
+  return LookUpGame(state);
 }
 
 }  // namespace velmora

@@ -14,4 +14,10 @@ namespace velmora {
 // kNoWindow.
 int32_t LookUpGame(ModeState& state);
 
+// The same, but the window found last is kept while it stands and shows (two
+// questions to the system instead of a process snapshot and a walk over
+// every window, which are costly, under Wine most of all). For checks that
+// run on a clock; a user's action looks up afresh.
+int32_t KeptOrLookedUpGame(ModeState& state);
+
 }  // namespace velmora

@@ -19,15 +19,16 @@ bool AnyToggleOn(const ModeWindow& window) {
 
 // Without the game nothing is known of its process or window: only "no game"
 // may be said, and only while a toggle is on.
-int32_t CheckGame(const ModeWindow& window) {
-  const int32_t game = LookUpGame(window.state);
+int32_t CheckGame(const ModeWindow& window, GameLookup lookup) {
+  const int32_t game = lookup == GameLookup::kAfresh ? LookUpGame(window.state) : KeptOrLookedUpGame(window.state);
   uint32_t facts = 0;
   int32_t scale = 100;
   if (IsWindowFound(game)) {
     const GameAccess access = GameAccessOf(game);
     scale = StretchPercentOf(game);
-    facts = (access.elevated ? kStatusGameElevated : 0) | (access.refused ? kStatusGameClosed : 0) |
-            (scale > 0 && scale != 100 ? kStatusGameStretched : 0);
+    if (access.elevated) facts |= kStatusGameElevated;
+    if (access.refused) facts |= kStatusGameClosed;
+    if (scale > 0 && scale != 100) facts |= kStatusGameStretched;
   } else if (AnyToggleOn(window)) {
     facts = kStatusNoGame;
   }
@@ -40,7 +41,8 @@ void ReportPictures(const ModeWindow& window, uint32_t fact, bool written) {
 }
 
 void ClearWhatNoLongerApplies(const ModeWindow& window) {
-  uint32_t gone = AnyToggleOn(window) ? 0 : kStatusNoGame;
+  uint32_t gone = 0;
+  if (!AnyToggleOn(window)) gone |= kStatusNoGame;
   if (!On(window, window.ids.arrowPlayToggle)) gone |= kStatusArrowPicturesUnwritable;
   if (!On(window, window.ids.autoStartToggle)) gone |= kStatusLobbyPicturesUnwritable;
   SetStatusFacts(window, gone, 0);

@@ -11,12 +11,15 @@ namespace velmora {
 // Whether any of the window's three toggles is on.
 bool AnyToggleOn(const ModeWindow& window);
 
+enum class GameLookup { kAfresh, kKeptWhileShown };
+
 // Looks the game's window up (kept in the state with its rectangle,
-// game/game_window.h) and says on the status line whether a toggle is on
+// game/game_window.h; `lookup` says whether the window found last is kept
+// while it shows) and says on the status line whether a toggle is on
 // without it, or, with it, whether it runs as administrator while the helper
 // does not, refuses to be looked at, or is stretched by the system. Returns
 // the lookup: a window or kNoWindow.
-int32_t CheckGame(const ModeWindow& window);
+int32_t CheckGame(const ModeWindow& window, GameLookup lookup = GameLookup::kAfresh);
 
 // After a toggle's batch of pictures was written (`fact`: the toggle's
 // kStatus…PicturesUnwritable): whether all were.

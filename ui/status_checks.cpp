@@ -14,11 +14,13 @@ void StartStatusChecks() {
 }
 
 // Once program end has begun the state may be going: nothing is looked at.
+// The game found last is kept while it shows: a lookup afresh every second
+// would cost more than every other read while F3 waits.
 void CheckModeWindowsNow() {
   if (globals.ending.load() != 0) return;
   for (const Mode mode : {Mode::Home, Mode::Cafe}) {
     const ModeWindow window = WindowOf(mode);
-    if (AnyToggleOn(window)) CheckGame(window);
+    if (AnyToggleOn(window)) CheckGame(window, GameLookup::kKeptWhileShown);
   }
 }
 

@@ -2,8 +2,9 @@
 """The CPU benchmark (make bench-cpu): what each toggle of the helper costs,
 set beside floor programs of our own (tests/bench/floor) that do only what
 that toggle must do, at the helper's own rates. Under Wine, with the
-practice game on screen showing nothing (no row, no prompt), programs run in
-turn in windows of equal length, round after round:
+practice game on screen showing nothing (no row, no prompt) and the pointer
+resting on it, programs run in turn in windows of equal length, round after
+round:
 
 - the helper with the toggle on: F10 (home edition, beat key on), F3 (the
   game in front, waiting for a prompt) or F11; a helper started afresh for
@@ -79,6 +80,13 @@ class Bench:
             return processes(pathlib.Path(WINESERVER).name, wine.prefix) + ([xvfb] if xvfb else [])
         self.servers = servers
 
+    def point_at_game(self):
+        """The pointer rests on the game, as a player's does. Left over one of the helper's
+        buttons it would cost the helper Wine's polling of the pointer for the button's
+        hover look, which Windows does not do."""
+        left, top, right, bottom = self.game.outer
+        self.wine.point((left + right) // 2, (top + bottom) // 2)
+
     def game_in_front(self) -> bool:
         front = self.wine.foreground()
         return front is not None and front.hwnd == self.game.hwnd
@@ -95,6 +103,7 @@ class Bench:
             time.sleep(SETTLE_SECONDS)  # the mode window's start-up
             dance.hotkey(TOGGLE_KEY[kind])
             wait_until(lambda: dance.picture_files() or kind == "f11", 15, f"{kind} on")
+            self.point_at_game()
             if kind == "f3":
                 wait_until(self.game_in_front, 10, "the game in front with F3 on")
             time.sleep(SETTLE_SECONDS)
@@ -112,6 +121,7 @@ class Bench:
         try:
             wait_until(lambda: processes("velmora-floor.exe", self.wine.prefix), 15, "the floor program")
             self.wine.focus("process:GameApp.exe")  # F11's floor presses keys into the game, as the helper does
+            self.point_at_game()
             time.sleep(SETTLE_SECONDS)
             return measure(processes("velmora-floor.exe", self.wine.prefix), self.servers(), self.seconds)
         finally:

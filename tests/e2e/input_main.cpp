@@ -29,6 +29,7 @@ constexpr char kUsage[] =
     "       KEY: left up right down space return escape tab f1..f12 a..z 0..9 0xNN,\n"
     "            down:KEY or up:KEY for one half of a press\n"
     "  click [--to TARGET] [--right] X Y             click at a screen point\n"
+    "  point X Y                                     move the pointer to a screen point, no click\n"
     "  focus TARGET                                  bring a window to the foreground\n"
     "  TARGET: hwnd:0x..., title:TEXT, process:NAME\n"
     "A key or button goes down again no sooner than 100 ms after its release (the\n"
@@ -220,6 +221,13 @@ std::string Handle(const std::vector<std::string>& words, std::string& out) {
   const std::string& command = words[0];
   if (command == "keys") return Keys(words, out);
   if (command == "click") return Click(words, out);
+  if (command == "point") {
+    long long x = 0, y = 0;
+    if (words.size() != 3 || !ParseInt(words[1], x) || !ParseInt(words[2], y)) return "point needs X Y";
+    if (!SetCursorPos(static_cast<int>(x), static_cast<int>(y))) return "cannot move the cursor";
+    out += "pointed " + std::to_string(x) + "," + std::to_string(y) + "\n";
+    return {};
+  }
   if (command == "focus") {
     if (words.size() != 2) return "focus needs a target";
     return Focus(words[1]);

@@ -489,6 +489,10 @@ class WineSession:
         words = ["click"] + (["--to", to] if to else []) + (["--right"] if right else []) + [str(x), str(y)]
         self.input(*words)
 
+    def point(self, x: int, y: int):
+        """Moves the pointer to a screen point, as a hand on the mouse does, without a click."""
+        self.input("point", str(x), str(y))
+
     def focus(self, target: str):
         self.input("focus", target)
 

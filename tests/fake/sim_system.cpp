@@ -303,6 +303,16 @@ void System::DestroyWindow(int32_t window) {
   if (active_ == window) active_ = 0;
 }
 
+void System::ChangeWindow(int32_t window, const std::function<void(Window&)>& change) {
+  std::lock_guard lock(mutex_);
+  const auto found = windows_.find(window);
+  if (found == windows_.end()) {
+    Fault("a change of a window that does not exist");
+    return;
+  }
+  change(found->second);
+}
+
 void System::RaiseToTop(int32_t window) {
   std::lock_guard lock(mutex_);
   const Window* raised = Live(window);

@@ -103,6 +103,8 @@ class System {
   // reports the top first); returns its handle.
   int32_t AddWindow(Window window);
   void DestroyWindow(int32_t window);
+  // Changes a live window's fields (moved, hidden, ...).
+  void ChangeWindow(int32_t window, const std::function<void(Window&)>& change);
   void RaiseToTop(int32_t window);
   std::optional<Window> WindowOf(int32_t window) const;
   std::vector<int32_t> ZOrder() const;  // top-level windows, top first

@@ -154,6 +154,37 @@ INSTANTIATE_TEST_SUITE_P(Toggles, NoGameTest,
                          ::testing::Values(&ids::ModeWindowIds::arrowPlayToggle, &ids::ModeWindowIds::keyRepeatToggle,
                                            &ids::ModeWindowIds::autoStartToggle));
 
+// The checks on the clock keep the game's window while it shows, with no
+// process snapshot; once it is gone or hidden they look afresh, and find a
+// game started again. A click looks afresh whatever the window.
+TEST_F(StatusTest, ChecksOnTheClockKeepTheGameWhileItShows) {
+  const auto snapshots = [&] { return runtime.DllCalls(kDllCreateToolhelp32Snapshot).size(); };
+  SetSwitch(home, home.ids.autoStartToggle, true);
+  const int32_t game = StartGame();
+  CheckModeWindowsNow();
+  EXPECT_EQ(globals.home.gameWindow.load(), game);
+  const size_t afterFirst = snapshots();
+  system.ChangeWindow(game, [](sim::Window& w) { w.rect = {10, 20, 810, 620}; });
+  CheckModeWindowsNow();
+  CheckModeWindowsNow();
+  EXPECT_EQ(snapshots(), afterFirst) << "the window still shows: no snapshot";
+  EXPECT_EQ(test::RectOf(*globals.home.gameRect), (std::array<int32_t, 4>{10, 20, 810, 620})) << "moved";
+  StatusLineClicked(home);
+  EXPECT_EQ(snapshots(), afterFirst + 1) << "a click looks afresh";
+
+  system.DestroyWindow(game);
+  system.RemoveProcess(40);
+  system.AddProcess({.id = 41, .name = "GameApp.exe"});
+  const int32_t again = system.AddWindow({.processId = 41, .className = "Stage", .rect = {0, 0, 800, 600}});
+  CheckModeWindowsNow();
+  EXPECT_EQ(globals.home.gameWindow.load(), again) << "the game started again is found";
+
+  system.ChangeWindow(again, [](sim::Window& w) { w.visible = false; });
+  CheckModeWindowsNow();
+  EXPECT_EQ(globals.home.gameWindow.load(), -1) << "a hidden window is looked up afresh, and is not found";
+  EXPECT_EQ(Shown(home), noGame);
+}
+
 // A mode window opened again while its toggles run (closing it leaves them
 // on) starts with the runtime's empty status line and says again what
 // stands in the way, though nothing changed; opened with every toggle off, a

@@ -9,7 +9,8 @@
 // and kept: the physical floor. prescribed: the same plus the calls the
 // helper's design fixes around each read: a screen DC taken and released
 // per read, the game looked up (process snapshot and window walk) per pass
-// of arrow play, a new waitable timer per wait. Every program also polls the
+// of arrow play, a new waitable timer per wait, and a shown window on the
+// thread that polls the keys, as the mode window is. Every program also polls the
 // seven keys the hotkeys need every 10 ms, as the helper does.
 #include <windows.h>
 #include <timeapi.h>
@@ -178,6 +179,20 @@ void CALLBACK PollKeys(HWND, UINT, UINT_PTR, DWORD) {
   for (int key : {VK_F10, VK_F11, VK_F3, VK_SHIFT, VK_CONTROL, VK_MENU, VK_LWIN}) GetAsyncKeyState(key);
 }
 
+velmora::win32::OwnedWindow ShowModeWindowStandIn() {
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = DefWindowProcW;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.lpszClassName = L"VelmoraFloorWindow";
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  RegisterClassW(&windowClass);
+  velmora::win32::OwnedWindow window(CreateWindowExW(0, windowClass.lpszClassName, L"floor", WS_OVERLAPPEDWINDOW,
+                                                     CW_USEDEFAULT, CW_USEDEFAULT, 420, 300, nullptr, nullptr,
+                                                     windowClass.hInstance, nullptr));
+  ShowWindow(window.get(), SW_SHOWNOACTIVATE);
+  return window;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -199,6 +214,11 @@ int wmain(int argc, wchar_t** argv) {
   } else {
     for (WORD key : {VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN, VK_SPACE}) threads.emplace_back(KeyRepeats, key);
   }
+  // The helper's hotkeys are polled on the thread of its shown mode window;
+  // under Wine a thread with a window also reads its X connection at every
+  // wake, so the prescribed floor polls beside a shown window too.
+  velmora::win32::OwnedWindow window;
+  if (gPrescribed) window = ShowModeWindowStandIn();
   SetTimer(nullptr, 0, kHotkeyPollMs, &PollKeys);
   // Runs until the benchmark ends the process.
   MSG message;
