@@ -12,7 +12,7 @@ namespace velmora {
 int32_t LookUpGame(ModeState& state) {
   const int32_t game = FindProcessWindow(kGameProcessName, "", "");
   state.gameWindow.store(game);
-  win32::Rect rect{};
+  win32_types::Rect rect{};
   if (static_cast<int32_t>(rt::Dll(kDllGetWindowRect, game, &rect)) != 0) {
     StoreRect(*state.gameRect, rect.left, rect.top, rect.right, rect.bottom);
   }

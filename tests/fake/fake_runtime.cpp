@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/properties.h"
+#include "contract/properties.h"
 
 namespace velmora::fake {
 namespace {

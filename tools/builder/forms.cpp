@@ -498,27 +498,27 @@ bool ReadSources(Parser& parser, const std::vector<FormSource>& sources, std::st
 
 }  // namespace
 
-image::Result<form::Form> ParseForms(const std::vector<FormSource>& sources,
+base::Result<form::Form> ParseForms(const std::vector<FormSource>& sources,
                                      const std::vector<std::string>& searchFolders, const RoutineLookup& routines) {
   Parser parser(searchFolders, routines, true);
   form::Form form;
   std::string error;
   if (!ReadSources(parser, sources, error) || !parser.Finish(form, error)) {
-    return image::Result<form::Form>::Fail(error, 0);
+    return base::Result<form::Form>::Fail(error, 0);
   }
-  return image::Result<form::Form>::Ok(std::move(form));
+  return base::Result<form::Form>::Ok(std::move(form));
 }
 
-image::Result<FormSymbols> ReadFormSymbols(const std::vector<FormSource>& sources) {
+base::Result<FormSymbols> ReadFormSymbols(const std::vector<FormSource>& sources) {
   const std::vector<std::string> noFolders;
   const RoutineLookup noRoutines = [](const std::string&) { return std::optional<uint32_t>(0); };
   Parser parser(noFolders, noRoutines, false);
   FormSymbols symbols;
   std::string error;
   if (!ReadSources(parser, sources, error) || !parser.Symbols(symbols, error)) {
-    return image::Result<FormSymbols>::Fail(error, 0);
+    return base::Result<FormSymbols>::Fail(error, 0);
   }
-  return image::Result<FormSymbols>::Ok(std::move(symbols));
+  return base::Result<FormSymbols>::Ok(std::move(symbols));
 }
 
 }  // namespace velmora::builder

@@ -43,8 +43,8 @@
 #include <string>
 #include <vector>
 
-#include "image/form.h"
-#include "image/result.h"
+#include "app_image/form_segment.h"
+#include "base/result.h"
 
 namespace velmora::builder {
 
@@ -57,7 +57,7 @@ struct FormSource {
 using RoutineLookup = std::function<std::optional<uint32_t>(const std::string&)>;
 
 // The stored form of the sources; fails naming the source path and line.
-image::Result<form::Form> ParseForms(const std::vector<FormSource>& sources,
+base::Result<form::Form> ParseForms(const std::vector<FormSource>& sources,
                                      const std::vector<std::string>& searchFolders, const RoutineLookup& routines);
 
 // The identifiers the sources name for the application code.
@@ -76,7 +76,7 @@ struct FormSymbols {
 };
 
 // Reads the sources for their symbols and values only (no pictures, no routines).
-image::Result<FormSymbols> ReadFormSymbols(const std::vector<FormSource>& sources);
+base::Result<FormSymbols> ReadFormSymbols(const std::vector<FormSource>& sources);
 
 // UTF-8 to GBK; false when a character has no GBK form.
 bool Utf8ToGbk(const std::string& utf8, std::string& gbk);
