@@ -163,7 +163,7 @@ std::vector<Placement> Layout(const Image& image);
 // (the first at 0). The code refers to the others relative to the
 // instruction pointer, so the builder and the runtime must agree on this.
 // The first pointer slots of "var", one per runtime entry
-// (platform/entries.h), are the runtime's entry table there.
+// (contract/entries.h), are the runtime's entry table there.
 inline constexpr uint32_t kBlockAlignment = 0x1000;
 inline constexpr uint32_t kEntrySlotCount = kEntryCount;
 struct BlockLayout {

@@ -43,11 +43,11 @@ enum CoreCommand : int32_t {
                              //  no trailing backslash; empty when there is none (the user has been told)
   kCoreForegroundWindow = 19,  // () -> int32 handle of the window in the foreground, 0 when none
   kCoreUserInput = 20,  // (address of a UserInputState) -> truth: it came from the input hooks (else from the
-                        //  buttons' state); the user's own buttons and keys, platform/user_input_state.h
+                        //  buttons' state); the user's own buttons and keys, contract/user_input_state.h
   kCoreReadSetting = 21,   // (name text) -> new text: the value kept in the user's settings file; 0 when none is
   kCoreWriteSetting = 22,  // (name text, value text) -> truth: kept, and the file written again
   kCoreProcessAccess = 23,  // (int32 window) -> int32 ProcessAccess bits for the window's process,
-                            //  platform/game_checks.h; opened with limited query rights only
+                            //  contract/game_checks.h; opened with limited query rights only
   kCoreWindowRects = 24,    // (int32 window, address of a WindowRects) -> truth: both rectangles read
   kCoreRunAsAdministrator = 25,  // () -> truth: the program started again through the system's elevation
                                  //  prompt, which the user accepted (this one goes on until it ends itself)

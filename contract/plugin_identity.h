@@ -21,7 +21,6 @@ inline constexpr char kPluginClassName[] = "dmsoft";
 inline constexpr char kPluginClassId[] = "{26037A0E-7CBD-4FFF-9C63-56F2D0770214}";
 inline constexpr char kPluginTypeLibraryId[] = "{84288AAD-BA02-4EF2-85EC-3FAD4D11354D}";
 inline constexpr char kPluginTypeLibraryVersion[] = "1.0";
-inline constexpr char kPluginProgId[] = "dm.dmsoft";
 
 template <size_t N>
 struct WideText {
@@ -37,6 +36,35 @@ constexpr WideText<N> Widen(const char (&narrow)[N]) {
 }
 
 inline constexpr auto kPluginFileWide = Widen(kPluginFile);
+
+namespace plugin_identity_detail {
+
+constexpr char kDllSuffix[] = ".dll";
+constexpr size_t kFileStemLength = sizeof kPluginFile - sizeof kDllSuffix;
+
+struct ProgIdText {
+  char text[kFileStemLength + 1 + sizeof kPluginClassName];
+};
+
+// "<file name without .dll>.<class name>": the name scripts create the class
+// by, which the plug-in registers.
+constexpr ProgIdText MakeProgId() {
+  for (size_t i = 0; i < sizeof kDllSuffix; ++i) {
+    if (kPluginFile[kFileStemLength + i] != kDllSuffix[i]) throw "the plug-in's file does not end in .dll";  // a compile error
+  }
+  ProgIdText progId{};
+  size_t at = 0;
+  for (size_t i = 0; i < kFileStemLength; ++i) progId.text[at++] = kPluginFile[i];
+  progId.text[at++] = '.';
+  for (size_t i = 0; i < sizeof kPluginClassName; ++i) progId.text[at++] = kPluginClassName[i];
+  return progId;
+}
+
+inline constexpr ProgIdText kProgId = MakeProgId();
+
+}  // namespace plugin_identity_detail
+
+inline constexpr const auto& kPluginProgId = plugin_identity_detail::kProgId.text;
 
 namespace plugin_identity_detail {
 

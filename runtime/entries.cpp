@@ -1,4 +1,4 @@
-// The thirteen entries the application image calls (platform/entries.h).
+// The thirteen entries the application image calls (contract/entries.h).
 #include "contract/entries.h"
 
 #include "runtime/core_commands.h"
