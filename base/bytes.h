@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/little_endian.h"
+#include "base/little_endian_words.h"
 
 namespace velmora::base {
 

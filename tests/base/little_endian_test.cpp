@@ -1,6 +1,6 @@
 // The shared little-endian writers against the byte order the formats fix,
 // and the readers reading back what they wrote.
-#include "base/little_endian.h"
+#include "base/little_endian_words.h"
 
 #include <gtest/gtest.h>
 

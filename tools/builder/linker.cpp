@@ -7,7 +7,7 @@
 #include <iterator>
 #include <tuple>
 
-#include "base/little_endian.h"
+#include "base/little_endian_words.h"
 #include "contract/entries.h"
 
 namespace velmora::builder {

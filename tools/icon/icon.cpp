@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "base/little_endian.h"
+#include "base/little_endian_words.h"
 
 namespace {
 
