@@ -4,13 +4,15 @@
 // program end (stop_workers.cpp) act from these facts.
 //
 // The facts are plain numbers, not pointers: application code keeps no
-// address in constant data (the image has no fixups for it on x86_64), so a
-// slot is a number that WorkerSlot turns into the window's atomic in code.
+// address in constant data (the builder refuses one, since the x86_64 image
+// has no data fixups), so a slot is a number that WorkerSlot turns into the
+// window's atomic with a switch, and each thread routine is named in code.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 
+#include "platform/runtime.h"
 #include "state/mode_window.h"
 
 namespace velmora {

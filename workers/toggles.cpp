@@ -14,7 +14,6 @@
 #include "workers/pictures.h"
 #include "workers/toggle_facts.h"
 #include "workers/toggle_lock.h"
-#include "workers/worker_threads.h"
 
 namespace velmora {
 namespace {

@@ -201,7 +201,8 @@ TEST(FormSources, EveryFaultOfASourceIsRefusedNamingTheLine) {
     Reader reader = Reader::Both;
     std::string second = "";  // second.form, read after test.form
   };
-  const std::string head = "window W 0x52000001 unit 0x06000001 module 1\n  symbol kW WIds\ncontrol b button 0x16000002\n";
+  const std::string head =
+      "window W 0x52000001 unit 0x06000001 module 1\n  symbol kW WIds\ncontrol b button 0x16000002\n";
   const std::string unitHead = "window W 0x52000001 unit 0x06000001 module 1\n";
   const Case cases[] = {
       // Words and values.
@@ -223,7 +224,8 @@ TEST(FormSources, EveryFaultOfASourceIsRefusedNamingTheLine) {
       {"window W 0x52000001 unit 0x06000001\n", "test.form:1: window NAME ID unit ID module ID"},
       {"window W 0x52000001 part 0x06000001 module 1\n", "test.form:1: window NAME ID unit ID module ID"},
       {"window W 0x52000001 unit 0x06000001 module one\n", "test.form:1: not a number: one"},
-      {unitHead + "window W 0x52000002 unit 0x06000002 module 1\n", "test.form:2: window W is also named at test.form:1"},
+      {unitHead + "window W 0x52000002 unit 0x06000002 module 1\n",
+       "test.form:2: window W is also named at test.form:1"},
       {unitHead, "second.form:1: window W is also named at test.form:1", Reader::Both,
        "window W 0x52000002 unit 0x06000002 module 2\n"},
       {head + "control c button\n", "test.form:4: control takes 3 value(s)"},
@@ -242,11 +244,13 @@ TEST(FormSources, EveryFaultOfASourceIsRefusedNamingTheLine) {
       {head + "  symbol play-button\n", "test.form:4: symbol FIELD"},
       {unitHead + "control b button 0x16000002\n  symbol play\n",
        "test.form:3: symbol play on a control of a window without a symbol"},
-      {head + "  symbol play\ncontrol c button 0x16000003\n  symbol play\n", "test.form:6: symbol play is also given at test.form:4"},
+      {head + "  symbol play\ncontrol c button 0x16000003\n  symbol play\n",
+       "test.form:6: symbol play is also given at test.form:4"},
       // Finishing.
       {head + "  parent nothing\n", "test.form:3: no parent named nothing", Reader::Image},
       {head + "  parent b\n", "test.form:3: parent b is not a control of the window W", Reader::Image},
-      {head + "  parent 0x06000001\n", "test.form:3: parent 0x06000001 is not a control of the window W", Reader::Image},
+      {head + "  parent 0x06000001\n", "test.form:3: parent 0x06000001 is not a control of the window W",
+       Reader::Image},
       {head, "second.form:2: kW is also the symbol of the window at test.form:2", Reader::Symbols,
        "window V 0x52000002 unit 0x06000002 module 2\n  symbol kW WIds\n"},
   };

@@ -87,7 +87,8 @@ image::Result<FormSymbols> FinishSymbols(const std::vector<PendingWindow>& windo
     if (symbol.constant.empty()) continue;
     const auto [known, added] = constants.emplace(symbol.constant, symbol.where);
     if (!added) {
-      return R::Fail(symbol.where + ": " + symbol.constant + " is also the symbol of the window at " + known->second, 0);
+      return R::Fail(symbol.where + ": " + symbol.constant + " is also the symbol of the window at " + known->second,
+                     0);
     }
     out.windows.push_back(symbol);
   }

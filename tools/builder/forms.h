@@ -35,7 +35,8 @@
 // every other window's; the image stores no window name (the runtime finds a
 // window by its identifier), so the image does not change with it.
 //
-// `set` values are shared by all sources, whichever sets them. The identifiers
+// `set` values are shared by all sources, whichever sets them; a `set` text
+// is taken as written (no escapes, no ${NAME}). The identifiers
 // the application code uses come from the sources too (WriteIdsHeader): a
 // window's `symbol CONSTANT TYPE` names a constant of struct TYPE holding the
 // window's identifiers (fields `window` and `windowUnit`) and those of its
