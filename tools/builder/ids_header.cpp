@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <map>
 
-#include "base/result.h"
+#include "tools/builder/form_words.h"
 
 namespace velmora::builder {
 namespace {
@@ -78,11 +78,9 @@ base::Result<std::string> WriteIdsHeader(const FormSymbols& symbols) {
       "#pragma once\n\n#include <cstdint>\n\nnamespace velmora::ids {\n";
   // The application holds its texts in GBK, as the window descriptions store them.
   for (const auto& [name, text] : symbols.values) {
-    std::string gbk;
-    if (!Utf8ToGbk(text, gbk)) {
-      return base::Result<std::string>::Fail({"set " + name + ": the text has no GBK form", 0});
-    }
-    header += "\ninline constexpr char k" + name + "[] = " + Literal(gbk) + ";\n";
+    const auto gbk = Utf8ToGbk(text);
+    if (!gbk) return base::Result<std::string>::Fail({"set " + name + ": the text has no GBK form", 0});
+    header += "\ninline constexpr char k" + name + "[] = " + Literal(*gbk) + ";\n";
   }
   for (const WindowSymbol* type : types) {
     header += "\nstruct " + type->type + " {\n";
