@@ -5,9 +5,9 @@
 #include "game/pixel_probe.h"
 #include "game/screen_coordinate.h"
 #include "game/watched_places.h"
-#include "input/wait.h"
+#include "input/precise_wait.h"
 #include "platform/key_codes.h"
-#include "platform/key_hold.h"
+#include "contract/key_hold.h"
 #include "platform/runtime.h"
 
 namespace velmora {

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "state/mode_window.h"
-#include "platform/entries.h"
+#include "contract/entries.h"
 
 namespace velmora {
 

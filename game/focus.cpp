@@ -15,8 +15,8 @@ int32_t Foreground() { return static_cast<int32_t>(rt::Core(kCoreForegroundWindo
 }  // namespace
 
 void SetTopmost(int32_t window, bool on) {
-  rt::Dll(kDllSetWindowPos, window, on ? win32::kHwndTopmost : win32::kHwndNotopmost, 0, 0, 0, 0,
-          win32::kSwpNoSize | win32::kSwpNoMove);
+  rt::Dll(kDllSetWindowPos, window, on ? win32_types::kHwndTopmost : win32_types::kHwndNotopmost, 0, 0, 0, 0,
+          win32_types::kSwpNoSize | win32_types::kSwpNoMove);
 }
 
 bool ForceForeground(int32_t window) {

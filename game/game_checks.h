@@ -2,12 +2,12 @@
 // process running elevated while the helper does not (the system drops the
 // helper's keys), and a game window the system stretches because the game
 // is not DPI aware (every watched place and picture is then off). The facts
-// come from the runtime (platform/game_checks.h); the rules are here.
+// come from the runtime (contract/game_checks.h); the rules are here.
 #pragma once
 
 #include <cstdint>
 
-#include "platform/game_checks.h"
+#include "contract/game_checks.h"
 
 namespace velmora {
 

@@ -15,7 +15,7 @@ bool Succeeded(intptr_t result) { return static_cast<int32_t>(result) != 0; }
 
 int32_t KeepGame(ModeState& state, int32_t game) {
   state.gameWindow.store(game);
-  win32::Rect rect{};
+  win32_types::Rect rect{};
   if (Succeeded(rt::Dll(kDllGetWindowRect, game, &rect))) {
     StoreRect(*state.gameRect, rect.left, rect.top, rect.right, rect.bottom);
   }

@@ -1,8 +1,8 @@
 #include "input/keys.h"
 
-#include "input/wait.h"
+#include "input/precise_wait.h"
 #include "platform/runtime.h"
-#include "platform/user_input_state.h"
+#include "contract/user_input_state.h"
 #include "platform/win32_types.h"
 
 namespace velmora {
@@ -14,19 +14,19 @@ uint32_t MapVirtualKey(int32_t virtualKey, uint32_t mapType) {
 
 // The event record of one key: its virtual key and scan code, and the tag
 // that keeps the program's own keys out of its record of the user's input.
-win32::Input KeyRecord(int32_t virtualKey) {
-  win32::Input input{};
-  input.type = win32::kInputKeyboard;
+win32_types::Input KeyRecord(int32_t virtualKey) {
+  win32_types::Input input{};
+  input.type = win32_types::kInputKeyboard;
   input.ki.wVk = static_cast<uint16_t>(virtualKey);
-  input.ki.wScan = static_cast<uint16_t>(MapVirtualKey(virtualKey, win32::kMapVkToVsc));
+  input.ki.wScan = static_cast<uint16_t>(MapVirtualKey(virtualKey, win32_types::kMapVkToVsc));
   input.ki.dwExtraInfo = kOwnInputTag;
   return input;
 }
 
 // Sends one event of the key. Its time stamp is 0: the system stamps it
 // itself, so it never disagrees with the times of the messages it makes.
-void SendKeyEvent(win32::Input& input, bool extended, bool up) {
-  input.ki.dwFlags = (up ? win32::kKeyEventKeyUp : 0) | (extended ? win32::kKeyEventExtendedKey : 0);
+void SendKeyEvent(win32_types::Input& input, bool extended, bool up) {
+  input.ki.dwFlags = (up ? win32_types::kKeyEventKeyUp : 0) | (extended ? win32_types::kKeyEventExtendedKey : 0);
   input.ki.time = 0;
   rt::Dll(kDllSendInput, 1, &input, static_cast<int32_t>(sizeof input));
 }
@@ -34,7 +34,7 @@ void SendKeyEvent(win32::Input& input, bool extended, bool up) {
 }  // namespace
 
 int32_t KeyCharacter(int32_t virtualKey) {
-  const auto character = static_cast<int32_t>(MapVirtualKey(virtualKey, win32::kMapVkToChar));
+  const auto character = static_cast<int32_t>(MapVirtualKey(virtualKey, win32_types::kMapVkToChar));
   return character >= 'A' && character <= 'Z' ? character + 32 : character;
 }
 
@@ -43,7 +43,7 @@ bool IsExtendedKey(int32_t virtualKey) { return KeyCharacter(virtualKey) == 0; }
 void SendKey(int32_t virtualKey, KeyStroke stroke, int32_t delayMs, OptionalTruth extended) {
   const int32_t delay = delayMs == 0 ? kDefaultKeyDelay : delayMs;
   const bool isExtended = extended.given ? extended.value : IsExtendedKey(virtualKey);
-  win32::Input input = KeyRecord(virtualKey);
+  win32_types::Input input = KeyRecord(virtualKey);
   if (stroke == KeyStroke::kDownOnly) {
     SendKeyEvent(input, isExtended, false);
   } else if (stroke == KeyStroke::kUpOnly) {
@@ -59,7 +59,7 @@ void SendKey(int32_t virtualKey, KeyStroke stroke, int32_t delayMs, OptionalTrut
 void KeyRepeatLoop(const ModeWindow& window, int32_t virtualKey) {
   const uint32_t toggle = window.ids.keyRepeatToggle;
   const bool extended = IsExtendedKey(virtualKey);
-  win32::Input input = KeyRecord(virtualKey);
+  win32_types::Input input = KeyRecord(virtualKey);
   // A full press as SendKey makes it, but the pauses end as soon as the
   // switch turns off, and a key that went down always comes up again.
   while (SwitchOn(window, toggle)) {

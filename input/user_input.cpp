@@ -1,8 +1,8 @@
 #include "input/user_input.h"
 
-#include "input/wait.h"
+#include "input/precise_wait.h"
 #include "platform/runtime.h"
-#include "platform/user_input_state.h"
+#include "contract/user_input_state.h"
 #include "state/globals.h"
 
 namespace velmora {

@@ -3,7 +3,7 @@
  * is LoaderEntry and the only imports are the eleven functions used here. */
 #include <windows.h>
 
-#include "loader/hand_off.h"
+#include "contract/hand_off.h"
 
 /* image_data.S: the image header is the first byte of .data. */
 extern const unsigned char velmora_image[];

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "platform/commands.h"
-#include "platform/dll_commands.h"
-#include "platform/entries.h"
+#include "contract/commands.h"
+#include "contract/dll_commands.h"
+#include "contract/entries.h"
 
 namespace velmora::rt {
 

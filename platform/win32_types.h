@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace velmora::win32 {
+namespace velmora::win32_types {
 
 inline constexpr int kMaxPath = 260;
 inline constexpr int kMaxModuleName = 256;
@@ -137,4 +137,4 @@ static_assert(sizeof(Input) == 28);
 static_assert(offsetof(Input, ki) == 4);
 #endif
 
-}  // namespace velmora::win32
+}  // namespace velmora::win32_types

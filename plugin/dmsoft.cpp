@@ -5,17 +5,12 @@
 #include <new>
 
 #include "plugin/dispatch_args.h"
-#include "plugin/dm_identity.h"
+#include "contract/plugin_identity.h"
 #include "plugin/module.h"
 #include "plugin/picture_search.h"
 #include "plugin/screen_capture.h"
 
 namespace velmora::plugin {
-namespace {
-
-constexpr UINT kArgumentCount[] = {0, 1, 8, 1};  // indexed by dispatch identifier
-
-}  // namespace
 
 Dmsoft* Dmsoft::Create() {
   Dmsoft* object = new (std::nothrow) Dmsoft();
@@ -84,14 +79,13 @@ HRESULT Dmsoft::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID*
 
 HRESULT Dmsoft::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
                        EXCEPINFO*, UINT*) {
-  if (id != kDispSetPictureFolder && id != kDispFindPictures && id != kDispPressKey) {
-    return DISP_E_MEMBERNOTFOUND;
-  }
+  const DmsoftMethod* method = DmsoftMethodById(id);
+  if (!method) return DISP_E_MEMBERNOTFOUND;
   // Some clients call a method with a result as a property get.
   if (!(flags & (DISPATCH_METHOD | DISPATCH_PROPERTYGET))) return DISP_E_MEMBERNOTFOUND;
   if (!params) return E_INVALIDARG;
   if (params->cNamedArgs != 0) return DISP_E_NONAMEDARGS;
-  if (params->cArgs != kArgumentCount[id]) return DISP_E_BADPARAMCOUNT;
+  if (params->cArgs != method->argumentCount) return DISP_E_BADPARAMCOUNT;
   if (result) VariantInit(result);
 
   try {

@@ -5,7 +5,7 @@
 #include <atomic>
 
 #include "plugin/class_factory.h"
-#include "plugin/dm_identity.h"
+#include "contract/plugin_identity.h"
 #include "plugin/key_press.h"
 #include "plugin/registration.h"
 
@@ -43,7 +43,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
 extern "C" HRESULT WINAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
-  if (!IsEqualCLSID(clsid, kDmsoftClsid)) return CLASS_E_CLASSNOTAVAILABLE;
+  if (!IsEqualCLSID(clsid, velmora::kDmsoftClsid)) return CLASS_E_CLASSNOTAVAILABLE;
   return DmsoftClassFactory()->QueryInterface(iid, out);
 }
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "plugin/dm_identity.h"
+#include "contract/plugin_identity.h"
 #include "win32/handles.h"
 
 namespace velmora::plugin {
@@ -19,9 +19,9 @@ constexpr wchar_t kTypeLibPlatform[] = L"win64";
 constexpr wchar_t kTypeLibPlatform[] = L"win32";
 #endif
 
-std::wstring ClsidKey() { return std::wstring(L"CLSID\\") + kDmsoftClsidText; }
-std::wstring TypeLibKey() { return std::wstring(L"TypeLib\\") + kDmTypeLibIdText; }
-std::wstring TypeLibVersionKey() { return TypeLibKey() + L"\\" + kDmTypeLibVersion; }
+std::wstring ClsidKey() { return std::wstring(L"CLSID\\") + kPluginClassIdWide; }
+std::wstring TypeLibKey() { return std::wstring(L"TypeLib\\") + kPluginTypeLibraryIdWide; }
+std::wstring TypeLibVersionKey() { return TypeLibKey() + L"\\" + kPluginTypeLibraryVersionWide; }
 
 bool ModulePath(HMODULE module, std::wstring& path) {
   path.assign(MAX_PATH, L'\0');
@@ -57,19 +57,19 @@ LSTATUS WriteKey(HKEY classes, const std::wstring& subkey, const std::wstring& v
 
 LSTATUS WriteAll(HKEY classes, const std::wstring& modulePath) {
   const std::wstring clsid = ClsidKey();
-  const std::wstring progId = kDmsoftProgId;
+  const std::wstring progId = kPluginProgIdWide;
   const struct {
     std::wstring key, value;
     const wchar_t* name;
     const wchar_t* namedValue;
   } entries[] = {
-      {clsid, kDmsoftClassName, nullptr, nullptr},
+      {clsid, kPluginClassNameWide, nullptr, nullptr},
       {clsid + L"\\InprocServer32", modulePath, L"ThreadingModel", L"Both"},
       {clsid + L"\\ProgID", progId, nullptr, nullptr},
-      {clsid + L"\\TypeLib", kDmTypeLibIdText, nullptr, nullptr},
-      {clsid + L"\\Version", kDmTypeLibVersion, nullptr, nullptr},
-      {progId, kDmsoftClassName, nullptr, nullptr},
-      {progId + L"\\CLSID", kDmsoftClsidText, nullptr, nullptr},
+      {clsid + L"\\TypeLib", kPluginTypeLibraryIdWide, nullptr, nullptr},
+      {clsid + L"\\Version", kPluginTypeLibraryVersionWide, nullptr, nullptr},
+      {progId, kPluginClassNameWide, nullptr, nullptr},
+      {progId + L"\\CLSID", kPluginClassIdWide, nullptr, nullptr},
       {TypeLibVersionKey(), L"dm", nullptr, nullptr},
       {TypeLibVersionKey() + L"\\0\\" + kTypeLibPlatform, modulePath, nullptr, nullptr},
       {TypeLibVersionKey() + L"\\FLAGS", L"0", nullptr, nullptr},
@@ -89,7 +89,7 @@ LSTATUS DeleteTree(HKEY classes, const std::wstring& subkey) {
 
 LSTATUS RemoveAll(HKEY classes) {
   LSTATUS result = ERROR_SUCCESS;
-  for (const std::wstring& key : {ClsidKey(), std::wstring(kDmsoftProgId), TypeLibVersionKey()}) {
+  for (const std::wstring& key : {ClsidKey(), std::wstring(kPluginProgIdWide), TypeLibVersionKey()}) {
     const LSTATUS status = DeleteTree(classes, key);
     if (status != ERROR_SUCCESS) result = status;
   }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/entries.h"
+#include "contract/entries.h"
 
 namespace velmora::runtime {
 

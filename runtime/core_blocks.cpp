@@ -4,12 +4,12 @@
 #include <cstring>
 #include <vector>
 
-#include "image/bytes.h"
+#include "base/bytes.h"
 
 namespace velmora::runtime {
 
 bool SortIntegers(std::span<uint8_t> block) {
-  image::ByteCursor cursor(block);
+  base::ByteCursor cursor(block);
   uint32_t dimensions = 0;
   if (!cursor.U32(dimensions) || dimensions > cursor.Remaining() / 4) return false;
   uint64_t count = dimensions == 0 ? 0 : 1;
@@ -31,14 +31,14 @@ bool SortIntegers(std::span<uint8_t> block) {
 
 void* IntegerToBlock(int32_t value, Allocate allocate) {
   auto* block = static_cast<uint8_t*>(allocate(12));
-  image::StoreU32(block, 1);
-  image::StoreU32(block + 4, 4);
-  image::StoreU32(block + 8, static_cast<uint32_t>(value));
+  base::StoreU32(block, 1);
+  base::StoreU32(block + 4, 4);
+  base::StoreU32(block + 8, static_cast<uint32_t>(value));
   return block;
 }
 
 std::optional<std::span<const uint8_t>> BlockBytes(std::span<const uint8_t> block) {
-  image::ByteCursor cursor(block);
+  base::ByteCursor cursor(block);
   uint32_t one = 0;
   std::span<const uint8_t> bytes;
   if (!cursor.U32(one) || one != 1 || !cursor.Counted(bytes)) return std::nullopt;

@@ -5,7 +5,7 @@
 #include <bit>
 #include <string>
 
-#include "platform/commands.h"
+#include "contract/commands.h"
 #include "runtime/core_blocks.h"
 #include "runtime/core_folders.h"
 #include "runtime/common/gbk_text.h"
@@ -22,7 +22,7 @@
 #include "runtime/shutdown.h"
 #include "runtime/timer_resolution.h"
 #include "runtime/trace.h"
-#include "runtime/windows/windows.h"
+#include "runtime/windows/window_library.h"
 
 namespace velmora::runtime {
 namespace {

@@ -1,4 +1,4 @@
-// Entry 3: the core commands, by number (platform/commands.h).
+// Entry 3: the core commands, by number (contract/commands.h).
 #pragma once
 
 #include <cstdint>

@@ -10,7 +10,7 @@
 #include "runtime/picture_folder_choice.h"
 #include "runtime/runtime_state.h"
 #include "runtime/trace.h"
-#include "runtime/windows/ui_work.h"
+#include "runtime/windows/window_library.h"
 
 namespace velmora::runtime {
 namespace {
@@ -74,10 +74,10 @@ std::string PictureFolder() {
     // The first choice comes from the first mode window's start-up on the
     // user-interface thread, before any toggle exists; from elsewhere the
     // message is handed to that thread.
-    if (win::OnUiThread()) {
+    if (OnUiThread()) {
       TellNoPictureFolder();
     } else {
-      win::PostWork({win::PendingWork::Kind::kCall, 0, 0, 0, reinterpret_cast<intptr_t>(&TellNoPictureFolder)});
+      PostToUiThread(&TellNoPictureFolder);
     }
   }
   return std::move(kept.choice.folderGbk);

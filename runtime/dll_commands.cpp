@@ -35,10 +35,10 @@ FARPROC FindInLibrary(std::string library, const std::string& function) {
 
 }  // namespace
 
-bool BindDllCommands(const std::vector<image::DllCommand>& commands) {
+bool BindDllCommands(const std::vector<app_image::DllCommand>& commands) {
   std::vector<FARPROC>& bound = State().dllFunctions;
   bound.clear();
-  for (const image::DllCommand& command : commands) {
+  for (const app_image::DllCommand& command : commands) {
     FARPROC function = command.library.empty() ? FindInSystemLibraries(command.function)
                                                : FindInLibrary(command.library, command.function);
     if (function == nullptr) return false;

@@ -1,5 +1,5 @@
-// The thirteen entries the application image calls (platform/entries.h).
-#include "platform/entries.h"
+// The thirteen entries the application image calls (contract/entries.h).
+#include "contract/entries.h"
 
 #include "runtime/core_commands.h"
 #include "runtime/dll_commands.h"
@@ -8,7 +8,7 @@
 #include "runtime/shutdown.h"
 #include "runtime/runtime_state.h"
 #include "runtime/support_libraries.h"
-#include "runtime/windows/windows.h"
+#include "runtime/windows/window_library.h"
 
 using namespace velmora::runtime;
 using velmora::kServiceCopyTextFields;

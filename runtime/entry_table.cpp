@@ -1,6 +1,6 @@
 #include "runtime/entry_table.h"
 
-#include "platform/entries.h"
+#include "contract/entries.h"
 
 namespace velmora::runtime {
 

@@ -3,7 +3,7 @@
 // own slots.
 #pragma once
 
-#include "platform/entries.h"
+#include "contract/entries.h"
 
 namespace velmora::runtime {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "platform/game_checks.h"
+#include "contract/game_checks.h"
 
 namespace velmora::runtime {
 

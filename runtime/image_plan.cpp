@@ -3,12 +3,12 @@
 #include <cstring>
 #include <string>
 
-#include "image/bytes.h"
+#include "base/bytes.h"
 
 namespace velmora::runtime {
 namespace {
 
-using Fail = image::Result<ImagePlan>;
+using Fail = base::Result<ImagePlan>;
 
 constexpr uint32_t kCodeHeaderField = 0x4C;     // header: code segment-header offset
 constexpr uint32_t kDataOffsetField = 0x2C;     // segment header: image offset of its data
@@ -16,14 +16,14 @@ constexpr uint32_t kEntryOffsetField = 0x3C;    // header: image offset of the e
 
 bool WordAt(std::span<const uint8_t> bytes, uint64_t at, uint32_t& value) {
   if (at + 4 > bytes.size()) return false;
-  value = image::LoadU32(bytes.data() + at);
+  value = base::LoadU32(bytes.data() + at);
   return true;
 }
 
 }  // namespace
 
-image::Result<ImagePlan> PlanImage(std::span<const uint8_t> bytes, Arch arch) {
-  auto read = image::Read(bytes);
+base::Result<ImagePlan> PlanImage(std::span<const uint8_t> bytes, Arch arch) {
+  auto read = app_image::Read(bytes);
   if (!read) return Fail::Fail("image: " + read.error.what, read.error.where);
   ImagePlan plan;
   plan.image = std::move(*read);
@@ -31,11 +31,11 @@ image::Result<ImagePlan> PlanImage(std::span<const uint8_t> bytes, Arch arch) {
   for (uint32_t index : plan.image.headerSegments) {
     if (index >= segments.size()) return Fail::Fail("header names a missing segment", 0x40);
   }
-  plan.constants = plan.image.headerSegments[image::kConstRole];
-  plan.forms = plan.image.headerSegments[image::kFormRole];
-  plan.code = plan.image.headerSegments[image::kCodeRole];
-  plan.variables = plan.image.headerSegments[image::kVarRole];
-  const image::Segment& code = segments[plan.code];
+  plan.constants = plan.image.headerSegments[app_image::kConstRole];
+  plan.forms = plan.image.headerSegments[app_image::kFormRole];
+  plan.code = plan.image.headerSegments[app_image::kCodeRole];
+  plan.variables = plan.image.headerSegments[app_image::kVarRole];
+  const app_image::Segment& code = segments[plan.code];
   if (code.data.size() != code.memorySize || code.data.empty()) return Fail::Fail("code not stored", kCodeHeaderField);
 
   // The entry offset is an image offset; the code's data offset comes from
@@ -48,16 +48,16 @@ image::Result<ImagePlan> PlanImage(std::span<const uint8_t> bytes, Arch arch) {
   if (entry < codeData || entry - codeData >= code.data.size()) return Fail::Fail("entry outside the code", kEntryOffsetField);
   plan.entryOffset = entry - codeData;
 
-  for (const image::Segment& segment : segments) {
+  for (const app_image::Segment& segment : segments) {
     if (segment.data.size() > segment.memorySize) return Fail::Fail("segment " + segment.name + " larger than its size", 0);
     if (arch == Arch::X86_64 && !segment.fixups.empty()) return Fail::Fail("fixups in an x86_64 image", 0);
   }
   if (arch == Arch::I686) {
-    for (const image::Fixup& fixup : code.fixups) {
+    for (const app_image::Fixup& fixup : code.fixups) {
       if (static_cast<uint32_t>(fixup.kind) > 3) return Fail::Fail("unknown fixup kind", fixup.offset);
       if (uint64_t{fixup.offset} + 4 > code.data.size()) return Fail::Fail("fixup outside the code", fixup.offset);
     }
-  } else if (segments[plan.variables].memorySize < image::kEntrySlotCount * 8) {
+  } else if (segments[plan.variables].memorySize < app_image::kEntrySlotCount * 8) {
     return Fail::Fail("no room for the entry table", 0);
   }
 
@@ -74,14 +74,14 @@ image::Result<ImagePlan> PlanImage(std::span<const uint8_t> bytes, Arch arch) {
     }
   }
 
-  auto commands = image::DllCommands(plan.image);
+  auto commands = app_image::DllCommands(plan.image);
   if (!commands) return Fail::Fail("DLL commands: " + commands.error.what, commands.error.where);
-  for (const image::DllCommand& command : *commands) {
+  for (const app_image::DllCommand& command : *commands) {
     if (command.function.empty()) return Fail::Fail("DLL command without a function name", 0x58);
   }
   plan.dllCommands = std::move(*commands);
-  plan.block = image::LayOutBlock(segments);
-  return image::Result<ImagePlan>::Ok(std::move(plan));
+  plan.block = app_image::LayOutBlock(segments);
+  return base::Result<ImagePlan>::Ok(std::move(plan));
 }
 
 void CopySegments(const ImagePlan& plan, std::span<uint8_t> block) {
@@ -92,11 +92,11 @@ void CopySegments(const ImagePlan& plan, std::span<uint8_t> block) {
   }
 }
 
-void ApplyFixups(std::span<uint8_t> code, const std::vector<image::Fixup>& fixups,
+void ApplyFixups(std::span<uint8_t> code, const std::vector<app_image::Fixup>& fixups,
                  const std::array<uint32_t, 4>& bases) {
-  for (const image::Fixup& fixup : fixups) {
+  for (const app_image::Fixup& fixup : fixups) {
     uint8_t* field = code.data() + fixup.offset;
-    image::StoreU32(field, image::LoadU32(field) + bases[static_cast<uint32_t>(fixup.kind)]);
+    base::StoreU32(field, base::LoadU32(field) + bases[static_cast<uint32_t>(fixup.kind)]);
   }
 }
 

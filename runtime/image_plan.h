@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <span>
 
-#include "image/form.h"
-#include "image/image.h"
+#include "app_image/form_segment.h"
+#include "app_image/image.h"
 
 namespace velmora::runtime {
 
@@ -21,10 +21,10 @@ inline constexpr Arch kOwnArch = Arch::I686;
 #endif
 
 struct ImagePlan {
-  image::Image image;
+  app_image::Image image;
   form::Form form;
-  std::vector<image::DllCommand> dllCommands;
-  image::BlockLayout block;
+  std::vector<app_image::DllCommand> dllCommands;
+  app_image::BlockLayout block;
   // Indices into image.segments.
   uint32_t constants = 0, forms = 0, code = 0, variables = 0;
   uint32_t entryOffset = 0;  // of the entry routine, within the code segment's data
@@ -35,7 +35,7 @@ struct ImagePlan {
 // handler, the form data reads, the DLL commands resolve, and the fixups suit
 // the architecture (i686: kinds 0..3, each field inside the code; x86_64:
 // none at all, and room for the entry table at the start of "var").
-image::Result<ImagePlan> PlanImage(std::span<const uint8_t> bytes, Arch arch);
+base::Result<ImagePlan> PlanImage(std::span<const uint8_t> bytes, Arch arch);
 
 // Copies each stored segment to its offset in `block` (block.size() ==
 // plan.block.size, already zero-filled).
@@ -43,7 +43,7 @@ void CopySegments(const ImagePlan& plan, std::span<uint8_t> block);
 
 // i686: adds the base of each fixup's target to its 32-bit field in `code`.
 // Bases are indexed by fixup kind. The fixups were checked by PlanImage.
-void ApplyFixups(std::span<uint8_t> code, const std::vector<image::Fixup>& fixups,
+void ApplyFixups(std::span<uint8_t> code, const std::vector<app_image::Fixup>& fixups,
                  const std::array<uint32_t, 4>& bases);
 
 }  // namespace velmora::runtime

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <span>
 
-#include "loader/hand_off.h"
+#include "contract/hand_off.h"
 #include "runtime/dll_commands.h"
 #include "runtime/dll_search.h"
 #include "runtime/entry_table.h"
@@ -17,7 +17,7 @@
 #include "runtime/runtime_state.h"
 #include "runtime/timer_resolution.h"
 #include "runtime/trace.h"
-#include "runtime/windows/windows.h"
+#include "runtime/windows/window_library.h"
 
 namespace velmora::runtime {
 namespace {
@@ -42,8 +42,8 @@ std::span<const uint8_t> ImageBytesAt(const uint8_t* header) {
 
 DWORD Protection(uint32_t segmentFlags) {
   switch (segmentFlags) {
-    case image::kCode: return PAGE_EXECUTE_READ;
-    case image::kZeroFilled: return PAGE_READWRITE;
+    case app_image::kCode: return PAGE_EXECUTE_READ;
+    case app_image::kZeroFilled: return PAGE_READWRITE;
     default: return PAGE_READONLY;
   }
 }
@@ -68,7 +68,7 @@ bool LayOut(const ImagePlan& plan) {
                                         Address32(variables), Address32(state.code.data())};
     ApplyFixups(state.code, segments[plan.code].fixups, bases);
   } else {
-    static_assert(sizeof kEntryTable == image::kEntrySlotCount * sizeof(void*));
+    static_assert(sizeof kEntryTable == app_image::kEntrySlotCount * sizeof(void*));
     std::memcpy(variables, kEntryTable, sizeof kEntryTable);
   }
   for (size_t i = 0; i < segments.size(); ++i) {

@@ -3,7 +3,7 @@
 // record (runtime/user_input_record.h), from the start of the program.
 #pragma once
 
-#include "platform/user_input_state.h"
+#include "contract/user_input_state.h"
 
 namespace velmora::runtime {
 

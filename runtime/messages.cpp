@@ -1,7 +1,7 @@
 #include "runtime/messages.h"
 
 #include "runtime/runtime_state.h"
-#include "runtime/windows/windows.h"
+#include "runtime/windows/window_library.h"
 
 namespace velmora::runtime {
 namespace {

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "image/pe_file.h"
+#include "app_image/pe_file.h"
 
 namespace velmora::runtime {
 
 std::optional<SectionRange> SectionContaining(std::span<const uint8_t> headers, uint32_t rva) {
-  const auto pe = image::ReadPeHeaders(headers);
+  const auto pe = app_image::ReadPeHeaders(headers);
   if (!pe) return std::nullopt;
-  for (const image::PeSectionHeader& section : pe->sections) {
+  for (const app_image::PeSectionHeader& section : pe->sections) {
     // The loader maps max(virtual size, raw size) rounded to pages; only the
     // bytes both stated and inside the image are counted here.
     const uint64_t size = section.virtualSize != 0 ? section.virtualSize : section.rawSize;

@@ -1,6 +1,6 @@
 #include "runtime/registration_command.h"
 
-#include "image/plugin_identity.h"
+#include "contract/plugin_identity.h"
 #include "runtime/common/file_in_folder.h"
 
 namespace velmora::runtime {
@@ -28,7 +28,7 @@ ProgramStart RegistrationCommand(std::wstring_view systemFolder, std::wstring_vi
   if (!IsQuotableAbsolute(systemFolder) || !IsQuotableAbsolute(programFolder)) return {};
   ProgramStart start;
   start.program = FileIn(systemFolder, L"regsvr32.exe");
-  start.commandLine = Quoted(start.program) + L" /s " + Quoted(FileIn(programFolder, image::kPluginFileWide.text));
+  start.commandLine = Quoted(start.program) + L" /s " + Quoted(FileIn(programFolder, kPluginFileWide.text));
   return start;
 }
 

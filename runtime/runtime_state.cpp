@@ -1,6 +1,6 @@
 #include "runtime/runtime_state.h"
 
-#include "runtime/windows/windows_state.h"
+#include "runtime/windows/window_library.h"
 
 namespace velmora::runtime {
 namespace {
@@ -17,8 +17,8 @@ RuntimeState& State() {
   static RuntimeState state;
   // The windows' state is made right after this one, so it is destroyed
   // before it at exit: closing windows still read the descriptions held here.
-  static const win::WindowsState& windows = win::Windows();
-  (void)windows;
+  static const bool windowsMade = (MakeWindowsState(), true);
+  (void)windowsMade;
   return state;
 }
 

@@ -12,7 +12,7 @@
 #include <span>
 #include <vector>
 
-#include "image/form.h"
+#include "app_image/form_segment.h"
 #include "runtime/kept_settings.h"
 #include "runtime/picture_folder_choice.h"
 #include "runtime/settings_file.h"

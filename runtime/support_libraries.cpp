@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "platform/commands.h"
+#include "contract/commands.h"
 #include "runtime/automation/automation_client.h"
 #include "runtime/core_commands.h"
 #include "runtime/core_text.h"
 #include "runtime/heap.h"
 #include "runtime/shutdown.h"
-#include "runtime/threads.h"
+#include "runtime/thread_library.h"
 
 namespace velmora::runtime {
 namespace {

@@ -1,5 +1,5 @@
 // Entry 2: the support libraries (automation object, threads, special
-// functions), by library and command number (platform/commands.h).
+// functions), by library and command number (contract/commands.h).
 #pragma once
 
 #include <cstdint>

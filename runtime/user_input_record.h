@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "platform/user_input_state.h"
+#include "contract/user_input_state.h"
 
 namespace velmora::runtime {
 

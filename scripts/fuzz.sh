@@ -23,7 +23,7 @@ common=(-std=c++20 -g -O1 -I. -fsanitize=address,undefined -fno-sanitize-recover
 mkdir -p "$out/obj" "$out/artifacts"
 
 # The libraries once, instrumented for the fuzzer but without its main.
-sources=(image/*.cpp vision/*.cpp plugin/picture_list.cpp dance/arrow_keys.cpp tools/pictures/pictures.cpp tests/fuzz/heap_entries.cpp
+sources=(app_image/*.cpp vision/*.cpp plugin/picture_list.cpp dance/arrow_keys.cpp tools/pictures/pictures.cpp tests/fuzz/heap_entries.cpp
   runtime/settings_text.cpp runtime/kept_settings.cpp)
 declare -A object
 for source in "${sources[@]}"; do
@@ -34,7 +34,7 @@ done
 wait
 objects_of() { for source in "$@"; do echo "${object[$source]}"; done; }
 
-image_objects=($(objects_of image/*.cpp))
+image_objects=($(objects_of app_image/*.cpp))
 vision_objects=($(objects_of vision/*.cpp))
 declare -A target_objects=(
   [image]="${image_objects[*]}"
@@ -46,7 +46,7 @@ declare -A target_objects=(
   [settings]="$(objects_of runtime/settings_text.cpp runtime/kept_settings.cpp)"
 )
 
-"$cxx" "${common[@]}" tests/fuzz/make_seeds.cpp tests/image/samples.cpp "${image_objects[@]}" \
+"$cxx" "${common[@]}" tests/fuzz/make_seeds.cpp tests/app_image/samples.cpp "${image_objects[@]}" \
   $(objects_of tools/pictures/pictures.cpp) -fsanitize=fuzzer-no-link -o "$out/make_seeds"
 for target in "${targets[@]}"; do
   "$cxx" "${common[@]}" -fsanitize=fuzzer "tests/fuzz/${target}_fuzz.cpp" ${target_objects[$target]} \

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "state/globals.h"
-#include "platform/properties.h"
+#include "contract/properties.h"
 #include "state/ids.h"
 
 namespace velmora {

@@ -29,7 +29,7 @@ struct OrderedAction {
 // Blocks until `thread` has ended (a thread handle is signalled then), with
 // no messages to wake for: an action thread owns no window.
 void WaitForEnd(intptr_t thread) {
-  rt::Dll(kDllMsgWaitForMultipleObjects, 1, &thread, 0, win32::kInfinite, 0);
+  rt::Dll(kDllMsgWaitForMultipleObjects, 1, &thread, 0, win32_types::kInfinite, 0);
 }
 
 uint32_t VELMORA_CALLBACK RunInTurn(void* block) {

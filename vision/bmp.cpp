@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "image/bytes.h"
+#include "base/bytes.h"
 #include "vision/find.h"
 
 namespace velmora::vision {
@@ -13,18 +13,18 @@ namespace {
 constexpr int64_t kMaxSide = 1 << 15;
 constexpr int64_t kMaxPixels = int64_t(1) << 26;
 
-image::Result<Picture> Fail(const char* what, uint64_t where) { return image::Result<Picture>::Fail(what, where); }
+base::Result<Picture> Fail(const char* what, uint64_t where) { return base::Result<Picture>::Fail(what, where); }
 
 }  // namespace
 
-image::Result<Picture> LoadBmp(std::span<const uint8_t> file) {
+base::Result<Picture> LoadBmp(std::span<const uint8_t> file) {
   constexpr size_t kFileHeader = 14;
   constexpr size_t kInfoHeader = 40;
   std::array<uint8_t, 2> signature{};
   uint32_t pixelOffset = 0, infoSize = 0, compression = 0;
   int32_t width = 0, rawHeight = 0;
   uint16_t planes = 0, bits = 0;
-  image::ByteCursor in(file);
+  base::ByteCursor in(file);
   if (file.size() < kFileHeader + kInfoHeader || !in.Fixed(signature) || !in.Skip(8) || !in.U32(pixelOffset) ||
       !in.U32(infoSize) || !in.I32(width) || !in.I32(rawHeight) || !in.U16(planes) || !in.U16(bits) ||
       !in.U32(compression)) {
@@ -56,7 +56,7 @@ image::Result<Picture> LoadBmp(std::span<const uint8_t> file) {
     const uint8_t* src = file.data() + pixelOffset + uint64_t(stored) * rowBytes;
     std::copy(src, src + tight, out.bgr.begin() + ptrdiff_t(y) * ptrdiff_t(tight));
   }
-  return image::Result<Picture>::Ok(std::move(out));
+  return base::Result<Picture>::Ok(std::move(out));
 }
 
 }  // namespace velmora::vision

@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "image/result.h"
+#include "base/result.h"
 
 namespace velmora::vision {
 
@@ -57,7 +57,7 @@ struct Match {
 // Loads a 24-bit uncompressed BMP file (bottom-up or top-down rows, padded to 4
 // bytes; bytes after the pixel rows ignored). Anything else fails with what is
 // wrong and the file offset of the field at fault.
-image::Result<Picture> LoadBmp(std::span<const uint8_t> file);
+base::Result<Picture> LoadBmp(std::span<const uint8_t> file);
 
 // "RRGGBB" in hexadecimal; anything else is treated as "000000".
 Tolerance ParseTolerance(std::string_view text);

@@ -5,37 +5,22 @@
 
 #include "state/globals.h"
 #include "state/mode_window.h"
-#include "workers/pictures.h"
+#include "workers/toggle_facts.h"
 #include "workers/toggle_lock.h"
-#include "workers/toggles.h"
-#include "workers/worker_threads.h"
 
 namespace velmora {
 namespace {
 
-bool IsOn(const ModeWindow& window, uint32_t toggle) { return SwitchOn(window, toggle); }
-
-void SwitchOff(const ModeWindow& window, uint32_t toggle) {
-  rt::WriteProperty(window.ids.window, toggle, kPropertyOnOff, 0);
-}
-
 // Every worker of the window stopped; true when all have ended.
 bool StopAllWorkers(const ModeWindow& window) {
-  const ModeWindow other = WindowOf(window.mode == Mode::Home ? Mode::Cafe : Mode::Home);
-  const bool arrowPlay = IsOn(window, window.ids.arrowPlayToggle);
-  const bool autoStart = IsOn(window, window.ids.autoStartToggle);
-  ModeState& state = window.state;
-  SwitchOff(window, window.ids.arrowPlayToggle);
-  SwitchOff(window, window.ids.keyRepeatToggle);
-  SwitchOff(window, window.ids.autoStartToggle);
-  bool ended = StopWorker(state.arrowPlayThread);
-  ended = StopWorker(state.beatKeyThread) && ended;
-  for (std::atomic<int32_t>& handle : state.keyWorkers) ended = StopLibraryWorker(handle) && ended;
-  ended = StopLibraryWorker(state.holdWatcherThread) && ended;
-  ended = StopLibraryWorker(state.autoStartThread) && ended;
-  // Pictures the other window still uses stay until it stops too.
-  if (arrowPlay && !IsOn(other, other.ids.arrowPlayToggle)) DeleteArrowPictures();
-  if (autoStart && !IsOn(other, other.ids.autoStartToggle)) DeleteLobbyPictures();
+  bool wasOn[sizeof kToggles / sizeof kToggles[0]];
+  for (const Toggle toggle : kToggles) wasOn[static_cast<uint8_t>(toggle)] = IsOn(window, toggle);
+  for (const Toggle toggle : kToggles) SetSwitch(window, toggle, false);
+  bool ended = true;
+  for (const Toggle toggle : kToggles) ended = StopToggleWorkers(window, toggle) && ended;
+  for (const Toggle toggle : kToggles) {
+    if (wasOn[static_cast<uint8_t>(toggle)]) DeletePicturesUnlessOtherWindowUses(window, toggle);
+  }
   return ended;
 }
 

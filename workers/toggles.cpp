@@ -12,8 +12,8 @@
 #include "status/game_status.h"
 #include "status/status_line.h"
 #include "workers/pictures.h"
+#include "workers/toggle_facts.h"
 #include "workers/toggle_lock.h"
-#include "workers/worker_threads.h"
 
 namespace velmora {
 namespace {
@@ -38,18 +38,6 @@ int32_t ArgumentOf(const ModeWindow& window, int32_t value = 0) {
   return static_cast<int32_t>(PackThreadArgument(window.mode, value));
 }
 
-bool ArrowPlayIsOn(const ModeWindow& window) { return SwitchOn(window, window.ids.arrowPlayToggle); }
-bool KeyRepeatIsOn(const ModeWindow& window) { return SwitchOn(window, window.ids.keyRepeatToggle); }
-bool AutoStartIsOn(const ModeWindow& window) { return SwitchOn(window, window.ids.autoStartToggle); }
-
-void SetSwitch(const ModeWindow& window, uint32_t toggle, bool on) {
-  rt::WriteProperty(window.ids.window, toggle, kPropertyOnOff, on ? 1 : 0);
-}
-
-ModeWindow OtherWindow(const ModeWindow& window) {
-  return WindowOf(window.mode == Mode::Home ? Mode::Cafe : Mode::Home);
-}
-
 bool AutoBeatSelected(const ModeWindow& window) {
   return rt::ReadProperty(window.ids.window, window.ids.autoBeatRadio, kPropertySelected) != 0;
 }
@@ -57,84 +45,51 @@ bool AutoBeatSelected(const ModeWindow& window) {
 // Workers of an earlier round whose stop timed out would read the switch on
 // again and run beside new ones: each slot is waited for (bounded) before
 // the switch goes on, and the start is refused while one still runs.
-bool SlotsFree(std::atomic<int32_t>* const* slots, int32_t count, bool library) {
-  bool free = true;
-  for (int32_t i = 0; i < count; ++i) free = (library ? StopLibraryWorker(*slots[i]) : StopWorker(*slots[i])) && free;
-  return free;
-}
+bool SlotsFree(const ModeWindow& window, Toggle toggle) { return StopToggleWorkers(window, toggle); }
 
-bool ArrowPlaySlotsFree(const ModeWindow& window) {
-  std::atomic<int32_t>* const slots[] = {&window.state.arrowPlayThread, &window.state.beatKeyThread};
-  return SlotsFree(slots, 2, false);
-}
-
-// The slots are free (ArrowPlaySlotsFree). The status line says at once
-// when the pictures could not be written or the game is not there.
-void ArrowPlayOn(const ModeWindow& window) {
-  ModeState& state = window.state;
-  SetSwitch(window, window.ids.arrowPlayToggle, true);
-  ReportPictures(window, kStatusArrowPicturesUnwritable, WriteArrowPictures());
-  CheckGame(window);
-  StartWorker(&ArrowPlayThread, ArgumentOf(window), state.arrowPlayThread);
-  if (AutoBeatSelected(window)) StartWorker(&BeatKeyThread, ArgumentOf(window), state.beatKeyThread);
-}
-
-// The beat-key worker is stopped whichever radio box is selected now: it
-// runs when "自动打P" was selected at the start, and a worker left running
-// could see the switch on again after a fast off/on and keep pressing the
-// beat key under "手动打P".
-void ArrowPlayOff(const ModeWindow& window) {
-  ModeState& state = window.state;
-  SetSwitch(window, window.ids.arrowPlayToggle, false);
-  StopWorker(state.arrowPlayThread);
-  StopWorker(state.beatKeyThread);
-  // Both windows use the same files: the other window may still be playing.
-  if (!ArrowPlayIsOn(OtherWindow(window))) DeleteArrowPictures();
+// The switch off, the toggle's workers stopped, and its pictures deleted
+// unless the other window still uses them. The beat-key worker is stopped
+// with arrow play whichever radio box is selected now: it runs when "自动打P"
+// was selected at the start, and a worker left running could see the switch
+// on again after a fast off/on and keep pressing the beat key under "手动打P".
+// F11 leaves the game window in the topmost band.
+void SwitchOff(const ModeWindow& window, Toggle toggle) {
+  SetSwitch(window, toggle, false);
+  StopToggleWorkers(window, toggle);
+  DeletePicturesUnlessOtherWindowUses(window, toggle);
   ClearWhatNoLongerApplies(window);
 }
 
-bool KeyRepeatSlotsFree(const ModeWindow& window) {
-  std::atomic<int32_t>* slots[kKeyWorkerCount];
-  for (int32_t i = 0; i < kKeyWorkerCount; ++i) slots[i] = &window.state.keyWorkers[i];
-  return SlotsFree(slots, kKeyWorkerCount, true);
+// The slots are free (SlotsFree). The status line says at once when the
+// pictures could not be written or the game is not there.
+void ArrowPlayOn(const ModeWindow& window) {
+  SetSwitch(window, Toggle::ArrowPlay, true);
+  ReportPictures(window, kStatusArrowPicturesUnwritable, WriteArrowPictures());
+  CheckGame(window);
+  StartToggleWorker(Toggle::ArrowPlay, &ArrowPlayThread, ArgumentOf(window), WorkerSlot(window, kArrowPlaySlot));
+  if (AutoBeatSelected(window)) {
+    StartToggleWorker(Toggle::ArrowPlay, &BeatKeyThread, ArgumentOf(window), WorkerSlot(window, kBeatKeySlot));
+  }
 }
 
-// The slots are free (KeyRepeatSlotsFree).
+// The slots are free (SlotsFree).
 void KeyRepeatOn(const ModeWindow& window) {
-  SetSwitch(window, window.ids.keyRepeatToggle, true);
+  SetSwitch(window, Toggle::KeyRepeat, true);
   const int32_t game = CheckGame(window);
   if (IsWindowFound(game)) SetTopmost(game, true);
   SwitchKeyWorkers(window);
 }
 
-// The game window stays in the topmost band.
-void KeyRepeatOff(const ModeWindow& window) {
-  SetSwitch(window, window.ids.keyRepeatToggle, false);
-  SwitchKeyWorkers(window);
-  ClearWhatNoLongerApplies(window);
-}
-
 void AutoStartOn(const ModeWindow& window) {
-  ModeState& state = window.state;
-  std::atomic<int32_t>* const slots[] = {&state.holdWatcherThread, &state.autoStartThread};
-  if (!SlotsFree(slots, 2, true)) return;
+  if (!SlotsFree(window, Toggle::AutoStart)) return;
   const bool written = WriteLobbyPictures();
-  SetSwitch(window, window.ids.autoStartToggle, true);
+  SetSwitch(window, Toggle::AutoStart, true);
   ReportPictures(window, kStatusLobbyPicturesUnwritable, written);
   // Found here, F3 knows the game's window and rectangle even when the game
   // started after the window opened and F10 has not looked since.
   CheckGame(window);
-  StartLibraryWorker(&HoldWatcherThread, ArgumentOf(window), state.holdWatcherThread);
-  StartLibraryWorker(&AutoStartThread, ArgumentOf(window), state.autoStartThread);
-}
-
-void AutoStartOff(const ModeWindow& window) {
-  ModeState& state = window.state;
-  SetSwitch(window, window.ids.autoStartToggle, false);
-  StopLibraryWorker(state.holdWatcherThread);
-  StopLibraryWorker(state.autoStartThread);
-  if (!AutoStartIsOn(OtherWindow(window))) DeleteLobbyPictures();
-  ClearWhatNoLongerApplies(window);
+  StartToggleWorker(Toggle::AutoStart, &HoldWatcherThread, ArgumentOf(window), WorkerSlot(window, kHoldWatcherSlot));
+  StartToggleWorker(Toggle::AutoStart, &AutoStartThread, ArgumentOf(window), WorkerSlot(window, kAutoStartSlot));
 }
 
 // A toggle acts when it holds the lock and the program is not ending: once
@@ -146,11 +101,11 @@ bool MayAct(const ToggleLock& lock) { return lock.held() && globals.ending.load(
 void ToggleArrowPlay(const ModeWindow& window) {
   const ToggleLock lock;
   if (!MayAct(lock)) return;
-  if (ArrowPlayIsOn(window)) {
-    ArrowPlayOff(window);
-  } else if (ArrowPlaySlotsFree(window)) {
+  if (IsOn(window, Toggle::ArrowPlay)) {
+    SwitchOff(window, Toggle::ArrowPlay);
+  } else if (SlotsFree(window, Toggle::ArrowPlay)) {
     // Checked first: a refused start leaves F11 as it was.
-    if (KeyRepeatIsOn(window)) KeyRepeatOff(window);
+    if (IsOn(window, Toggle::KeyRepeat)) SwitchOff(window, Toggle::KeyRepeat);
     ArrowPlayOn(window);
   }
 }
@@ -158,32 +113,31 @@ void ToggleArrowPlay(const ModeWindow& window) {
 void ToggleKeyRepeat(const ModeWindow& window) {
   const ToggleLock lock;
   if (!MayAct(lock)) return;
-  if (KeyRepeatIsOn(window)) {
-    KeyRepeatOff(window);
-  } else if (KeyRepeatSlotsFree(window)) {
+  if (IsOn(window, Toggle::KeyRepeat)) {
+    SwitchOff(window, Toggle::KeyRepeat);
+  } else if (SlotsFree(window, Toggle::KeyRepeat)) {
     // Checked first: a refused start leaves F10 as it was.
-    if (ArrowPlayIsOn(window)) ArrowPlayOff(window);
+    if (IsOn(window, Toggle::ArrowPlay)) SwitchOff(window, Toggle::ArrowPlay);
     KeyRepeatOn(window);
   }
 }
 
 void SwitchKeyWorkers(const ModeWindow& window) {
-  const bool on = KeyRepeatIsOn(window);
-  for (int32_t slot = 0; slot < kKeyWorkerCount; ++slot) {
-    std::atomic<int32_t>& handle = window.state.keyWorkers[slot];
-    if (on) {
-      StartLibraryWorker(&KeyRepeatThread, ArgumentOf(window, RepeatKeyOf(slot)), handle);
-    } else {
-      StopLibraryWorker(handle);
-    }
+  if (!IsOn(window, Toggle::KeyRepeat)) {
+    StopToggleWorkers(window, Toggle::KeyRepeat);
+    return;
+  }
+  for (int32_t key = 0; key < kKeyWorkerCount; ++key) {
+    StartToggleWorker(Toggle::KeyRepeat, &KeyRepeatThread, ArgumentOf(window, RepeatKeyOf(key)),
+                      WorkerSlot(window, static_cast<uint8_t>(kFirstKeyRepeatSlot + key)));
   }
 }
 
 void ToggleAutoStart(const ModeWindow& window) {
   const ToggleLock lock;
   if (!MayAct(lock)) return;
-  if (AutoStartIsOn(window)) {
-    AutoStartOff(window);
+  if (IsOn(window, Toggle::AutoStart)) {
+    SwitchOff(window, Toggle::AutoStart);
   } else {
     AutoStartOn(window);
   }

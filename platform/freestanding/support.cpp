@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <new>
 
-#include "platform/entries.h"
+#include "contract/entries.h"
 
 extern "C" {
 

@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "plugin/dm_identity.h"
+#include "contract/plugin_identity.h"
 #include "runtime/automation/automation_object.h"
 #include "runtime/automation/dispatch_call.h"
 #include "runtime/common/gbk_text.h"
@@ -34,9 +34,9 @@ void AutomationSetPictureFolder(void* holder, std::string_view folderGbk) {
   try {
     IDispatch* object = AcquireAutomationObject(holder);
     if (!object) return;
-    OwnedVariant arguments[1];
+    OwnedVariant arguments[kSetPictureFolderMethod.argumentCount];
     if (!SetText(arguments[0], folderGbk)) return;
-    CallMethod(object, plugin::kSetPictureFolderMethod.name, arguments, nullptr);
+    CallMethod(object, kSetPictureFolderMethod.name, arguments, nullptr);
   } catch (const std::bad_alloc&) {
   }
 }
@@ -47,7 +47,7 @@ std::string AutomationFindPictures(void* holder, int left, int top, int right, i
   try {
     IDispatch* object = AcquireAutomationObject(holder);
     if (!object) return {};
-    OwnedVariant arguments[8];
+    OwnedVariant arguments[kFindPicturesMethod.argumentCount];
     SetLong(arguments[0], left);
     SetLong(arguments[1], top);
     SetLong(arguments[2], right);
@@ -57,7 +57,7 @@ std::string AutomationFindPictures(void* holder, int left, int top, int right, i
     arguments[6].value.dblVal = similarity;
     SetLong(arguments[7], direction);
     OwnedVariant result;
-    if (FAILED(CallMethod(object, plugin::kFindPicturesMethod.name, arguments, &result.value)) ||
+    if (FAILED(CallMethod(object, kFindPicturesMethod.name, arguments, &result.value)) ||
         result.value.vt != VT_BSTR || !result.value.bstrVal) {
       return {};
     }
@@ -71,9 +71,9 @@ void AutomationPressKey(void* holder, int virtualKey) {
   try {
     IDispatch* object = AcquireAutomationObject(holder);
     if (!object) return;
-    OwnedVariant arguments[1];
+    OwnedVariant arguments[kPressKeyMethod.argumentCount];
     SetLong(arguments[0], virtualKey);
-    CallMethod(object, plugin::kPressKeyMethod.name, arguments, nullptr);
+    CallMethod(object, kPressKeyMethod.name, arguments, nullptr);
   } catch (const std::bad_alloc&) {
   }
 }

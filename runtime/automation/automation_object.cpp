@@ -5,7 +5,7 @@
 #include <atomic>
 #include <string>
 
-#include "plugin/dm_identity.h"
+#include "contract/plugin_identity.h"
 #include "runtime/common/executable_folder.h"
 #include "runtime/common/file_in_folder.h"
 
@@ -33,7 +33,7 @@ void EnsureComOnThisThread() {
 IDispatch* CreateFromPluginBesideExecutable() {
   const std::wstring folder = ExecutableFolder();
   if (folder.empty()) return nullptr;
-  const std::wstring path = FileIn(folder, image::kPluginFileWide.text);
+  const std::wstring path = FileIn(folder, kPluginFileWide.text);
   HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (!module) return nullptr;
 
@@ -43,7 +43,7 @@ IDispatch* CreateFromPluginBesideExecutable() {
       reinterpret_cast<void (*)()>(GetProcAddress(module, "DllGetClassObject")));
   IDispatch* object = nullptr;
   IClassFactory* factory = nullptr;
-  if (getClassObject && SUCCEEDED(getClassObject(plugin::kDmsoftClsid, IID_IClassFactory,
+  if (getClassObject && SUCCEEDED(getClassObject(kDmsoftClsid, IID_IClassFactory,
                                                  reinterpret_cast<void**>(&factory)))) {
     if (FAILED(factory->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(&object)))) {
       object = nullptr;
@@ -57,7 +57,7 @@ IDispatch* CreateFromPluginBesideExecutable() {
 IDispatch* CreateAutomationObject() {
   EnsureComOnThisThread();
   IDispatch* object = nullptr;
-  if (SUCCEEDED(CoCreateInstance(plugin::kDmsoftClsid, nullptr, CLSCTX_INPROC_SERVER,
+  if (SUCCEEDED(CoCreateInstance(kDmsoftClsid, nullptr, CLSCTX_INPROC_SERVER,
                                  IID_IDispatch, reinterpret_cast<void**>(&object))) &&
       object) {
     return object;

@@ -4,6 +4,7 @@
 
 #include "runtime/windows/accessible_toggle.h"
 #include "runtime/windows/events.h"
+#include "runtime/windows/window_class.h"
 
 namespace velmora::runtime::win {
 namespace {
@@ -193,25 +194,14 @@ LRESULT CALLBACK PictureButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
   return DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
-void Register(HINSTANCE instance, const wchar_t* name, WNDPROC proc, HBRUSH background) {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof(wc);
-  wc.lpfnWndProc = proc;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.hbrBackground = background;
-  wc.lpszClassName = name;
-  RegisterClassExW(&wc);
-}
-
 }  // namespace
 
 void RegisterControlClasses(HINSTANCE instance) {
   INITCOMMONCONTROLSEX common{sizeof(common), ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&common);
-  Register(instance, kPictureBoxClass, SelfPaintedProc<PaintPictureBox, true>, nullptr);
-  Register(instance, kTransparentLabelClass, SelfPaintedProc<PaintTransparentLabel, false>, nullptr);
-  Register(instance, kWebPageViewClass, WebPageViewProc, GetSysColorBrush(COLOR_WINDOW));
+  RegisterWindowClass(instance, kPictureBoxClass, SelfPaintedProc<PaintPictureBox, true>, nullptr);
+  RegisterWindowClass(instance, kTransparentLabelClass, SelfPaintedProc<PaintTransparentLabel, false>, nullptr);
+  RegisterWindowClass(instance, kWebPageViewClass, WebPageViewProc, GetSysColorBrush(COLOR_WINDOW));
 }
 
 void MakeContainer(HWND groupBox) { SetWindowSubclass(groupBox, ContainerProc, 0, 0); }

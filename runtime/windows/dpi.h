@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "image/form.h"
+#include "app_image/form_segment.h"
 
 namespace velmora::runtime::win {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "image/bytes.h"
+#include "base/bytes.h"
 
 namespace velmora::runtime::win {
 namespace {
@@ -16,7 +16,7 @@ constexpr uint16_t kIconType = 1;
 }  // namespace
 
 win32::OwnedIcon IconFromFile(std::span<const uint8_t> file, int size) {
-  image::ByteCursor in(file);
+  base::ByteCursor in(file);
   uint16_t reserved = 0, type = 0, count = 0;
   if (!in.U16(reserved) || !in.U16(type) || !in.U16(count) || reserved != 0 || type != kIconType) return {};
 

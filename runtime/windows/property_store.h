@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "image/form.h"
-#include "platform/properties.h"
+#include "app_image/form_segment.h"
+#include "contract/properties.h"
 
 namespace velmora::runtime::win {
 

@@ -1,6 +1,6 @@
 #include "runtime/windows/switch_events.h"
 
-#include "platform/properties.h"
+#include "contract/properties.h"
 
 namespace velmora::runtime::win {
 

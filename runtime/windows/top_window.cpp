@@ -10,6 +10,7 @@
 #include "runtime/windows/events.h"
 #include "runtime/common/gbk_text.h"
 #include "runtime/windows/icon.h"
+#include "runtime/windows/window_class.h"
 #include "runtime/windows/windows_state.h"
 
 namespace velmora::runtime::win {
@@ -145,14 +146,7 @@ void RunModal(const std::shared_ptr<OpenWindow>& window) {
 }  // namespace
 
 void RegisterTopWindowClass(HINSTANCE instance) {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof(wc);
-  wc.lpfnWndProc = TopWindowProc;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-  wc.lpszClassName = kTopWindowClass;
-  RegisterClassExW(&wc);
+  RegisterWindowClass(instance, kTopWindowClass, TopWindowProc, GetSysColorBrush(COLOR_BTNFACE));
 }
 
 size_t UnitIndexOf(uint32_t windowId, uint32_t unitId) {

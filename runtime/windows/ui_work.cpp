@@ -3,6 +3,7 @@
 #include "runtime/windows/controls.h"
 #include "runtime/windows/events.h"
 #include "runtime/windows/top_window.h"
+#include "runtime/windows/window_class.h"
 
 namespace velmora::runtime::win {
 namespace {
@@ -44,12 +45,8 @@ LRESULT CALLBACK WorkWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 }  // namespace
 
 void CreateWorkWindow(HINSTANCE instance) {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof(wc);
-  wc.lpfnWndProc = WorkWindowProc;
-  wc.hInstance = instance;
-  wc.lpszClassName = kWorkWindowClass;
-  RegisterClassExW(&wc);
+  // A message-only window is never shown: its pointer and background do not matter.
+  RegisterWindowClass(instance, kWorkWindowClass, WorkWindowProc, nullptr);
   Windows().workWindow.reset(
       CreateWindowExW(0, kWorkWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr));
 }

@@ -7,8 +7,6 @@ WindowsState& Windows() {
   return windows;
 }
 
-bool OnUiThread() { return GetCurrentThreadId() == Windows().uiThread.load(); }
-
 OpenWindow* FindOpenWindow(uint32_t windowId) {
   for (const auto& window : Windows().open) {
     if (window->description->id == windowId && !window->closing && window->hwnd) return window.get();

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "image/form.h"
+#include "app_image/form_segment.h"
 #include "runtime/windows/dpi_scale.h"
 #include "runtime/windows/picture.h"
 #include "runtime/windows/property_store.h"
 #include "runtime/windows/switch_events.h"
-#include "runtime/windows/windows.h"
+#include "runtime/windows/window_library.h"
 #include "win32/handles.h"
 
 namespace velmora::runtime::win {
@@ -83,7 +83,6 @@ struct WindowsState {
 // The one instance, made on first use.
 WindowsState& Windows();
 
-bool OnUiThread();
 // The open (not closing) window with this identifier, or null.
 OpenWindow* FindOpenWindow(uint32_t windowId);
 // The open window that `hwnd` is or lies in, or null.

@@ -9,9 +9,9 @@
 #include <iterator>
 #include <string>
 
-#include "image/form.h"
+#include "app_image/form_segment.h"
 #include "tools/builder/build_image.h"
-#include "tools/builder/link.h"
+#include "tools/builder/linker.h"
 #include "tools/builder/symbol_map.h"
 
 namespace velmora::builder {
@@ -36,9 +36,9 @@ BuildInput Input(const std::string& fixture, const std::string& arch, bool withF
 }
 
 struct Built {
-  image::Image image;
+  app_image::Image image;
   std::vector<uint8_t> bytes;
-  const image::Segment& Segment(const char* name) const { return *image.Find(name); }
+  const app_image::Segment& Segment(const char* name) const { return *image.Find(name); }
 };
 
 Built Build(const BuildInput& input) {
@@ -46,7 +46,7 @@ Built Build(const BuildInput& input) {
   auto result = BuildImage(input);
   EXPECT_TRUE(result) << result.error.what;
   if (result) built.image = std::move(result->image);
-  built.bytes = image::Write(built.image);
+  built.bytes = app_image::Write(built.image);
   return built;
 }
 
@@ -68,7 +68,7 @@ uint32_t Field(const std::vector<uint8_t>& data, uint32_t at) {
 TEST(ImageBuilder, WritesAValidImageWithTheFixedTables) {
   for (const char* arch : {"i686", "x86_64"}) {
     const Built built = Build(Input("sample", arch));
-    const auto read = image::Read(built.bytes);
+    const auto read = app_image::Read(built.bytes);
     ASSERT_TRUE(read) << arch << ": " << read.error.what;
     std::vector<std::string> names;
     for (const auto& s : read->segments) names.push_back(s.name);
@@ -76,7 +76,7 @@ TEST(ImageBuilder, WritesAValidImageWithTheFixedTables) {
     EXPECT_EQ(built.Segment("help").data, std::vector<uint8_t>(52, 0));
     EXPECT_FALSE(built.Segment("var").Stored());
 
-    const auto dll = image::DllCommands(*read);
+    const auto dll = app_image::DllCommands(*read);
     ASSERT_TRUE(dll);
     ASSERT_EQ(dll->size(), 33u);
     EXPECT_EQ((*dll)[0].function, "CreateToolhelp32Snapshot");
@@ -86,14 +86,14 @@ TEST(ImageBuilder, WritesAValidImageWithTheFixedTables) {
     for (size_t i = 0; i < dll->size(); ++i) {
       if (i != 16) EXPECT_EQ((*dll)[i].library, "") << i;
     }
-    EXPECT_EQ(read->libraries, image::StandardLibraries());
+    EXPECT_EQ(read->libraries, app_image::StandardLibraries());
 
-    const auto groups = image::RelocGroups(built.bytes);
+    const auto groups = app_image::RelocGroups(built.bytes);
     ASSERT_TRUE(groups) << groups.error.what;
     EXPECT_EQ(groups->size(), 4u);
 
     // The entry offset is an image offset inside the code data.
-    const auto placement = image::Layout(*read);
+    const auto placement = app_image::Layout(*read);
     EXPECT_EQ(read->entryOffset, placement[3].data + RoutineOffset(Input("sample", arch), "Main"));
   }
 }
@@ -128,10 +128,10 @@ class I686Layout : public ::testing::Test {
     input_ = Input("sample", "i686");
     built_ = Build(input_);
     code_ = built_.Segment("code").data;
-    for (const image::Fixup& f : built_.Segment("code").fixups) {
-      const uint32_t base = f.kind == image::FixupKind::EntryTable ? kEntryTable
-                            : f.kind == image::FixupKind::Constants ? kConstBase
-                            : f.kind == image::FixupKind::Variables ? kVarBase
+    for (const app_image::Fixup& f : built_.Segment("code").fixups) {
+      const uint32_t base = f.kind == app_image::FixupKind::EntryTable ? kEntryTable
+                            : f.kind == app_image::FixupKind::Constants ? kConstBase
+                            : f.kind == app_image::FixupKind::Variables ? kVarBase
                                                                     : kCodeBase;
       const uint32_t patched = Field(code_, f.offset) + base;
       std::memcpy(code_.data() + f.offset, &patched, 4);
@@ -139,10 +139,10 @@ class I686Layout : public ::testing::Test {
   }
 
   // Patched fields of one kind within a routine's first bytes.
-  std::vector<uint32_t> FieldsIn(const std::string& routine, image::FixupKind kind, uint32_t span = 24) {
+  std::vector<uint32_t> FieldsIn(const std::string& routine, app_image::FixupKind kind, uint32_t span = 24) {
     const uint32_t start = RoutineOffset(input_, routine);
     std::vector<uint32_t> values;
-    for (const image::Fixup& f : built_.Segment("code").fixups) {
+    for (const app_image::Fixup& f : built_.Segment("code").fixups) {
       if (f.kind == kind && f.offset >= start && f.offset < start + span) values.push_back(Field(code_, f.offset));
     }
     return values;
@@ -168,8 +168,8 @@ TEST_F(I686Layout, ThunksJumpThroughTheEntryTable) {
   ASSERT_GE(fixups.size(), 13u);
   const uint32_t firstThunk = static_cast<uint32_t>(code_.size()) - 13 * 6;
   int thunks = 0;
-  for (const image::Fixup& f : fixups) {
-    if (f.kind != image::FixupKind::EntryTable) continue;
+  for (const app_image::Fixup& f : fixups) {
+    if (f.kind != app_image::FixupKind::EntryTable) continue;
     const uint32_t slot = (f.offset - 2 - firstThunk) / 6;
     EXPECT_EQ(f.offset, firstThunk + slot * 6 + 2);
     EXPECT_EQ(code_[f.offset - 2], 0xFF);
@@ -181,14 +181,14 @@ TEST_F(I686Layout, ThunksJumpThroughTheEntryTable) {
 }
 
 TEST_F(I686Layout, PatchedFieldsEqualBasePlusOffset) {
-  const auto constants = FieldsIn("Hello", image::FixupKind::Constants);
+  const auto constants = FieldsIn("Hello", app_image::FixupKind::Constants);
   ASSERT_EQ(constants.size(), 1u);
   const auto& data = built_.Segment("const").data;
   const uint32_t at = constants[0] - kConstBase;
   ASSERT_LT(at + 6, data.size());
   EXPECT_EQ(std::memcmp(data.data() + at, "hello", 6), 0);
 
-  const auto globals = FieldsIn("Bump", image::FixupKind::Variables);
+  const auto globals = FieldsIn("Bump", app_image::FixupKind::Variables);
   ASSERT_FALSE(globals.empty());
   for (uint32_t value : globals) {
     EXPECT_EQ(value, globals[0]);
@@ -196,7 +196,7 @@ TEST_F(I686Layout, PatchedFieldsEqualBasePlusOffset) {
     EXPECT_LT(value, kVarBase + built_.Segment("var").memorySize);
   }
 
-  EXPECT_EQ(FieldsIn("CallbackAddress", image::FixupKind::Code),
+  EXPECT_EQ(FieldsIn("CallbackAddress", app_image::FixupKind::Code),
             (std::vector<uint32_t>{kCodeBase + RoutineOffset(input_, "Callback")}));
 
   // Relative branches are resolved at build time: to a routine, and to an entry's thunk.
@@ -227,7 +227,7 @@ TEST(SymbolMap, PlacesRoutinesAndGlobalsWhereTheLinkDid) {
     const BuildInput input = Input("sample", arch);
     const auto built = BuildImage(input);
     ASSERT_TRUE(built) << built.error.what;
-    const image::Image& image = built->image;
+    const app_image::Image& image = built->image;
     const std::vector<MappedSymbol>& symbols = built->symbols;
     const auto find = [&](const std::string& name) -> const MappedSymbol* {
       for (const MappedSymbol& symbol : symbols) {
@@ -279,14 +279,14 @@ TEST_F(I686Layout, MapOffsetsOfGlobalsAreTheFixupTargets) {
   for (const MappedSymbol& symbol : symbols) {
     if (symbol.name == "counter") counter = symbol.offset;
   }
-  const std::vector<uint32_t> fields = FieldsIn("Bump", image::FixupKind::Variables);
+  const std::vector<uint32_t> fields = FieldsIn("Bump", app_image::FixupKind::Variables);
   EXPECT_NE(std::find(fields.begin(), fields.end(), kVarBase + counter), fields.end());
 }
 
 TEST(X86_64Layout, RunsTheLinkedCode) {
   const BuildInput input = Input("sample", "x86_64");
   const Built built = Build(input);
-  const image::BlockLayout block = image::LayOutBlock(built.image.segments);
+  const app_image::BlockLayout block = app_image::LayOutBlock(built.image.segments);
   void* memory = mmap(nullptr, block.size, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   ASSERT_NE(memory, MAP_FAILED);
   auto* base = static_cast<uint8_t*>(memory);

@@ -1,5 +1,6 @@
 // The window-description reader: every attribute lands in the property block
-// of its kind of unit, and lines that do not fit their unit are refused.
+// of its kind of unit, parents and children are resolved, and every fault of a
+// source is refused naming its line.
 #include "tools/builder/forms.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,140 @@ TEST(FormSources, LinesThatDoNotFitTheirUnitAreRefusedNamingTheLine) {
     const auto parsed = ParseForms({{"test.form", source}}, {folder.Path()}, [](const std::string&) { return 0u; });
     EXPECT_FALSE(parsed) << c.lines;
     EXPECT_EQ(parsed.error.what, c.error) << c.lines;
+  }
+}
+
+TEST(FormSources, ParentsByNameOrIdentifierAndTheirChildren) {
+  // 分组 is "group" in UTF-8; the unit stores it in GBK and `parent` finds it so.
+  const char* source =
+      "window W 0x52000001 unit 0x06000001 module 1\n"
+      "control \xe5\x88\x86\xe7\xbb\x84 group 0x16000002\n"
+      "control a button 0x16000003\n"
+      "  parent \xe5\x88\x86\xe7\xbb\x84\n"
+      "control b button 0x16000004\n"
+      "  parent 0x16000002\n"
+      "control c label 0x16000005\n"
+      "  parent a\n";
+  const auto parsed = ParseForms({{"parents.form", source}}, {}, [](const std::string&) { return 0u; });
+  ASSERT_TRUE(parsed) << parsed.error.what;
+  EXPECT_EQ(UnitById(*parsed, 0x16000002).name, "\xb7\xd6\xd7\xe9");
+  EXPECT_EQ(UnitById(*parsed, 0x16000003).parent, 0x16000002u);
+  EXPECT_EQ(UnitById(*parsed, 0x16000004).parent, 0x16000002u);
+  EXPECT_EQ(UnitById(*parsed, 0x16000005).parent, 0x16000003u);
+  EXPECT_EQ(UnitById(*parsed, 0x16000002).children, (std::vector<uint32_t>{0x16000003, 0x16000004}));
+  EXPECT_EQ(UnitById(*parsed, 0x16000003).children, (std::vector<uint32_t>{0x16000005}));
+  EXPECT_EQ(UnitById(*parsed, 0x06000001).children, std::vector<uint32_t>{});
+}
+
+TEST(FormSources, TextsTakeEscapesAndValuesFromAnySource) {
+  const char* source =
+      "window W 0x52000001 unit 0x06000001 module 1\n"
+      "  caption \"a\\\"b\\\\c\\r\\n${Site}/${Site}\\x\"\n";
+  const auto parsed = ParseForms({{"a.form", source}, {"b.form", "set Site \"v.example\"\n"}}, {},
+                                 [](const std::string&) { return 0u; });
+  ASSERT_TRUE(parsed) << parsed.error.what;
+  EXPECT_EQ(form::ReadWindow(UnitById(*parsed, 0x06000001).properties).value->caption,
+            "a\"b\\c\r\nv.example/v.examplex");
+}
+
+// The image keeps no window name: a window's name changes nothing stored.
+TEST(FormSources, TheWindowNameIsNotStored) {
+  const auto Parse = [](const std::string& name) {
+    const std::string source = "window " + name + " 0x52000001 unit 0x06000001 module 1\ncontrol b button 0x16000002\n";
+    return ParseForms({{"w.form", source}}, {}, [](const std::string&) { return 0u; });
+  };
+  const auto first = Parse("First"), second = Parse("Second");
+  ASSERT_TRUE(first) << first.error.what;
+  ASSERT_TRUE(second) << second.error.what;
+  EXPECT_EQ(form::Write(*first), form::Write(*second));
+}
+
+// Every fault the reader reports, by step: the words and values of a line,
+// the line grammar, and finishing (parents; symbols). Each names the source
+// and line at fault. The image reader looks up files and routines and
+// resolves parents; the symbol reader does neither but refuses two windows
+// with one constant.
+TEST(FormSources, EveryFaultOfASourceIsRefusedNamingTheLine) {
+  enum class Reader { Both, Image, Symbols };
+  struct Case {
+    std::string source;  // test.form
+    std::string error;
+    Reader reader = Reader::Both;
+    std::string second = "";  // second.form, read after test.form
+  };
+  const std::string head =
+      "window W 0x52000001 unit 0x06000001 module 1\n  symbol kW WIds\ncontrol b button 0x16000002\n";
+  const std::string unitHead = "window W 0x52000001 unit 0x06000001 module 1\n";
+  const Case cases[] = {
+      // Words and values.
+      {head + "  caption \"open\n", "test.form:4: unterminated text"},
+      {head + "  caption \"a\\\"\n", "test.form:4: unterminated text"},
+      {head + "  rect 1 2 x 4\n", "test.form:4: not a number: x"},
+      {head + "  rect 1 2 3 99999999999999999999\n", "test.form:4: not a number: 99999999999999999999"},
+      {head + "  caption \"${Site\"\n", "test.form:4: unterminated ${"},
+      {head + "  caption \"${Nowhere}\"\n", "test.form:4: no value named Nowhere"},
+      {head + "  caption \"\xf0\x9f\x98\x80\"\n", "test.form:4: text has a character without a GBK form"},
+      {"set 1x \"a\"\n", "test.form:1: set NAME \"text\""},
+      {"set Site plain\n", "test.form:1: set NAME \"text\""},
+      {"set Site \"a\" \"b\"\n", "test.form:1: set NAME \"text\""},
+      {"set Site \"a\"\n", "second.form:2: Site is set to another text at test.form:1", Reader::Both,
+       "# shared\nset Site \"b\"\n"},
+      // The line grammar.
+      {"control b button 0x16000002\n", "test.form:1: control before any window"},
+      {"# first\n  rect 1 2 3 4\n", "test.form:2: rect before any window"},
+      {"window W 0x52000001 unit 0x06000001\n", "test.form:1: window NAME ID unit ID module ID"},
+      {"window W 0x52000001 part 0x06000001 module 1\n", "test.form:1: window NAME ID unit ID module ID"},
+      {"window W 0x52000001 unit 0x06000001 module one\n", "test.form:1: not a number: one"},
+      {unitHead + "window W 0x52000002 unit 0x06000002 module 1\n",
+       "test.form:2: window W is also named at test.form:1"},
+      {unitHead, "second.form:1: window W is also named at test.form:1", Reader::Both,
+       "window W 0x52000002 unit 0x06000002 module 2\n"},
+      {head + "control c button\n", "test.form:4: control takes 3 value(s)"},
+      {head + "control c knob 0x16000003\n", "test.form:4: unknown control kind knob"},
+      {head + "control c button 3x\n", "test.form:4: not a number: 3x"},
+      {head + "control \xf0\x9f\x98\x80 button 0x16000003\n", "test.form:4: control name has no GBK form"},
+      {head + "  parent\n", "test.form:4: parent takes 1 value(s)"},
+      {head + "  hidden now\n", "test.form:4: hidden takes 0 value(s)"},
+      {head + "  on clicked\n", "test.form:4: on takes 2 value(s)"},
+      {head + "  on clicked Unknown\n", "test.form:4: no routine named Unknown in the application code", Reader::Image},
+      {unitHead + "  icon missing.ico\n", "test.form:2: picture file missing.ico not found", Reader::Image},
+      {unitHead + "  symbol kW\n", "test.form:2: symbol CONSTANT TYPE"},
+      {unitHead + "  symbol kW 2Ids\n", "test.form:2: symbol CONSTANT TYPE"},
+      {head + "  symbol kOther WIds\n", "test.form:4: symbol FIELD"},
+      {unitHead + "  symbol kW WIds\n  symbol kV WIds\n", "test.form:3: the window already has the symbol kW"},
+      {head + "  symbol play-button\n", "test.form:4: symbol FIELD"},
+      {unitHead + "control b button 0x16000002\n  symbol play\n",
+       "test.form:3: symbol play on a control of a window without a symbol"},
+      {head + "  symbol play\ncontrol c button 0x16000003\n  symbol play\n",
+       "test.form:6: symbol play is also given at test.form:4"},
+      // Finishing.
+      {head + "  parent nothing\n", "test.form:3: no parent named nothing", Reader::Image},
+      {head + "  parent b\n", "test.form:3: parent b is not a control of the window W", Reader::Image},
+      {head + "  parent 0x06000001\n", "test.form:3: parent 0x06000001 is not a control of the window W",
+       Reader::Image},
+      {head, "second.form:2: kW is also the symbol of the window at test.form:2", Reader::Symbols,
+       "window V 0x52000002 unit 0x06000002 module 2\n  symbol kW WIds\n"},
+  };
+  const auto routines = [](const std::string& name) -> std::optional<uint32_t> {
+    return name == "Known" ? std::optional<uint32_t>(16) : std::nullopt;
+  };
+  for (const Case& c : cases) {
+    std::vector<FormSource> sources{{"test.form", c.source}};
+    if (!c.second.empty()) sources.push_back({"second.form", c.second});
+    const auto parsed = ParseForms(sources, {}, routines);
+    const auto symbols = ReadFormSymbols(sources);
+    if (c.reader == Reader::Symbols) {
+      EXPECT_TRUE(parsed) << c.source << parsed.error.what;
+    } else {
+      EXPECT_FALSE(parsed) << c.source;
+      EXPECT_EQ(parsed.error.what, c.error) << c.source;
+    }
+    if (c.reader == Reader::Image) {
+      EXPECT_TRUE(symbols) << c.source << symbols.error.what;
+    } else {
+      EXPECT_FALSE(symbols) << c.source;
+      EXPECT_EQ(symbols.error.what, c.error) << c.source;
+    }
   }
 }
 

@@ -78,6 +78,8 @@ TEST(IdsHeader, FormsThatDisagreeStopTheBuildNamingBothPlaces) {
       "window Cafe 0x52000002 unit 0x06000002 module 2\n  symbol kCafe ModeIds\n"
       "control d edit 0x16000013\n  symbol delay\n";
   const std::string cafeWithExtra = std::string(kCafeForm) + "control f radio 0x16000014\n  symbol beat\n";
+  // The home window again under a name of its own, still naming kHome.
+  const std::string secondHome = "window Home2" + std::string(kHomeForm).substr(std::string("window Home").size());
   const Case cases[] = {
       {"a field the other window lacks", {{"home.form", kHomeForm}, {"cafe.form", cafeWithoutPlay}, {"s.form", kShared}},
        {"cafe.form:2", "kCafe", "play", "home.form:5"}},
@@ -90,7 +92,7 @@ TEST(IdsHeader, FormsThatDisagreeStopTheBuildNamingBothPlaces) {
        {{"x.form", "window W 0x52000001 unit 0x06000001 module 1\n  symbol kW T\ncontrol a edit 0x16000001\n"
                    "  symbol delay\ncontrol b edit 0x16000002\n  symbol delay\n"}},
        {"x.form:6", "x.form:4", "delay"}},
-      {"one constant for two windows", {{"home.form", kHomeForm}, {"h2.form", kHomeForm}, {"s.form", kShared}},
+      {"one constant for two windows", {{"home.form", kHomeForm}, {"h2.form", secondHome}, {"s.form", kShared}},
        {"h2.form:2", "home.form:2", "kHome"}},
       {"one value set to two texts", {{"a.form", "set Site \"one\"\n"}, {"b.form", "set Site \"two\"\n"}},
        {"b.form:1", "a.form:1", "Site"}},

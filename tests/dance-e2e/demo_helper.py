@@ -13,7 +13,7 @@ import subprocess
 import sys
 
 from dance_session import DanceSession
-from velmora_wine import REPO, WineSession, require_dist, wait_until
+from velmora_wine import HELPER_AND_GAME, REPO, WineSession, require_dist, wait_until
 
 
 def main():
@@ -22,8 +22,7 @@ def main():
     parser.add_argument("--out", type=pathlib.Path, default=REPO / "build" / "demo")
     parser.add_argument("--seed", type=int, default=2024)
     args = parser.parse_args()
-    require_dist(args.dist, "Velmora.exe", "krnln.fnr", "dm.dll", "GameApp.exe",
-                 "tools/velmora-input.exe", "tools/velmora-inspect.exe")
+    require_dist(args.dist, *HELPER_AND_GAME)
     args.out.mkdir(parents=True, exist_ok=True)
     rng = random.Random(args.seed)
     # The game starts once the helper's mode window is open, so the first row

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/properties.h"
+#include "contract/properties.h"
 
 namespace velmora::fake {
 namespace {

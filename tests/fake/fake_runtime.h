@@ -16,9 +16,9 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/commands.h"
-#include "platform/dll_commands.h"
-#include "platform/entries.h"
+#include "contract/commands.h"
+#include "contract/dll_commands.h"
+#include "contract/entries.h"
 
 namespace velmora::fake {
 

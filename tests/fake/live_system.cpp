@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/user_input_state.h"
+#include "contract/user_input_state.h"
 #include "platform/win32_types.h"
 #include "tests/fake/sim_system.h"
 
@@ -90,13 +90,13 @@ LiveSystem::LiveSystem(Runtime& runtime) : runtime_(runtime) {
   });
   runtime.SetDll(kDllMapVirtualKeyA, [](std::span<const intptr_t> a) -> intptr_t {
     const auto code = static_cast<uint32_t>(a[0]);
-    return a[1] == win32::kMapVkToVsc ? sim::UsScanCode(code) : a[1] == win32::kMapVkToChar ? sim::UsCharacter(code) : 0;
+    return a[1] == win32_types::kMapVkToVsc ? sim::UsScanCode(code) : a[1] == win32_types::kMapVkToChar ? sim::UsCharacter(code) : 0;
   });
   runtime.SetDll(kDllSendInput, [this](std::span<const intptr_t> a) -> intptr_t {
     std::lock_guard lock(mutex_);
-    const auto* inputs = As<const win32::Input>(a[1]);
+    const auto* inputs = As<const win32_types::Input>(a[1]);
     for (intptr_t i = 0; i < a[0]; ++i) {
-      const bool down = (inputs[i].ki.dwFlags & win32::kKeyEventKeyUp) == 0;
+      const bool down = (inputs[i].ki.dwFlags & win32_types::kKeyEventKeyUp) == 0;
       const int vk = inputs[i].ki.wVk;
       keys_.push_back({NowMs(), inputs[i].ki.wVk, down});
       std::erase(down_, vk);
@@ -195,14 +195,14 @@ intptr_t LiveSystem::WaitForEnd(intptr_t handle, uint32_t timeout) {
   Thread* thread = threads_.at(handle).get();
   if (!thread->handleOpen) {
     Fault("a wait on a thread handle already closed: " + std::to_string(handle));
-    return win32::kWaitFailed;
+    return win32_types::kWaitFailed;
   }
   const auto ended = [thread] { return thread->ended; };
-  if (timeout == win32::kInfinite) {
+  if (timeout == win32_types::kInfinite) {
     ended_.wait(lock, ended);
-    return win32::kWaitObject0;
+    return win32_types::kWaitObject0;
   }
-  return ended_.wait_for(lock, std::chrono::milliseconds(timeout), ended) ? win32::kWaitObject0 : win32::kWaitTimeout;
+  return ended_.wait_for(lock, std::chrono::milliseconds(timeout), ended) ? win32_types::kWaitObject0 : win32_types::kWaitTimeout;
 }
 
 intptr_t LiveSystem::MsgWait(intptr_t timerHandle, uint32_t timeout, intptr_t switchEvent) {
@@ -212,27 +212,27 @@ intptr_t LiveSystem::MsgWait(intptr_t timerHandle, uint32_t timeout, intptr_t sw
     const auto timer = timers_.find(timerHandle);
     if (timer == timers_.end() || !timer->second.armed) {
       Fault("MsgWaitForMultipleObjects on a timer that is not armed");
-      return win32::kWaitFailed;
+      return win32_types::kWaitFailed;
     }
     until = timer->second.due;
   }
   if (switchEvent != 0 && !runtime_.SwitchOffEventSet(switchEvent)) {
     Fault("MsgWaitForMultipleObjects on a second handle that is not a switch's event");
-    return win32::kWaitFailed;
+    return win32_types::kWaitFailed;
   }
   const Clock::time_point deadline =
-      timeout == win32::kInfinite ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(timeout);
+      timeout == win32_types::kInfinite ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(timeout);
   const Clock::time_point end = std::min(until, deadline);
   // The switch's event is looked at every millisecond, as a wait on it
   // would wake within one.
   while (Clock::now() < end) {
-    if (switchEvent != 0 && *runtime_.SwitchOffEventSet(switchEvent)) return win32::kWaitObject0 + 1;
+    if (switchEvent != 0 && *runtime_.SwitchOffEventSet(switchEvent)) return win32_types::kWaitObject0 + 1;
     std::this_thread::sleep_until(std::min(end, Clock::now() + std::chrono::milliseconds(1)));
   }
-  if (Clock::now() < until) return win32::kWaitTimeout;
+  if (Clock::now() < until) return win32_types::kWaitTimeout;
   std::lock_guard lock(mutex_);
   timers_[timerHandle].armed = false;
-  return win32::kWaitObject0;
+  return win32_types::kWaitObject0;
 }
 
 int LiveSystem::RunningThreads() const {

@@ -78,9 +78,9 @@ void System::Install(fake::Runtime& runtime) {
     runtime.SetDll(command, [this, function](std::span<const intptr_t> a) -> intptr_t { return function(a); });
   };
   on(kDllCreateToolhelp32Snapshot, [this](auto a) { return CreateSnapshot(a[0], a[1]); });
-  on(kDllProcess32First, [this](auto a) { return ProcessFirstOrNext(a[0], As<win32::ProcessEntry32>(a[1]), true); });
-  on(kDllProcess32Next, [this](auto a) { return ProcessFirstOrNext(a[0], As<win32::ProcessEntry32>(a[1]), false); });
-  on(kDllModule32First, [this](auto a) { return ModuleFirst(a[0], As<win32::ModuleEntry32>(a[1])); });
+  on(kDllProcess32First, [this](auto a) { return ProcessFirstOrNext(a[0], As<win32_types::ProcessEntry32>(a[1]), true); });
+  on(kDllProcess32Next, [this](auto a) { return ProcessFirstOrNext(a[0], As<win32_types::ProcessEntry32>(a[1]), false); });
+  on(kDllModule32First, [this](auto a) { return ModuleFirst(a[0], As<win32_types::ModuleEntry32>(a[1])); });
   on(kDllCloseHandle, [this](auto a) { return CloseHandle(a[0]); });
   on(kDllEnumWindows, [this](auto a) { return EnumWindows(a[0], a[1]); });
   on(kDllIsWindowVisible, [this](auto a) -> intptr_t {
@@ -106,14 +106,14 @@ void System::Install(fake::Runtime& runtime) {
     const Window* window = Live(static_cast<int32_t>(a[0]));
     const intptr_t garbage = fail.dirtyUpperHalf ? static_cast<intptr_t>(0xA5A5A5A5ull << 32) : 0;
     if (!window) return garbage;
-    *As<win32::Rect>(a[1]) = window->rect;
+    *As<win32_types::Rect>(a[1]) = window->rect;
     return garbage | 1;
   });
   on(kDllClientToScreen, [this](auto a) -> intptr_t {
     std::lock_guard lock(mutex_);
     const Window* window = Live(static_cast<int32_t>(a[0]));
     if (!window) return 0;
-    auto* point = As<win32::Point>(a[1]);
+    auto* point = As<win32_types::Point>(a[1]);
     point->x += window->rect.left;
     point->y += window->rect.top;
     return 1;
@@ -134,7 +134,7 @@ void System::Install(fake::Runtime& runtime) {
   on(kDllSetForegroundWindow, [this](auto a) { return SetForeground(static_cast<int32_t>(a[0])); });
   on(kDllMapVirtualKeyA, [this](auto a) { return MapVirtualKey(static_cast<uint32_t>(a[0]), static_cast<uint32_t>(a[1])); });
   on(kDllSendInput, [this](auto a) {
-    return SendInput(static_cast<uint32_t>(a[0]), As<const win32::Input>(a[1]), static_cast<int32_t>(a[2]));
+    return SendInput(static_cast<uint32_t>(a[0]), As<const win32_types::Input>(a[1]), static_cast<int32_t>(a[2]));
   });
   on(kDllGetAsyncKeyState, [this](auto a) { return AsyncKeyState(static_cast<int>(a[0])); });
   on(kDllCreateWaitableTimerA, [this](auto a) -> intptr_t {
@@ -196,14 +196,14 @@ void System::RemoveProcess(int32_t id) {
 intptr_t System::CreateSnapshot(uint32_t flags, int32_t processId) {
   std::lock_guard lock(mutex_);
   Snapshot snapshot;
-  if (flags & win32::kSnapProcess) {
-    if (fail.processSnapshot) return win32::kInvalidHandle;
+  if (flags & win32_types::kSnapProcess) {
+    if (fail.processSnapshot) return win32_types::kInvalidHandle;
     snapshot.processes = processes_;
   }
-  if (flags & win32::kSnapModule) {
+  if (flags & win32_types::kSnapModule) {
     const auto found = std::find_if(processes_.begin(), processes_.end(),
                                     [processId](const Process& p) { return p.id == processId; });
-    if (found == processes_.end() || !found->openable) return win32::kInvalidHandle;
+    if (found == processes_.end() || !found->openable) return win32_types::kInvalidHandle;
     snapshot.module = *found;
   }
   const intptr_t handle = NewHandle();
@@ -211,20 +211,20 @@ intptr_t System::CreateSnapshot(uint32_t flags, int32_t processId) {
   return handle;
 }
 
-intptr_t System::ProcessFirstOrNext(intptr_t handle, win32::ProcessEntry32* entry, bool first) {
+intptr_t System::ProcessFirstOrNext(intptr_t handle, win32_types::ProcessEntry32* entry, bool first) {
   const intptr_t found = FillProcessEntry(handle, entry, first);
   if (found && afterProcessEntry) afterProcessEntry(static_cast<int32_t>(entry->th32ProcessID));
   return found;
 }
 
-intptr_t System::FillProcessEntry(intptr_t handle, win32::ProcessEntry32* entry, bool first) {
+intptr_t System::FillProcessEntry(intptr_t handle, win32_types::ProcessEntry32* entry, bool first) {
   std::lock_guard lock(mutex_);
   const auto found = snapshots_.find(handle);
   if (found == snapshots_.end()) {
     Fault("Process32First/Next on a handle that is not an open snapshot");
     return 0;
   }
-  if (entry->dwSize != sizeof(win32::ProcessEntry32)) {
+  if (entry->dwSize != sizeof(win32_types::ProcessEntry32)) {
     Fault("PROCESSENTRY32 with dwSize " + std::to_string(entry->dwSize));
     return 0;
   }
@@ -245,14 +245,14 @@ intptr_t System::FillProcessEntry(intptr_t handle, win32::ProcessEntry32* entry,
   return 1;
 }
 
-intptr_t System::ModuleFirst(intptr_t handle, win32::ModuleEntry32* entry) {
+intptr_t System::ModuleFirst(intptr_t handle, win32_types::ModuleEntry32* entry) {
   std::lock_guard lock(mutex_);
   const auto found = snapshots_.find(handle);
   if (found == snapshots_.end()) {
     Fault("Module32First on a handle that is not an open snapshot");
     return 0;
   }
-  if (entry->dwSize != sizeof(win32::ModuleEntry32)) {
+  if (entry->dwSize != sizeof(win32_types::ModuleEntry32)) {
     Fault("MODULEENTRY32 with dwSize " + std::to_string(entry->dwSize));
     return 0;
   }
@@ -380,23 +380,23 @@ intptr_t System::CopyText(int32_t window, char* buffer, int32_t count, bool titl
   return static_cast<intptr_t>(length);
 }
 
-intptr_t System::SetWindowPos(int32_t window, intptr_t insertAfter, win32::Point at, win32::Point size,
+intptr_t System::SetWindowPos(int32_t window, intptr_t insertAfter, win32_types::Point at, win32_types::Point size,
                               uint32_t flags) {
   std::unique_lock lock(mutex_);
   const auto found = windows_.find(window);
   if (found == windows_.end()) return 0;
-  win32::Rect& rect = found->second.rect;
-  if (!(flags & win32::kSwpNoMove)) {
+  win32_types::Rect& rect = found->second.rect;
+  if (!(flags & win32_types::kSwpNoMove)) {
     rect = {at.x, at.y, at.x + rect.right - rect.left, at.y + rect.bottom - rect.top};
   }
-  if (!(flags & win32::kSwpNoSize)) {
+  if (!(flags & win32_types::kSwpNoSize)) {
     rect.right = rect.left + size.x;
     rect.bottom = rect.top + size.y;
   }
   constexpr uint32_t kNoZOrder = 0x4;
   if (!(flags & kNoZOrder)) {
-    if (insertAfter == win32::kHwndTopmost) found->second.topmost = true;
-    if (insertAfter == win32::kHwndNotopmost) found->second.topmost = false;
+    if (insertAfter == win32_types::kHwndTopmost) found->second.topmost = true;
+    if (insertAfter == win32_types::kHwndNotopmost) found->second.topmost = false;
     lock.unlock();
     RaiseToTop(window);
   }
@@ -421,7 +421,7 @@ bool System::ReadWindowRects(int32_t window, WindowRects& rects) {
   if (betweenRectReads) betweenRectReads(window);
   std::optional<Window> second = WindowOf(window);
   if (!second) return false;
-  const win32::Rect own = second->ownRect.value_or(second->rect);
+  const win32_types::Rect own = second->ownRect.value_or(second->rect);
   rects = {{first->rect.left, first->rect.top, first->rect.right, first->rect.bottom},
            {own.left, own.top, own.right, own.bottom}};
   return true;
@@ -479,22 +479,22 @@ intptr_t System::SetForeground(int32_t window) {
 // Keyboard --------------------------------------------------------------------
 
 intptr_t System::MapVirtualKey(uint32_t code, uint32_t type) {
-  if (type == win32::kMapVkToVsc) return UsScanCode(code);
-  if (type == win32::kMapVkToChar) return UsCharacter(code);
+  if (type == win32_types::kMapVkToVsc) return UsScanCode(code);
+  if (type == win32_types::kMapVkToChar) return UsCharacter(code);
   return 0;
 }
 
-intptr_t System::SendInput(uint32_t count, const win32::Input* inputs, int32_t size) {
+intptr_t System::SendInput(uint32_t count, const win32_types::Input* inputs, int32_t size) {
   std::vector<KeyEvent> sent;
   {
     std::lock_guard lock(mutex_);
-    if (size != static_cast<int32_t>(sizeof(win32::Input))) {
+    if (size != static_cast<int32_t>(sizeof(win32_types::Input))) {
       Fault("SendInput with record size " + std::to_string(size));
       return 0;
     }
     for (uint32_t i = 0; i < count; ++i) {
-      const win32::Input& input = inputs[i];
-      if (input.type != win32::kInputKeyboard) continue;
+      const win32_types::Input& input = inputs[i];
+      if (input.type != win32_types::kInputKeyboard) continue;
       const KeyEvent event{input.type, input.ki.wVk, input.ki.wScan, input.ki.dwFlags, input.ki.time,
                            input.ki.dwExtraInfo, now_};
       keys_.push_back(event);
@@ -608,33 +608,33 @@ intptr_t System::SetTimer(intptr_t handle, const int64_t* due, int32_t period) {
 intptr_t System::MsgWait(uint32_t count, const intptr_t* handles, uint32_t timeout, uint32_t mask) {
   const uint32_t thread = CurrentThreadId();
   std::unique_lock lock(mutex_);
-  if (fail.wait) return win32::kWaitFailed;
+  if (fail.wait) return win32_types::kWaitFailed;
   const std::optional<int64_t> deadline =
-      timeout == win32::kInfinite ? std::nullopt : std::optional<int64_t>(now_ + int64_t{timeout} * kTicksPerMs);
+      timeout == win32_types::kInfinite ? std::nullopt : std::optional<int64_t>(now_ + int64_t{timeout} * kTicksPerMs);
   while (true) {
     if (mask != 0 && !queues_[thread].empty()) return count;
     std::optional<int64_t> next = deadline;
     for (uint32_t i = 0; i < count; ++i) {
       if (const std::optional<bool> set = runtime_.SwitchOffEventSet(handles[i])) {
-        if (*set) return win32::kWaitObject0 + i;
+        if (*set) return win32_types::kWaitObject0 + i;
         continue;
       }
       const auto timer = timers_.find(handles[i]);
       if (timer == timers_.end()) {
         Fault("MsgWaitForMultipleObjects on a handle that is neither an open timer nor a switch's event");
-        return win32::kWaitFailed;
+        return win32_types::kWaitFailed;
       }
       if (timer->second.dueAt && *timer->second.dueAt <= now_) {
         timer->second.dueAt.reset();  // a synchronisation timer resets when a wait is satisfied
-        return win32::kWaitObject0 + i;
+        return win32_types::kWaitObject0 + i;
       }
       if (timer->second.dueAt) next = std::min(next.value_or(INT64_MAX), *timer->second.dueAt);
     }
-    if (deadline && *deadline <= now_) return win32::kWaitTimeout;
+    if (deadline && *deadline <= now_) return win32_types::kWaitTimeout;
     if (!actions_.empty()) next = std::min(next.value_or(INT64_MAX), actions_.begin()->first);
     if (!next) {
       Fault("a wait that nothing can end");
-      return win32::kWaitFailed;
+      return win32_types::kWaitFailed;
     }
     AdvanceTo(*next, lock);
   }

@@ -28,7 +28,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/game_checks.h"
+#include "contract/game_checks.h"
 #include "platform/win32_types.h"
 #include "runtime/user_input_record.h"
 #include "tests/fake/fake_runtime.h"
@@ -52,11 +52,11 @@ struct Window {
   std::string title;
   bool visible = true;
   int32_t parent = 0;  // a child window when not 0; EnumWindows skips it
-  win32::Rect rect{100, 100, 900, 700};
+  win32_types::Rect rect{100, 100, 900, 700};
   bool topmost = false;
   // The rectangle read in the window's own DPI awareness, when the system
   // stretches the window (core command kCoreWindowRects); none: `rect`.
-  std::optional<win32::Rect> ownRect;
+  std::optional<win32_types::Rect> ownRect;
 };
 
 struct KeyEvent {
@@ -67,8 +67,8 @@ struct KeyEvent {
   uint32_t time;        // the stamp the application wrote
   uintptr_t extraInfo;
   int64_t sentAtTicks;  // virtual time of the SendInput call, in 100-ns ticks
-  bool down() const { return (flags & win32::kKeyEventKeyUp) == 0; }
-  bool extended() const { return (flags & win32::kKeyEventExtendedKey) != 0; }
+  bool down() const { return (flags & win32_types::kKeyEventKeyUp) == 0; }
+  bool extended() const { return (flags & win32_types::kKeyEventExtendedKey) != 0; }
 };
 
 struct Dispatched {
@@ -184,15 +184,15 @@ class System {
   void Fault(std::string text);
 
   intptr_t CreateSnapshot(uint32_t flags, int32_t processId);
-  intptr_t ProcessFirstOrNext(intptr_t handle, win32::ProcessEntry32* entry, bool first);
-  intptr_t FillProcessEntry(intptr_t handle, win32::ProcessEntry32* entry, bool first);
-  intptr_t ModuleFirst(intptr_t handle, win32::ModuleEntry32* entry);
+  intptr_t ProcessFirstOrNext(intptr_t handle, win32_types::ProcessEntry32* entry, bool first);
+  intptr_t FillProcessEntry(intptr_t handle, win32_types::ProcessEntry32* entry, bool first);
+  intptr_t ModuleFirst(intptr_t handle, win32_types::ModuleEntry32* entry);
   intptr_t CloseHandle(intptr_t handle);
   intptr_t EnumWindows(intptr_t callback, intptr_t argument);
   int32_t ProcessAccessOf(int32_t window);
   bool ReadWindowRects(int32_t window, WindowRects& rects);
   intptr_t CopyText(int32_t window, char* buffer, int32_t count, bool title);
-  intptr_t SetWindowPos(int32_t window, intptr_t insertAfter, win32::Point at, win32::Point size, uint32_t flags);
+  intptr_t SetWindowPos(int32_t window, intptr_t insertAfter, win32_types::Point at, win32_types::Point size, uint32_t flags);
   intptr_t AttachThreadInput(uint32_t from, uint32_t to, bool attach);
   intptr_t SetActive(int32_t window);
   intptr_t SetForeground(int32_t window);
@@ -200,7 +200,7 @@ class System {
   intptr_t AsyncKeyState(int vk);
   void PressOrRelease(int vk, bool down);
   void PassHooks(int vk, bool down, uintptr_t extraInfo);
-  intptr_t SendInput(uint32_t count, const win32::Input* inputs, int32_t size);
+  intptr_t SendInput(uint32_t count, const win32_types::Input* inputs, int32_t size);
   intptr_t SetTimer(intptr_t handle, const int64_t* due, int32_t period);
   intptr_t MsgWait(uint32_t count, const intptr_t* handles, uint32_t timeout, uint32_t mask);
   void Pause(int64_t ms);

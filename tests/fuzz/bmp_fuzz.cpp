@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "image/bytes.h"
+#include "base/bytes.h"
 #include "vision/find.h"
 #include "tests/fuzz/require.h"
 
@@ -19,10 +19,10 @@ using velmora::fuzz::Require;
 
 // Pixel (x, y), top-down, as the file stores it; `at` throws past the end.
 void CheckPixel(const std::vector<uint8_t>& file, const Picture& picture, int x, int y) {
-  const int32_t rawHeight = int32_t(velmora::image::U32At(file, 22));
+  const int32_t rawHeight = int32_t(velmora::base::U32At(file, 22));
   const size_t row = (size_t(picture.width) * 3 + 3) / 4 * 4;
   const size_t stored = rawHeight > 0 ? size_t(picture.height - 1 - y) : size_t(y);
-  const size_t at = velmora::image::U32At(file, 10) + stored * row + size_t(x) * 3;
+  const size_t at = velmora::base::U32At(file, 10) + stored * row + size_t(x) * 3;
   for (size_t c = 0; c < 3; ++c) {
     Require(picture.bgr.at((size_t(y) * size_t(picture.width) + size_t(x)) * 3 + c) == file.at(at + c));
   }

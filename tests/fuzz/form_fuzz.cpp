@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "image/form.h"
+#include "app_image/form_segment.h"
 #include "tests/fuzz/require.h"
 
 namespace {

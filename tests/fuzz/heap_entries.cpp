@@ -2,7 +2,7 @@
 // application code: allocate (zeroed), resize and free.
 #include <cstdlib>
 
-#include "platform/entries.h"
+#include "contract/entries.h"
 
 extern "C" void* velmora_entry_alloc(int32_t size) { return std::calloc(1, size > 0 ? size_t(size) : 1); }
 extern "C" void* velmora_entry_realloc(void* block, int32_t size) {

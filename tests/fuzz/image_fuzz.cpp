@@ -5,11 +5,11 @@
 #include <span>
 #include <vector>
 
-#include "image/bytes.h"
-#include "image/image.h"
+#include "base/bytes.h"
+#include "app_image/image.h"
 #include "tests/fuzz/require.h"
 
-using namespace velmora::image;
+using namespace velmora::app_image;
 using velmora::fuzz::Require;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -26,14 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // against where Write would put them.
   std::vector<Placement> layout = Layout(*image);
   bool backToBack = true;
-  uint32_t at = U32At(bytes, 0x24);
+  uint32_t at = velmora::base::U32At(bytes, 0x24);
   for (size_t i = 0; i < image->segments.size(); ++i) {
-    backToBack = backToBack && layout[i].header == at && layout[i].data == U32At(bytes, at + 0x2C);
+    backToBack = backToBack && layout[i].header == at && layout[i].data == velmora::base::U32At(bytes, at + 0x2C);
     if (i == image->headerSegments[3]) {
       // Keep the entry at the same place within the code when rewriting.
-      image->entryOffset = image->entryOffset - U32At(bytes, at + 0x2C) + layout[i].data;
+      image->entryOffset = image->entryOffset - velmora::base::U32At(bytes, at + 0x2C) + layout[i].data;
     }
-    at = U32At(bytes, at + 4);
+    at = velmora::base::U32At(bytes, at + 4);
   }
 
   std::vector<uint8_t> written = Write(*image);

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <string>
 
-#include "image/form.h"
-#include "image/image.h"
-#include "tests/image/samples.h"
+#include "app_image/form_segment.h"
+#include "app_image/image.h"
+#include "tests/app_image/samples.h"
 #include "tools/pictures/pictures.h"
 
 namespace {
@@ -24,17 +24,17 @@ bool Save(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) 
   return bool(out);
 }
 
-image::Image WithGapBeforeTheChain() {
-  image::Image image = samples::SampleImage();
+app_image::Image WithGapBeforeTheChain() {
+  app_image::Image image = samples::SampleImage();
   image.chainStart = 0x800;
-  image.entryOffset = image::Layout(image)[3].data;
+  image.entryOffset = app_image::Layout(image)[3].data;
   return image;
 }
 
 // The stated size of "@reloc1" four bytes short; the last offset in the tail.
-image::Image WithGroupsPastTheStatedSize() {
-  image::Image image = samples::SampleImage();
-  image::Segment& reloc = *image.Find("@reloc1");
+app_image::Image WithGroupsPastTheStatedSize() {
+  app_image::Image image = samples::SampleImage();
+  app_image::Segment& reloc = *image.Find("@reloc1");
   image.tail.insert(image.tail.begin(), reloc.data.end() - 4, reloc.data.end());
   reloc.data.resize(reloc.data.size() - 4);
   reloc.memorySize -= 4;
@@ -74,9 +74,9 @@ int main(int argc, char** argv) {
   for (const char* target : {"image", "form", "pe", "bmp", "picture_list", "result", "settings"}) {
     std::filesystem::create_directories(root / target);
   }
-  bool ok = Save(root / "image" / "sample.img", image::Write(samples::SampleImage())) &&
-            Save(root / "image" / "gap.img", image::Write(WithGapBeforeTheChain())) &&
-            Save(root / "image" / "reloc-past-size.img", image::Write(WithGroupsPastTheStatedSize())) &&
+  bool ok = Save(root / "image" / "sample.img", app_image::Write(samples::SampleImage())) &&
+            Save(root / "image" / "gap.img", app_image::Write(WithGapBeforeTheChain())) &&
+            Save(root / "image" / "reloc-past-size.img", app_image::Write(WithGroupsPastTheStatedSize())) &&
             Save(root / "form" / "sample.form", form::Write(samples::SampleForm())) &&
             Save(root / "pe" / "sample.exe", samples::SamplePe()) &&
             SavePictures(root / "bmp") &&

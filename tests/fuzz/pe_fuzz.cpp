@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <span>
 
-#include "image/pe_file.h"
+#include "app_image/pe_file.h"
 #include "tests/fuzz/require.h"
 
-using namespace velmora::image;
+using namespace velmora::app_image;
 using velmora::fuzz::Require;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

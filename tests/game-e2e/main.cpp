@@ -19,7 +19,7 @@
 #include "game/focus.h"
 #include "game/window_lookup.h"
 #include "input/keys.h"
-#include "input/wait.h"
+#include "input/precise_wait.h"
 #include "tests/game-e2e/win32_entries.h"
 
 namespace {

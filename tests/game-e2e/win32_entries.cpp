@@ -9,9 +9,9 @@
 #include <mutex>
 #include <tuple>
 
-#include "platform/commands.h"
-#include "platform/dll_commands.h"
-#include "platform/entries.h"
+#include "contract/commands.h"
+#include "contract/dll_commands.h"
+#include "contract/entries.h"
 #include "runtime/foreground.h"
 #include "tests/game-e2e/win32_entries.h"
 

@@ -26,7 +26,7 @@ TEST_F(FocusTest, SetTopmostRaisesWithoutMovingOrResizing) {
   SetTopmost(game, true);
   const auto calls = runtime.DllCalls(kDllSetWindowPos);
   ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0], (std::vector<intptr_t>{game, win32::kHwndTopmost, 0, 0, 0, 0, 3}));
+  EXPECT_EQ(calls[0], (std::vector<intptr_t>{game, win32_types::kHwndTopmost, 0, 0, 0, 0, 3}));
   const sim::Window after = *system.WindowOf(game);
   EXPECT_TRUE(after.topmost);
   EXPECT_EQ(after.rect.left, 40);
@@ -38,7 +38,7 @@ TEST_F(FocusTest, SetTopmostRaisesWithoutMovingOrResizing) {
 
 TEST_F(FocusTest, SetTopmostOffUsesTheNotTopmostBand) {
   SetTopmost(above, false);
-  EXPECT_EQ(runtime.DllCalls(kDllSetWindowPos)[0][1], win32::kHwndNotopmost);
+  EXPECT_EQ(runtime.DllCalls(kDllSetWindowPos)[0][1], win32_types::kHwndNotopmost);
   EXPECT_FALSE(system.WindowOf(above)->topmost);
 }
 

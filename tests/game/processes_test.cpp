@@ -82,7 +82,7 @@ TEST_F(ProcessesTest, WithoutPathsNoModuleSnapshotIsTaken) {
   ListProcesses(list, false);
   const auto snapshots = runtime.DllCalls(kDllCreateToolhelp32Snapshot);
   ASSERT_EQ(snapshots.size(), 1u);
-  EXPECT_EQ(snapshots[0][0] & win32::kSnapModule, 0);
+  EXPECT_EQ(snapshots[0][0] & win32_types::kSnapModule, 0);
   EXPECT_TRUE(runtime.DllCalls(kDllModule32First).empty());
   FreeProcessList(list);
 }

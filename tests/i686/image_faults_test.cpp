@@ -8,15 +8,15 @@ namespace velmora::i686 {
 namespace {
 
 TEST(ImageFaults, AFixupOutsideTheCodeIsRefusedBeforeAnythingRuns) {
-  auto image = image::Read(LoadedImage().image);
+  auto image = app_image::Read(LoadedImage().image);
   ASSERT_TRUE(image) << image.error.what;
-  image::Segment& code = image->segments[image->headerSegments[3]];
+  app_image::Segment& code = image->segments[image->headerSegments[3]];
   ASSERT_FALSE(code.fixups.empty());
   const uint32_t outside = static_cast<uint32_t>(code.data.size()) - 2;
-  code.fixups.push_back({outside, image::FixupKind::Constants});
+  code.fixups.push_back({outside, app_image::FixupKind::Constants});
   ImageFile planned;
   std::string error;
-  EXPECT_FALSE(PlanImageBytes(image::Write(*image), planned, error));
+  EXPECT_FALSE(PlanImageBytes(app_image::Write(*image), planned, error));
   EXPECT_NE(error.find("fixup offset lies outside the segment's data"), std::string::npos) << error;
 }
 

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "image/pe_file.h"
+#include "app_image/pe_file.h"
 
 namespace velmora::i686 {
 
@@ -29,7 +29,7 @@ bool ReadImageFile(const std::string& exePath, ImageFile& out, std::string& erro
     error = "cannot read " + exePath;
     return false;
   }
-  const auto data = image::FindPeSection(exe, ".data");
+  const auto data = app_image::FindPeSection(exe, ".data");
   if (!data) {
     error = exePath + ": " + data.error.what + " at " + std::to_string(data.error.where);
     return false;

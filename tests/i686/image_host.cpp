@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <map>
 
-#include "platform/entries.h"
+#include "contract/entries.h"
 #include "runtime/call_i686.h"
 #include "tests/i686/image_block.h"
 #include "tools/builder/symbol_map.h"
@@ -134,7 +134,7 @@ bool LayOut(const ImageFile& file, std::span<uint8_t> block, std::string& error)
   std::fill(block.begin(), block.end(), 0);
   runtime::CopySegments(plan, block);
   const auto& offsets = plan.block.segmentOffsets;
-  const image::Segment& code = plan.image.segments[plan.code];
+  const app_image::Segment& code = plan.image.segments[plan.code];
   const std::array<uint32_t, 4> bases{Address32(kEntryTable), Address32(block.data() + offsets[plan.constants]),
                                       Address32(block.data() + offsets[plan.variables]),
                                       Address32(block.data() + offsets[plan.code])};

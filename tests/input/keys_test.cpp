@@ -6,7 +6,7 @@
 
 #include "input/keys.h"
 #include "platform/key_codes.h"
-#include "platform/user_input_state.h"
+#include "contract/user_input_state.h"
 #include "tests/game/sim_fixture.h"
 
 namespace velmora {
@@ -46,7 +46,7 @@ TEST_P(SendKeyCases, SendsEachEventUnstampedAndPaused) {
   ASSERT_EQ(keys.size(), c.events.size());
   for (size_t i = 0; i < keys.size(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(keys[i].type, win32::kInputKeyboard);
+    EXPECT_EQ(keys[i].type, win32_types::kInputKeyboard);
     EXPECT_EQ(keys[i].vk, c.vk);
     EXPECT_EQ(keys[i].scan, sim::UsScanCode(c.vk));
     EXPECT_EQ(keys[i].flags, c.events[i].flags);
@@ -57,7 +57,7 @@ TEST_P(SendKeyCases, SendsEachEventUnstampedAndPaused) {
   // One event per SendInput call, with the record size of this architecture.
   for (const auto& call : runtime.DllCalls(kDllSendInput)) {
     EXPECT_EQ(call[0], 1);
-    EXPECT_EQ(call[2], static_cast<intptr_t>(sizeof(win32::Input)));
+    EXPECT_EQ(call[2], static_cast<intptr_t>(sizeof(win32_types::Input)));
   }
   // The character lookup only when the extended flag is derived, before the scan code.
   std::vector<intptr_t> mapTypes;

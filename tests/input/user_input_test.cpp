@@ -35,10 +35,10 @@ class UserInputTest : public SimTest {
 // SendInput without the program's tag.
 void SendUntaggedKey(int key) {
   for (bool up : {false, true}) {
-    win32::Input input{};
-    input.type = win32::kInputKeyboard;
+    win32_types::Input input{};
+    input.type = win32_types::kInputKeyboard;
     input.ki.wVk = static_cast<uint16_t>(key);
-    input.ki.dwFlags = up ? win32::kKeyEventKeyUp : 0;
+    input.ki.dwFlags = up ? win32_types::kKeyEventKeyUp : 0;
     rt::Dll(kDllSendInput, 1, &input, static_cast<int32_t>(sizeof input));
   }
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "input/wait.h"
+#include "input/precise_wait.h"
 #include "tests/game/sim_fixture.h"
 
 namespace velmora {
@@ -48,7 +48,7 @@ TEST_F(WaitTest, OneTimerArmedOnceWaitsExactlyTheDueTime) {
   for (const auto& call : runtime.DllCalls(kDllMsgWaitForMultipleObjects)) {
     EXPECT_EQ(call[0], 1);
     EXPECT_EQ(std::vector<intptr_t>(call.begin() + 2, call.end()),
-              (std::vector<intptr_t>{0, static_cast<intptr_t>(win32::kInfinite), 0xFF}));
+              (std::vector<intptr_t>{0, static_cast<intptr_t>(win32_types::kInfinite), 0xFF}));
   }
 }
 

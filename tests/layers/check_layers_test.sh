@@ -1,18 +1,51 @@
 #!/bin/sh
-# The layer check, run on a small tree against the real layer list, must fail
-# naming exactly the includes its folders may not make (dance/ includes ui/,
-# vision/ includes plugin/, runtime/windows/ includes the runtime core above
-# it) and the folder the list leaves out, and nothing else: the allowed
-# includes in the same tree (plugin/ includes vision/, the runtime core
-# includes runtime/windows/) pass.
+# The layer check, run against the real layer list on each small tree of
+# cases/, must fail naming exactly the includes its folders may not make (file,
+# line and the path included) and the folders the list leaves out, and nothing
+# else: the allowed includes beside them in the same trees pass.
+#   upward_include    dance/ includes ui/, vision/ includes plugin/, the window
+#                     library includes the runtime core above it; a folder the
+#                     list leaves out
+#   runtime_wrapper   the runtime core includes an application wrapper
+#                     (platform/); its contract include passes
+#   window_internals  the application and the runtime core include the window
+#                     library's internals; the library's own door passes
+#   retired_paths     the old container folder and other moved paths, from a
+#                     tool, the runtime and a test (whose folder may include
+#                     anything else)
 here=$(cd "$(dirname "$0")" && pwd)
-out=$(sh "$here/check_layers.sh" "$here/upward_include" "$here/../../docs/architecture.md" 2>&1)
-status=$?
-echo "$out"
-[ $status -eq 1 ] || { echo "the check exited with $status, not 1, on a tree with upward includes"; exit 1; }
-expected='dance/step.h:2: dance/ includes ui/panel.h,
+list="$here/../../docs/architecture.md"
+failed=0
+
+check_case() {
+  name=$1 expected=$2
+  out=$(sh "$here/check_layers.sh" "$here/cases/$name" "$list" 2>&1)
+  status=$?
+  got=$(echo "$out" | sed -E 's/(includes [^,]+,).*/\1/' | sort)
+  if [ $status -ne 1 ]; then
+    printf '%s: the check exited with %s, not 1\n%s\n' "$name" "$status" "$out"
+    failed=1
+  elif [ "$got" != "$expected" ]; then
+    printf '%s:\nexpected:\n%s\ngot:\n%s\n' "$name" "$expected" "$got"
+    failed=1
+  else
+    echo "$name: caught as expected"
+  fi
+}
+
+check_case upward_include 'dance/step.h:2: dance/ includes ui/panel_view.h,
 runtime/windows/font.h:3: runtime/windows/ includes runtime/runtime_state.h,
 scratch/: not in the layer list
 vision/find.h:2: vision/ includes plugin/picture_cache.h,'
-got=$(echo "$out" | sed -E 's/(includes [^,]+,).*/\1/' | sort)
-[ "$got" = "$expected" ] || { printf 'expected:\n%s\ngot:\n%s\n' "$expected" "$got"; exit 1; }
+
+check_case runtime_wrapper 'runtime/entries.cpp:3: runtime/ includes platform/runtime.h,'
+
+check_case window_internals 'runtime/messages.cpp:2: runtime/ includes runtime/windows/ui_work.h,
+ui/toggle_click.cpp:2: ui/ includes runtime/windows/windows_state.h,'
+
+check_case retired_paths 'runtime/image_start.cpp:2: runtime/ includes loader/hand_off.h,
+runtime/image_start.cpp:3: runtime/ includes runtime/windows/windows.h,
+tests/app_image/image_test.cpp:2: tests/ includes image/bytes.h,
+tools/imagedump/main.cpp:2: tools/imagedump/ includes image/image.h,'
+
+exit $failed

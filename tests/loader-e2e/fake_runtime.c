@@ -9,7 +9,7 @@
  * Released with FreeLibrary, a DLL leaves "freed.txt" beside itself. */
 #include <windows.h>
 
-#include "loader/hand_off.h"
+#include "contract/hand_off.h"
 
 #define FAKE_EXITS 1
 #define FAKE_RETURNS 2

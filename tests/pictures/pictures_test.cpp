@@ -6,7 +6,7 @@
 #include <deque>
 #include <utility>
 
-#include "image/bytes.h"
+#include "base/bytes.h"
 #include "tests/vision/scene.h"
 #include "tools/pictures/pictures.h"
 #include "vision/find.h"
@@ -43,17 +43,17 @@ TEST(Pictures, FileLayoutAndHeaders) {
     const uint32_t rowBytes = (uint32_t(l.width) * 3 + 3) & ~3u;
     EXPECT_EQ(b[0], 'B');
     EXPECT_EQ(b[1], 'M');
-    EXPECT_EQ(image::U32At(b, 2), l.length - 14);  // bfSize
-    EXPECT_EQ(image::U32At(b, 6), 0u);             // reserved words
-    EXPECT_EQ(image::U32At(b, 10), 54u);           // bfOffBits
-    EXPECT_EQ(image::U32At(b, 14), 40u);           // biSize
-    EXPECT_EQ(int32_t(image::U32At(b, 18)), l.width);
-    EXPECT_EQ(int32_t(image::U32At(b, 22)), l.height);  // positive: bottom-up
-    EXPECT_EQ(image::U16At(b, 26), 1);
-    EXPECT_EQ(image::U16At(b, 28), 24);
-    EXPECT_EQ(image::U32At(b, 30), 0u);  // BI_RGB
-    EXPECT_EQ(image::U32At(b, 34), rowBytes * uint32_t(l.height));
-    for (size_t at : {38u, 42u, 46u, 50u}) EXPECT_EQ(image::U32At(b, at), 0u) << "resolution / colour table field at " << at;
+    EXPECT_EQ(base::U32At(b, 2), l.length - 14);  // bfSize
+    EXPECT_EQ(base::U32At(b, 6), 0u);             // reserved words
+    EXPECT_EQ(base::U32At(b, 10), 54u);           // bfOffBits
+    EXPECT_EQ(base::U32At(b, 14), 40u);           // biSize
+    EXPECT_EQ(int32_t(base::U32At(b, 18)), l.width);
+    EXPECT_EQ(int32_t(base::U32At(b, 22)), l.height);  // positive: bottom-up
+    EXPECT_EQ(base::U16At(b, 26), 1);
+    EXPECT_EQ(base::U16At(b, 28), 24);
+    EXPECT_EQ(base::U32At(b, 30), 0u);  // BI_RGB
+    EXPECT_EQ(base::U32At(b, 34), rowBytes * uint32_t(l.height));
+    for (size_t at : {38u, 42u, 46u, 50u}) EXPECT_EQ(base::U32At(b, at), 0u) << "resolution / colour table field at " << at;
     for (size_t i = l.length - 14; i < l.length; ++i) EXPECT_EQ(b[i], 0) << "trailing byte " << i;
     // Row padding bytes are zero.
     for (int row = 0; row < l.height; ++row)

@@ -5,22 +5,22 @@
 #include <cstdlib>
 #include <vector>
 
-#include "image/bytes.h"
+#include "base/bytes.h"
 
 namespace velmora::runtime {
 namespace {
 
 std::vector<uint8_t> ArrayBlock(std::vector<uint32_t> sizes, std::vector<int32_t> values) {
   std::vector<uint8_t> out;
-  image::AppendU32(out, static_cast<uint32_t>(sizes.size()));
-  for (uint32_t size : sizes) image::AppendU32(out, size);
-  for (int32_t v : values) image::AppendU32(out, static_cast<uint32_t>(v));
+  base::AppendU32(out, static_cast<uint32_t>(sizes.size()));
+  for (uint32_t size : sizes) base::AppendU32(out, size);
+  for (int32_t v : values) base::AppendU32(out, static_cast<uint32_t>(v));
   return out;
 }
 
 std::vector<int32_t> Elements(const std::vector<uint8_t>& block, size_t header) {
   std::vector<int32_t> out;
-  for (size_t at = header; at + 4 <= block.size(); at += 4) out.push_back(static_cast<int32_t>(image::LoadU32(&block[at])));
+  for (size_t at = header; at + 4 <= block.size(); at += 4) out.push_back(static_cast<int32_t>(base::LoadU32(&block[at])));
   return out;
 }
 

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "image/bytes.h"
+#include "base/bytes.h"
 
 namespace velmora::runtime {
 namespace {
 
-image::Segment MakeSegment(std::string name, uint32_t flags, std::vector<uint8_t> data, uint32_t memorySize = 0) {
-  image::Segment s;
+app_image::Segment MakeSegment(std::string name, uint32_t flags, std::vector<uint8_t> data, uint32_t memorySize = 0) {
+  app_image::Segment s;
   s.name = std::move(name);
   s.flags = flags;
   s.memorySize = memorySize != 0 ? memorySize : static_cast<uint32_t>(data.size());
@@ -26,9 +26,9 @@ struct TestImage {
   int32_t handler = 4;
   uint32_t entryInCode = 8;
   uint32_t varSize = 0x100;
-  std::vector<image::Fixup> fixups;
+  std::vector<app_image::Fixup> fixups;
 
-  image::Image Build() const {
+  app_image::Image Build() const {
     form::Form forms;
     form::Window window;
     window.id = 0x52000001;
@@ -40,32 +40,32 @@ struct TestImage {
 
     std::vector<uint8_t> constants{0};
     const uint32_t library = static_cast<uint32_t>(constants.size());
-    image::AppendText(constants, std::string("user32") + '\0');
+    base::AppendText(constants, std::string("user32") + '\0');
     const uint32_t function = static_cast<uint32_t>(constants.size());
-    image::AppendText(constants, std::string("GetWindowRect") + '\0');
+    base::AppendText(constants, std::string("GetWindowRect") + '\0');
 
     std::vector<uint8_t> code(32);
     for (size_t i = 0; i < code.size(); ++i) code[i] = static_cast<uint8_t>(i);
-    image::Image img;
+    app_image::Image img;
     img.dllLibraryOffsets = {library};
     img.dllFunctionOffsets = {function};
-    img.libraries = image::StandardLibraries();
-    img.segments.push_back(MakeSegment("const", image::kReadOnlyData, constants));
-    img.segments.push_back(MakeSegment("form", image::kReadOnlyData, form::Write(forms)));
-    img.segments.push_back(MakeSegment("help", image::kReadOnlyData, std::vector<uint8_t>(0x34)));
-    img.segments.push_back(MakeSegment("code", image::kCode, code));
+    img.libraries = app_image::StandardLibraries();
+    img.segments.push_back(MakeSegment("const", app_image::kReadOnlyData, constants));
+    img.segments.push_back(MakeSegment("form", app_image::kReadOnlyData, form::Write(forms)));
+    img.segments.push_back(MakeSegment("help", app_image::kReadOnlyData, std::vector<uint8_t>(0x34)));
+    img.segments.push_back(MakeSegment("code", app_image::kCode, code));
     img.segments.back().fixups = fixups;
-    img.segments.push_back(MakeSegment("var", image::kZeroFilled, {}, varSize));
-    img.segments.push_back(MakeSegment("@reloc1", image::kReadOnlyData, image::EncodeRelocGroups({{}, {}, {}, {}})));
-    img.entryOffset = image::Layout(img)[3].data + entryInCode;
+    img.segments.push_back(MakeSegment("var", app_image::kZeroFilled, {}, varSize));
+    img.segments.push_back(MakeSegment("@reloc1", app_image::kReadOnlyData, app_image::EncodeRelocGroups({{}, {}, {}, {}})));
+    img.entryOffset = app_image::Layout(img)[3].data + entryInCode;
     return img;
   }
-  std::vector<uint8_t> Bytes() const { return image::Write(Build()); }
+  std::vector<uint8_t> Bytes() const { return app_image::Write(Build()); }
 };
 
 TEST(PlanImage, AcceptsAWellFormedImageOfEachArchitecture) {
   TestImage i686;
-  i686.fixups = {{0, image::FixupKind::Constants}, {28, image::FixupKind::EntryTable}};
+  i686.fixups = {{0, app_image::FixupKind::Constants}, {28, app_image::FixupKind::EntryTable}};
   const auto bytes = i686.Bytes();
   const auto plan = PlanImage(bytes, Arch::I686);
   ASSERT_TRUE(plan) << plan.error.what;
@@ -87,9 +87,9 @@ TEST(PlanImage, RejectsWhatTheRuntimeCannotRun) {
     TestImage image;
     Arch arch;
   } cases[] = {
-      {"fixups in an x86_64 image", {4, 8, 0x100, {{0, image::FixupKind::Code}}}, Arch::X86_64},
-      {"fixup field past the code", {4, 8, 0x100, {{29, image::FixupKind::Variables}}}, Arch::I686},
-      {"unknown fixup kind", {4, 8, 0x100, {{0, static_cast<image::FixupKind>(5)}}}, Arch::I686},
+      {"fixups in an x86_64 image", {4, 8, 0x100, {{0, app_image::FixupKind::Code}}}, Arch::X86_64},
+      {"fixup field past the code", {4, 8, 0x100, {{29, app_image::FixupKind::Variables}}}, Arch::I686},
+      {"unknown fixup kind", {4, 8, 0x100, {{0, static_cast<app_image::FixupKind>(5)}}}, Arch::I686},
       {"entry past the code", {4, 32, 0x100, {}}, Arch::I686},
       {"handler past the code", {32, 8, 0x100, {}}, Arch::X86_64},
       {"negative handler", {-1, 8, 0x100, {}}, Arch::I686},
@@ -105,10 +105,10 @@ TEST(PlanImage, RejectsCorruptedBytes) {
   magic[0] = 'X';
   EXPECT_FALSE(PlanImage(magic, Arch::X86_64));
   auto chain = good;
-  image::StoreU32(&chain[0x24], 0x7FFFFFF0);
+  base::StoreU32(&chain[0x24], 0x7FFFFFF0);
   EXPECT_FALSE(PlanImage(chain, Arch::X86_64));
   auto entry = good;
-  image::StoreU32(&entry[0x3C], 0x10);  // inside the header, before the code
+  base::StoreU32(&entry[0x3C], 0x10);  // inside the header, before the code
   EXPECT_FALSE(PlanImage(entry, Arch::X86_64));
   for (size_t cut : {size_t{0}, size_t{0x40}, good.size() / 2, good.size() - 1}) {
     EXPECT_FALSE(PlanImage(std::span<const uint8_t>(good.data(), cut), Arch::X86_64)) << cut;
@@ -117,8 +117,8 @@ TEST(PlanImage, RejectsCorruptedBytes) {
 
 TEST(LayOut, CopiesSegmentsToTheirBlockOffsetsAndPatchesFixups) {
   TestImage i686;
-  i686.fixups = {{0, image::FixupKind::Constants}, {4, image::FixupKind::Variables},
-                 {12, image::FixupKind::Code},     {28, image::FixupKind::EntryTable}};
+  i686.fixups = {{0, app_image::FixupKind::Constants}, {4, app_image::FixupKind::Variables},
+                 {12, app_image::FixupKind::Code},     {28, app_image::FixupKind::EntryTable}};
   const auto bytes = i686.Bytes();
   const auto plan = PlanImage(bytes, Arch::I686);
   ASSERT_TRUE(plan) << plan.error.what;
@@ -133,11 +133,11 @@ TEST(LayOut, CopiesSegmentsToTheirBlockOffsetsAndPatchesFixups) {
 
   std::span<uint8_t> code(block.data() + offsets[3], 32);
   ApplyFixups(code, plan->image.segments[3].fixups, {0x1000, 0x20000, 0x300000, 0x4000000});
-  EXPECT_EQ(image::LoadU32(&code[0]), 0x03020100u + 0x20000);
-  EXPECT_EQ(image::LoadU32(&code[4]), 0x07060504u + 0x300000);
-  EXPECT_EQ(image::LoadU32(&code[8]), 0x0B0A0908u);  // no fixup here
-  EXPECT_EQ(image::LoadU32(&code[12]), 0x0F0E0D0Cu + 0x4000000);
-  EXPECT_EQ(image::LoadU32(&code[28]), 0x1F1E1D1Cu + 0x1000);
+  EXPECT_EQ(base::LoadU32(&code[0]), 0x03020100u + 0x20000);
+  EXPECT_EQ(base::LoadU32(&code[4]), 0x07060504u + 0x300000);
+  EXPECT_EQ(base::LoadU32(&code[8]), 0x0B0A0908u);  // no fixup here
+  EXPECT_EQ(base::LoadU32(&code[12]), 0x0F0E0D0Cu + 0x4000000);
+  EXPECT_EQ(base::LoadU32(&code[28]), 0x1F1E1D1Cu + 0x1000);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "image/bytes.h"
+#include "base/bytes.h"
 
 namespace velmora::runtime {
 namespace {
@@ -20,18 +20,18 @@ std::vector<uint8_t> Headers(std::vector<Section> sections, uint32_t imageSize, 
   std::vector<uint8_t> h(0x80 + 24 + optionalSize + 40 * sections.size());
   h[0] = 'M';
   h[1] = 'Z';
-  image::StoreU32(&h[0x3C], 0x80);
-  image::StoreU32(&h[0x80], 0x4550);
+  base::StoreU32(&h[0x3C], 0x80);
+  base::StoreU32(&h[0x80], 0x4550);
   h[0x86] = static_cast<uint8_t>(sections.size());
   h[0x94] = static_cast<uint8_t>(optionalSize);
   h[0x98] = static_cast<uint8_t>(magic);
   h[0x99] = static_cast<uint8_t>(magic >> 8);
-  image::StoreU32(&h[0x98 + 56], imageSize);
+  base::StoreU32(&h[0x98 + 56], imageSize);
   for (size_t i = 0; i < sections.size(); ++i) {
     uint8_t* entry = &h[0x98 + optionalSize + 40 * i];
-    image::StoreU32(entry + 8, sections[i].virtualSize);
-    image::StoreU32(entry + 12, sections[i].virtualAddress);
-    image::StoreU32(entry + 16, sections[i].rawSize);
+    base::StoreU32(entry + 8, sections[i].virtualSize);
+    base::StoreU32(entry + 12, sections[i].virtualAddress);
+    base::StoreU32(entry + 16, sections[i].rawSize);
   }
   return h;
 }
@@ -61,7 +61,7 @@ TEST(SectionContaining, RejectsMalformedHeaders) {
   noMz[0] = 'X';
   EXPECT_FALSE(SectionContaining(noMz, 0x1000));
   auto farPe = good;
-  image::StoreU32(&farPe[0x3C], 0xFFFFFFF0);
+  base::StoreU32(&farPe[0x3C], 0xFFFFFFF0);
   EXPECT_FALSE(SectionContaining(farPe, 0x1000));
   auto badMagic = good;
   badMagic[0x98] = 0x77;

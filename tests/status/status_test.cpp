@@ -233,17 +233,17 @@ TEST_F(StatusTest, AGameRunningAsAdministratorWhileTheHelperIsNotIsSaid) {
 TEST_F(StatusTest, AGameStretchedByTheSystemIsSaidWithItsScale) {
   struct Case {
     const char* name;
-    win32::Rect seen;
-    std::optional<win32::Rect> own;
+    win32_types::Rect seen;
+    std::optional<win32_types::Rect> own;
     std::string sentence;
   } cases[] = {
-      {"125 %", {100, 100, 1100, 850}, win32::Rect{80, 80, 880, 680}, Filled(ids::kStatusGameStretched, "125%")},
-      {"150 %", {0, 0, 1200, 900}, win32::Rect{0, 0, 800, 600}, Filled(ids::kStatusGameStretched, "150%")},
-      {"200 %, pixels doubled", {40, 60, 1640, 1260}, win32::Rect{20, 30, 820, 630}, Filled(ids::kStatusGameStretched, "200%")},
-      {"175 % of an odd width", {0, 0, 1402, 1051}, win32::Rect{0, 0, 801, 600}, Filled(ids::kStatusGameStretched, "175%")},
+      {"125 %", {100, 100, 1100, 850}, win32_types::Rect{80, 80, 880, 680}, Filled(ids::kStatusGameStretched, "125%")},
+      {"150 %", {0, 0, 1200, 900}, win32_types::Rect{0, 0, 800, 600}, Filled(ids::kStatusGameStretched, "150%")},
+      {"200 %, pixels doubled", {40, 60, 1640, 1260}, win32_types::Rect{20, 30, 820, 630}, Filled(ids::kStatusGameStretched, "200%")},
+      {"175 % of an odd width", {0, 0, 1402, 1051}, win32_types::Rect{0, 0, 801, 600}, Filled(ids::kStatusGameStretched, "175%")},
       {"equal", {40, 60, 840, 660}, std::nullopt, ""},
-      {"moved but the same size", {40, 60, 840, 660}, win32::Rect{32, 48, 832, 648}, ""},
-      {"a width of nothing: the heights", {50, 0, 50, 900}, win32::Rect{50, 0, 50, 600}, Filled(ids::kStatusGameStretched, "150%")},
+      {"moved but the same size", {40, 60, 840, 660}, win32_types::Rect{32, 48, 832, 648}, ""},
+      {"a width of nothing: the heights", {50, 0, 50, 900}, win32_types::Rect{50, 0, 50, 600}, Filled(ids::kStatusGameStretched, "150%")},
   };
   system.AddProcess({.id = 40, .name = "GameApp.exe"});
   for (const Case& c : cases) {
@@ -263,7 +263,7 @@ TEST_F(StatusTest, AGameStretchedByTheSystemIsSaidWithItsScale) {
 // is not known, and nothing breaks.
 TEST_F(StatusTest, AGameGoingWhileItIsLookedAtLeavesNothingWrongSaid) {
   system.AddProcess({.id = 40, .name = "GameApp.exe", .elevated = true});
-  const int32_t game = system.AddWindow({.processId = 40, .className = "Stage", .ownRect = win32::Rect{0, 0, 10, 10}});
+  const int32_t game = system.AddWindow({.processId = 40, .className = "Stage", .ownRect = win32_types::Rect{0, 0, 10, 10}});
   system.betweenRectReads = [&](int32_t window) { system.DestroyWindow(window); };
   CheckGame(home);
   EXPECT_EQ(Shown(home), ids::kStatusGameElevated) << "known before it closed";
@@ -284,7 +284,7 @@ TEST_F(StatusTest, TheLineOffersToStartTheHelperAsAdministrator) {
   bool accepted = false;
   runtime.SetCore(kCoreRunAsAdministrator, [&](std::span<const Arg>) -> int64_t { return ++offers, accepted; });
   system.AddProcess({.id = 40, .name = "GameApp.exe", .elevated = true});
-  system.AddWindow({.processId = 40, .className = "Stage", .ownRect = win32::Rect{0, 0, 400, 300}});
+  system.AddWindow({.processId = 40, .className = "Stage", .ownRect = win32_types::Rect{0, 0, 400, 300}});
   EXPECT_FALSE(i686::RunToEnd(&HomeStatusClicked).ended) << "said no: the helper goes on";
   EXPECT_EQ(Shown(home), ids::kStatusGameElevated);
   EXPECT_EQ(offers, 1);

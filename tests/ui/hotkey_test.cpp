@@ -195,7 +195,7 @@ TEST_F(HotkeyTest, FiringStartsTheActionWithItsIdOnANewThreadThatWaitsForTheOneS
   const auto waits = runtime.DllCalls(kDllMsgWaitForMultipleObjects);
   ASSERT_EQ(waits.size(), 1u);
   EXPECT_EQ(waits[0][0], 1);
-  EXPECT_EQ(static_cast<uint32_t>(waits[0][3]), win32::kInfinite);
+  EXPECT_EQ(static_cast<uint32_t>(waits[0][3]), win32_types::kInfinite);
   EXPECT_EQ(waits[0][4], 0);
   std::vector<std::string> order;
   for (const std::string& line : runtime.Log()) {
@@ -243,7 +243,7 @@ TEST_F(HotkeyTest, ActionsRunInTheOrderStartedWhicheverThreadBeginsFirst) {
     const intptr_t thread = *reinterpret_cast<const intptr_t*>(a[1]);
     std::unique_lock lock(endedMutex);
     endedChanged.wait(lock, [&] { return ended.count(thread) != 0; });
-    return win32::kWaitObject0;
+    return win32_types::kWaitObject0;
   });
   runtime.SetDll(kDllCloseHandle, [](std::span<const intptr_t>) -> intptr_t { return 1; });
   const std::vector<ActionRun> given = {{1, 0}, {2, 0}, {1, 7}, {2, kFirstHotkeyId}, {1, kFirstHotkeyId + 1}};

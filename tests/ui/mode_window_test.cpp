@@ -259,7 +259,7 @@ TEST_F(ModeWindowTest, EventRoutinesActOnTheirOwnWindow) {
   size_t waits = 0;
   runtime.SetDll(kDllMsgWaitForMultipleObjects, [&](std::span<const intptr_t>) {
     ++waits;
-    return intptr_t{win32::kWaitObject0};  // the thread before ran to its end inside CreateThread
+    return intptr_t{win32_types::kWaitObject0};  // the thread before ran to its end inside CreateThread
   });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

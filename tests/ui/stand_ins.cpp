@@ -67,7 +67,7 @@ ThreadRecorder::ThreadRecorder(fake::Runtime& runtime) {
                    if (!ours) return before ? before(a) : 0;
                    waitedFor.push_back(first);
                    const bool open = std::find(closed.begin(), closed.end(), first) == closed.end();
-                   return open ? win32::kWaitObject0 : win32::kWaitFailed;
+                   return open ? win32_types::kWaitObject0 : win32_types::kWaitFailed;
                  });
 }
 

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "image/form.h"
-#include "platform/properties.h"
-#include "runtime/windows/windows.h"
+#include "app_image/form_segment.h"
+#include "contract/properties.h"
+#include "runtime/windows/window_library.h"
 
 namespace {
 

@@ -61,7 +61,7 @@ class ToggleTest : public test::ProgramTest {
   // has too.
   bool AllActionsRun() {
     intptr_t last = globals.lastActionThread.load();
-    return last == 0 || rt::Dll(kDllMsgWaitForMultipleObjects, 1, &last, 0, 3000, 0) == win32::kWaitObject0;
+    return last == 0 || rt::Dll(kDllMsgWaitForMultipleObjects, 1, &last, 0, 3000, 0) == win32_types::kWaitObject0;
   }
   // Polls `condition` (really) until it holds or `ms` pass.
   template <class F>

@@ -224,7 +224,7 @@ TEST_F(ToggleStormTest, ABurstOfQueuedActionsSleepsUntilItsTurnAndRunsInOrder) {
   EXPECT_EQ(waited.size(), size_t{kBurst - 1}) << "one wait per queued action: none woke while it waited";
   for (const std::vector<intptr_t>& wait : waited) {
     EXPECT_EQ(wait[0], 1) << "one handle";
-    EXPECT_EQ(static_cast<uint32_t>(wait[3]), win32::kInfinite) << "no time-out";
+    EXPECT_EQ(static_cast<uint32_t>(wait[3]), win32_types::kInfinite) << "no time-out";
     EXPECT_EQ(wait[4], 0) << "no messages";
   }
   SetBurstGate(true);

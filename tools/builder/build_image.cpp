@@ -1,7 +1,7 @@
 #include "tools/builder/build_image.h"
 
-#include "platform/dll_commands.h"
-#include "tools/builder/link.h"
+#include "contract/dll_commands.h"
+#include "tools/builder/linker.h"
 
 namespace velmora::builder {
 namespace {
@@ -19,9 +19,9 @@ constexpr DllName kDllNames[] = {
 #undef VELMORA_DLL_NAME
 };
 
-image::Segment MakeSegment(image::ChainSegment index, uint32_t flags, std::vector<uint8_t> data) {
-  image::Segment s;
-  s.name = image::kChainNames[index];
+app_image::Segment MakeSegment(app_image::ChainSegment index, uint32_t flags, std::vector<uint8_t> data) {
+  app_image::Segment s;
+  s.name = app_image::kChainNames[index];
   s.flags = flags;
   s.memorySize = static_cast<uint32_t>(data.size());
   s.data = std::move(data);
@@ -30,8 +30,8 @@ image::Segment MakeSegment(image::ChainSegment index, uint32_t flags, std::vecto
 
 }  // namespace
 
-image::Result<BuiltImage> BuildImage(const BuildInput& input) {
-  using R = image::Result<BuiltImage>;
+base::Result<BuiltImage> BuildImage(const BuildInput& input) {
+  using R = base::Result<BuiltImage>;
   Linker linker(input.object);
   if (auto laidOut = linker.LayOut(); !laidOut) return R::Fail(laidOut.error);
 
@@ -40,7 +40,7 @@ image::Result<BuiltImage> BuildImage(const BuildInput& input) {
   if (!forms) return R::Fail(forms.error);
   std::vector<uint8_t> formData = form::Write(*forms);
 
-  image::Image result;
+  app_image::Image result;
   for (const DllName& dll : kDllNames) {
     result.dllLibraryOffsets.push_back(linker.AddConstantText(dll.library));
     result.dllFunctionOffsets.push_back(linker.AddConstantText(dll.function));
@@ -53,22 +53,22 @@ image::Result<BuiltImage> BuildImage(const BuildInput& input) {
   const auto entry = linker.RoutineOffset(input.entryRoutine);
   if (!entry) return R::Fail("entry routine " + input.entryRoutine + " is not defined in the application code", 0);
 
-  result.libraries = image::StandardLibraries();
-  // In chain order (image::ChainSegment).
-  result.segments.push_back(MakeSegment(image::kConstSegment, image::kReadOnlyData, program.constants));
-  result.segments.push_back(MakeSegment(image::kFormSegment, image::kReadOnlyData, std::move(formData)));
-  result.segments.push_back(MakeSegment(image::kHelpSegment, image::kReadOnlyData, std::vector<uint8_t>(kHelpSize, 0)));
-  image::Segment code = MakeSegment(image::kCodeSegment, image::kCode, program.code);
+  result.libraries = app_image::StandardLibraries();
+  // In chain order (app_image::ChainSegment).
+  result.segments.push_back(MakeSegment(app_image::kConstSegment, app_image::kReadOnlyData, program.constants));
+  result.segments.push_back(MakeSegment(app_image::kFormSegment, app_image::kReadOnlyData, std::move(formData)));
+  result.segments.push_back(MakeSegment(app_image::kHelpSegment, app_image::kReadOnlyData, std::vector<uint8_t>(kHelpSize, 0)));
+  app_image::Segment code = MakeSegment(app_image::kCodeSegment, app_image::kCode, program.code);
   code.fixups = program.fixups;
   result.segments.push_back(std::move(code));
-  image::Segment var = MakeSegment(image::kVarSegment, image::kZeroFilled, {});
+  app_image::Segment var = MakeSegment(app_image::kVarSegment, app_image::kZeroFilled, {});
   var.memorySize = program.variablesSize;
   result.segments.push_back(std::move(var));
-  result.segments.push_back(MakeSegment(image::kRelocSegment, image::kReadOnlyData,
-                                        image::EncodeRelocGroups(std::vector<std::vector<uint32_t>>(kRelocGroupCount))));
-  result.headerSegments = image::kChainHeaderSegments;
-  const std::vector<image::Placement> placement = image::Layout(result);
-  result.entryOffset = placement[image::kCodeSegment].data + *entry;
+  result.segments.push_back(MakeSegment(app_image::kRelocSegment, app_image::kReadOnlyData,
+                                        app_image::EncodeRelocGroups(std::vector<std::vector<uint32_t>>(kRelocGroupCount))));
+  result.headerSegments = app_image::kChainHeaderSegments;
+  const std::vector<app_image::Placement> placement = app_image::Layout(result);
+  result.entryOffset = placement[app_image::kCodeSegment].data + *entry;
   return R::Ok({std::move(result), linker.Symbols()});
 }
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "image/image.h"
+#include "app_image/image.h"
 #include "tools/builder/coff.h"
 #include "tools/builder/forms.h"
-#include "tools/builder/link.h"
+#include "tools/builder/linker.h"
 
 namespace velmora::builder {
 
@@ -20,11 +20,11 @@ struct BuildInput {
 };
 
 struct BuiltImage {
-  image::Image image;
+  app_image::Image image;
   std::vector<MappedSymbol> symbols;  // where each symbol of the image lies
 };
 
 // Fails naming the symbol, section or source line at fault.
-image::Result<BuiltImage> BuildImage(const BuildInput& input);
+base::Result<BuiltImage> BuildImage(const BuildInput& input);
 
 }  // namespace velmora::builder

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "image/bytes.h"
+#include "base/bytes.h"
 
 namespace velmora::builder {
 namespace {
@@ -13,8 +13,8 @@ class Reader {
   explicit Reader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
   bool Has(uint64_t offset, uint64_t size) const { return offset <= bytes_.size() && size <= bytes_.size() - offset; }
   // Callers check Has() first.
-  uint16_t U16(uint64_t o) const { return image::LoadU16(bytes_.data() + o); }
-  uint32_t U32(uint64_t o) const { return image::LoadU32(bytes_.data() + o); }
+  uint16_t U16(uint64_t o) const { return base::LoadU16(bytes_.data() + o); }
+  uint32_t U32(uint64_t o) const { return base::LoadU32(bytes_.data() + o); }
   std::span<const uint8_t> Slice(uint64_t o, uint64_t n) const { return bytes_.subspan(o, n); }
   size_t Size() const { return bytes_.size(); }
 
@@ -52,9 +52,9 @@ bool ShortOrLongName(const Reader& r, uint64_t at, uint64_t stringTable, bool sy
 
 }  // namespace
 
-image::Result<CoffObject> ReadCoff(std::span<const uint8_t> bytes) {
+base::Result<CoffObject> ReadCoff(std::span<const uint8_t> bytes) {
   const auto fail = [](std::string what, uint64_t where) {
-    return image::Result<CoffObject>::Fail(std::move(what), where);
+    return base::Result<CoffObject>::Fail(std::move(what), where);
   };
   const Reader r(bytes);
   CoffObject out;
@@ -114,7 +114,7 @@ image::Result<CoffObject> ReadCoff(std::span<const uint8_t> bytes) {
     }
     for (uint8_t a = 0; a < sym.auxCount && i + 1 < symbolCount; ++a) out.symbols[++i].isAux = true;
   }
-  return image::Result<CoffObject>::Ok(std::move(out));
+  return base::Result<CoffObject>::Ok(std::move(out));
 }
 
 }  // namespace velmora::builder

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "image/result.h"
+#include "base/result.h"
 
 namespace velmora::builder {
 
@@ -44,7 +44,7 @@ struct CoffObject {
 };
 
 // Parses the object; on failure, what is wrong and the file offset of the field at fault.
-image::Result<CoffObject> ReadCoff(std::span<const uint8_t> bytes);
+base::Result<CoffObject> ReadCoff(std::span<const uint8_t> bytes);
 
 inline constexpr uint8_t kStorageExternal = 2;
 inline constexpr uint8_t kStorageStatic = 3;

@@ -1,4 +1,6 @@
-// Reads the window-description sources (forms/*.form) into the stored form.
+// Reads the window-description sources (forms/*.form) into the stored form,
+// in three steps: words and values (form_words.h), the line grammar
+// (form_lines.h), finishing (form_finish.h).
 //
 // A source is a list of lines; '#' starts a comment line. Texts are written in
 // double quotes in UTF-8 (escapes \r \n \" \\ and ${NAME} for a value set with
@@ -29,7 +31,12 @@
 // Picture and icon files are looked up in the source's folder, then in the
 // assets folder.
 //
-// `set` values are shared by all sources, whichever sets them. The identifiers
+// A window's NAME names it in the builder's messages and must differ from
+// every other window's; the image stores no window name (the runtime finds a
+// window by its identifier), so the image does not change with it.
+//
+// `set` values are shared by all sources, whichever sets them; a `set` text
+// is taken as written (no escapes, no ${NAME}). The identifiers
 // the application code uses come from the sources too (WriteIdsHeader): a
 // window's `symbol CONSTANT TYPE` names a constant of struct TYPE holding the
 // window's identifiers (fields `window` and `windowUnit`) and those of its
@@ -43,8 +50,8 @@
 #include <string>
 #include <vector>
 
-#include "image/form.h"
-#include "image/result.h"
+#include "app_image/form_segment.h"
+#include "base/result.h"
 
 namespace velmora::builder {
 
@@ -57,7 +64,7 @@ struct FormSource {
 using RoutineLookup = std::function<std::optional<uint32_t>(const std::string&)>;
 
 // The stored form of the sources; fails naming the source path and line.
-image::Result<form::Form> ParseForms(const std::vector<FormSource>& sources,
+base::Result<form::Form> ParseForms(const std::vector<FormSource>& sources,
                                      const std::vector<std::string>& searchFolders, const RoutineLookup& routines);
 
 // The identifiers the sources name for the application code.
@@ -76,9 +83,6 @@ struct FormSymbols {
 };
 
 // Reads the sources for their symbols and values only (no pictures, no routines).
-image::Result<FormSymbols> ReadFormSymbols(const std::vector<FormSource>& sources);
-
-// UTF-8 to GBK; false when a character has no GBK form.
-bool Utf8ToGbk(const std::string& utf8, std::string& gbk);
+base::Result<FormSymbols> ReadFormSymbols(const std::vector<FormSource>& sources);
 
 }  // namespace velmora::builder

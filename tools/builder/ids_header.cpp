@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <map>
 
-#include "tools/builder/step.h"
+#include "tools/builder/form_words.h"
 
 namespace velmora::builder {
 namespace {
@@ -16,20 +16,20 @@ const SymbolField* FindField(const WindowSymbol& window, const std::string& name
 }
 
 // Both windows of one type must name the same fields.
-Step SameFields(const WindowSymbol& first, const WindowSymbol& other) {
+base::Status SameFields(const WindowSymbol& first, const WindowSymbol& other) {
   for (const SymbolField& field : first.fields) {
     if (!FindField(other, field.name)) {
-      return Failed(other.where + ": " + other.type + " " + other.constant + " has no control with symbol " + field.name +
-                    ", which " + first.constant + " names at " + field.where);
+      return base::Status::Fail(other.where + ": " + other.type + " " + other.constant + " has no control with symbol " + field.name +
+                    ", which " + first.constant + " names at " + field.where, 0);
     }
   }
   for (const SymbolField& field : other.fields) {
     if (!FindField(first, field.name)) {
-      return Failed(field.where + ": symbol " + field.name + " is not a field of " + other.type + " as " + first.constant +
-                    " at " + first.where + " defines it");
+      return base::Status::Fail(field.where + ": symbol " + field.name + " is not a field of " + other.type + " as " + first.constant +
+                    " at " + first.where + " defines it", 0);
     }
   }
-  return Done();
+  return base::Status::Ok();
 }
 
 std::string Hex(uint32_t value) {
@@ -60,7 +60,7 @@ std::string Literal(const std::string& text) {
 
 }  // namespace
 
-image::Result<std::string> WriteIdsHeader(const FormSymbols& symbols) {
+base::Result<std::string> WriteIdsHeader(const FormSymbols& symbols) {
   std::map<std::string, const WindowSymbol*> firstOfType;
   std::vector<const WindowSymbol*> types;
   for (const WindowSymbol& window : symbols.windows) {
@@ -68,7 +68,7 @@ image::Result<std::string> WriteIdsHeader(const FormSymbols& symbols) {
     if (added) {
       types.push_back(&window);
     } else if (auto same = SameFields(*first->second, window); !same) {
-      return image::Result<std::string>::Fail(same.error);
+      return base::Result<std::string>::Fail(same.error);
     }
   }
 
@@ -78,11 +78,9 @@ image::Result<std::string> WriteIdsHeader(const FormSymbols& symbols) {
       "#pragma once\n\n#include <cstdint>\n\nnamespace velmora::ids {\n";
   // The application holds its texts in GBK, as the window descriptions store them.
   for (const auto& [name, text] : symbols.values) {
-    std::string gbk;
-    if (!Utf8ToGbk(text, gbk)) {
-      return image::Result<std::string>::Fail({"set " + name + ": the text has no GBK form", 0});
-    }
-    header += "\ninline constexpr char k" + name + "[] = " + Literal(gbk) + ";\n";
+    const auto gbk = Utf8ToGbk(text);
+    if (!gbk) return base::Result<std::string>::Fail({"set " + name + ": the text has no GBK form", 0});
+    header += "\ninline constexpr char k" + name + "[] = " + Literal(*gbk) + ";\n";
   }
   for (const WindowSymbol* type : types) {
     header += "\nstruct " + type->type + " {\n";
@@ -98,7 +96,7 @@ image::Result<std::string> WriteIdsHeader(const FormSymbols& symbols) {
     }
   }
   header += "\n}  // namespace velmora::ids\n";
-  return image::Result<std::string>::Ok(std::move(header));
+  return base::Result<std::string>::Ok(std::move(header));
 }
 
 }  // namespace velmora::builder

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "image/result.h"
+#include "base/result.h"
 #include "tools/builder/forms.h"
 
 namespace velmora::builder {
@@ -12,6 +12,6 @@ namespace velmora::builder {
 // One struct per symbol type (fields in the order of its first window), one
 // constant per window, one text constant per `set` value. Fails, naming both
 // places, when two windows of one type name different fields.
-image::Result<std::string> WriteIdsHeader(const FormSymbols& symbols);
+base::Result<std::string> WriteIdsHeader(const FormSymbols& symbols);
 
 }  // namespace velmora::builder

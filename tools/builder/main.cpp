@@ -45,8 +45,8 @@ int Fail(const std::string& message) {
 }
 
 // Every .form file of `folder`, in name order.
-velmora::image::Result<std::vector<velmora::builder::FormSource>> ReadForms(const std::string& folder) {
-  using R = velmora::image::Result<std::vector<velmora::builder::FormSource>>;
+velmora::base::Result<std::vector<velmora::builder::FormSource>> ReadForms(const std::string& folder) {
+  using R = velmora::base::Result<std::vector<velmora::builder::FormSource>>;
   std::vector<std::filesystem::path> paths;
   std::error_code ec;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
 
   const auto built = BuildImage(input);
   if (!built) return Fail(built.error.what);
-  const std::vector<uint8_t> bytes = velmora::image::Write(built->image);
+  const std::vector<uint8_t> bytes = velmora::app_image::Write(built->image);
   if (!WriteFile(outPath, bytes.data(), bytes.size())) return Fail("cannot write " + outPath);
   if (!mapPath.empty()) {
     const std::string map = FormatSymbolMap(built->symbols);

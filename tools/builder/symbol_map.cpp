@@ -16,8 +16,8 @@ std::string FormatSymbolMap(const std::vector<MappedSymbol>& symbols) {
   return text;
 }
 
-image::Result<std::vector<MappedSymbol>> ParseSymbolMap(const std::string& text) {
-  using R = image::Result<std::vector<MappedSymbol>>;
+base::Result<std::vector<MappedSymbol>> ParseSymbolMap(const std::string& text) {
+  using R = base::Result<std::vector<MappedSymbol>>;
   std::vector<MappedSymbol> symbols;
   std::istringstream lines(text);
   std::string line;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "image/result.h"
-#include "tools/builder/link.h"
+#include "base/result.h"
+#include "tools/builder/linker.h"
 
 namespace velmora::builder {
 
@@ -17,6 +17,6 @@ std::string FormatSymbolMap(const std::vector<MappedSymbol>& symbols);
 
 // Reads a map; a malformed line fails naming its number and text, at the
 // line's offset in `text`.
-image::Result<std::vector<MappedSymbol>> ParseSymbolMap(const std::string& text);
+base::Result<std::vector<MappedSymbol>> ParseSymbolMap(const std::string& text);
 
 }  // namespace velmora::builder

@@ -6,7 +6,12 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/little_endian_words.h"
+
 namespace {
+
+using velmora::base::AppendU16;
+using velmora::base::AppendU32;
 
 constexpr int kSize = 32;
 constexpr uint8_t kTeal = 3;
@@ -23,15 +28,6 @@ double DistanceToSegment(double px, double py, double ax, double ay, double bx, 
   double t = ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy);
   t = t < 0 ? 0 : (t > 1 ? 1 : t);
   return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
-}
-
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
 }
 
 }  // namespace
@@ -56,28 +52,28 @@ int main(int argc, char** argv) {
   constexpr uint32_t kAndBytes = kSize * kSize / 8;
   constexpr uint32_t kImageBytes = 40 + 16 * 4 + kXorBytes + kAndBytes;  // 744
   std::vector<uint8_t> ico;
-  Put16(ico, 0);  // icon directory: reserved, type 1 (icon), one image
-  Put16(ico, 1);
-  Put16(ico, 1);
+  AppendU16(ico, 0);  // icon directory: reserved, type 1 (icon), one image
+  AppendU16(ico, 1);
+  AppendU16(ico, 1);
   ico.push_back(kSize);  // directory entry
   ico.push_back(kSize);
   ico.push_back(16);
   ico.push_back(0);
-  Put16(ico, 1);  // planes
-  Put16(ico, 4);  // bits per pixel
-  Put32(ico, kImageBytes);
-  Put32(ico, 22);  // image offset
-  Put32(ico, 40);  // BITMAPINFOHEADER; the height counts the colour and mask rows
-  Put32(ico, kSize);
-  Put32(ico, kSize * 2);
-  Put16(ico, 1);
-  Put16(ico, 4);
-  Put32(ico, 0);
-  Put32(ico, kXorBytes + kAndBytes);
-  Put32(ico, 0);
-  Put32(ico, 0);
-  Put32(ico, 0);
-  Put32(ico, 0);
+  AppendU16(ico, 1);  // planes
+  AppendU16(ico, 4);  // bits per pixel
+  AppendU32(ico, kImageBytes);
+  AppendU32(ico, 22);  // image offset
+  AppendU32(ico, 40);  // BITMAPINFOHEADER; the height counts the colour and mask rows
+  AppendU32(ico, kSize);
+  AppendU32(ico, kSize * 2);
+  AppendU16(ico, 1);
+  AppendU16(ico, 4);
+  AppendU32(ico, 0);
+  AppendU32(ico, kXorBytes + kAndBytes);
+  AppendU32(ico, 0);
+  AppendU32(ico, 0);
+  AppendU32(ico, 0);
+  AppendU32(ico, 0);
   for (const auto& rgb : kPalette) {
     ico.push_back(rgb[2]);
     ico.push_back(rgb[1]);

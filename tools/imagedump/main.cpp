@@ -6,9 +6,9 @@
 #include <map>
 #include <vector>
 
-#include "image/form.h"
-#include "image/image.h"
-#include "image/pe_file.h"
+#include "app_image/form_segment.h"
+#include "app_image/image.h"
+#include "app_image/pe_file.h"
 
 int main(int argc, char** argv) {
   using namespace velmora;
@@ -19,25 +19,25 @@ int main(int argc, char** argv) {
   std::ifstream in(argv[1], std::ios::binary);
   const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::span<const uint8_t> bytes(file);
-  if (const auto section = image::FindPeSection(bytes, ".data")) {
+  if (const auto section = app_image::FindPeSection(bytes, ".data")) {
     std::printf("section .data #%d flags 0x%08X size 0x%zX\n", section->index, section->characteristics,
                 section->data.size());
     bytes = section->data;
   }
-  const auto image = image::Read(bytes);
+  const auto image = app_image::Read(bytes);
   if (!image) {
     std::printf("invalid image: %s at 0x%llX\n", image.error.what.c_str(),
                 static_cast<unsigned long long>(image.error.where));
     return 1;
   }
-  const auto placement = image::Layout(*image);
+  const auto placement = app_image::Layout(*image);
   std::printf("runtime values %u %u %u 0x%X\n", image->runtimeValues[0], image->runtimeValues[1],
               image->runtimeValues[2], image->runtimeValues[3]);
   std::printf("entry 0x%X\n", image->entryOffset);
   for (size_t i = 0; i < image->segments.size(); ++i) {
-    const image::Segment& s = image->segments[i];
+    const app_image::Segment& s = image->segments[i];
     std::map<int, int> kinds;
-    for (const image::Fixup& f : s.fixups) ++kinds[static_cast<int>(f.kind)];
+    for (const app_image::Fixup& f : s.fixups) ++kinds[static_cast<int>(f.kind)];
     std::printf("segment %-8s header 0x%X flags 0x%X size 0x%X stored 0x%zX fixups", s.name.c_str(),
                 placement[i].header, s.flags, s.memorySize, s.data.size());
     for (auto [kind, count] : kinds) std::printf(" kind%d=%d", kind, count);
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   std::printf("header segments");
   for (uint32_t index : image->headerSegments) std::printf(" %s", image->segments[index].name.c_str());
   std::printf("\n");
-  const auto dll = image::DllCommands(*image);
+  const auto dll = app_image::DllCommands(*image);
   if (dll) {
     for (size_t i = 0; i < dll->size(); ++i) {
       std::printf("dll %zu %s %s\n", i, (*dll)[i].library.c_str(), (*dll)[i].function.c_str());
@@ -57,11 +57,11 @@ int main(int argc, char** argv) {
                 image->libraries[i].identifier.c_str(), image->libraries[i].majorVersion.c_str(),
                 image->libraries[i].minorVersion.c_str(), image->libraries[i].classes.size());
   }
-  const auto groups = image::RelocGroups(bytes);
+  const auto groups = app_image::RelocGroups(bytes);
   if (groups) {
     for (const auto& group : *groups) std::printf("reloc group %zu\n", group.size());
   }
-  if (const image::Segment* formSegment = image->Find("form")) {
+  if (const app_image::Segment* formSegment = image->Find("form")) {
     const auto parsed = form::Read(formSegment->data);
     if (!parsed) {
       std::printf("invalid form: %s at 0x%llX\n", parsed.error.what.c_str(),

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "plugin/dm_identity.h"
+#include "contract/plugin_identity.h"
 #include "tests/plugin-e2e/program/arrow_scene.h"
 #include "runtime/automation/automation_client.h"
 #include "runtime/common/gbk_text.h"

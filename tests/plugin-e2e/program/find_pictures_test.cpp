@@ -10,7 +10,7 @@
 #include <limits>
 #include <thread>
 
-#include "plugin/dm_identity.h"
+#include "contract/plugin_identity.h"
 #include "tests/plugin-e2e/program/arrow_scene.h"
 #include "runtime/automation/dispatch_call.h"
 #include "tools/pictures/pictures.h"

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "plugin/dm_identity.h"
+#include "contract/plugin_identity.h"
 #include "runtime/automation/dispatch_call.h"
 
 namespace velmora::plugin::testing {

@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include "plugin/dm_identity.h"
+#include "contract/plugin_identity.h"
 #include "tests/plugin-e2e/program/plugin_fixture.h"
 
 namespace velmora::plugin::testing {
 namespace {
 
-const std::wstring kClsidKey = std::wstring(L"CLSID\\") + kDmsoftClsidText;
-const std::wstring kTypeLibKey = std::wstring(L"TypeLib\\") + kDmTypeLibIdText + L"\\1.0";
+const std::wstring kClsidKey = std::wstring(L"CLSID\\") + kPluginClassIdWide;
+const std::wstring kTypeLibKey = std::wstring(L"TypeLib\\") + kPluginTypeLibraryIdWide + L"\\1.0";
 
 std::wstring Quoted(const std::wstring& path) { return L"\"" + path + L"\""; }
 
@@ -26,9 +26,9 @@ TEST(Registration, Regsvr32RegistersTheClassAndRemovesItAgain) {
 
   EXPECT_EQ(plugin, ClassesRootValue(kClsidKey + L"\\InprocServer32"));
   EXPECT_EQ(L"Both", ClassesRootValue(kClsidKey + L"\\InprocServer32", L"ThreadingModel"));
-  EXPECT_EQ(kDmsoftProgId, ClassesRootValue(kClsidKey + L"\\ProgID"));
-  EXPECT_EQ(kDmTypeLibIdText, ClassesRootValue(kClsidKey + L"\\TypeLib"));
-  EXPECT_EQ(kDmsoftClsidText, ClassesRootValue(std::wstring(kDmsoftProgId) + L"\\CLSID"));
+  EXPECT_EQ(kPluginProgIdWide, ClassesRootValue(kClsidKey + L"\\ProgID"));
+  EXPECT_EQ(kPluginTypeLibraryIdWide, ClassesRootValue(kClsidKey + L"\\TypeLib"));
+  EXPECT_EQ(kPluginClassIdWide, ClassesRootValue(std::wstring(kPluginProgIdWide) + L"\\CLSID"));
 #ifdef _WIN64
   EXPECT_EQ(plugin, ClassesRootValue(kTypeLibKey + L"\\0\\win64"));
 #else
@@ -36,7 +36,7 @@ TEST(Registration, Regsvr32RegistersTheClassAndRemovesItAgain) {
 #endif
 
   CLSID fromProgId{};
-  ASSERT_HRESULT_SUCCEEDED(CLSIDFromProgID(kDmsoftProgId, &fromProgId));
+  ASSERT_HRESULT_SUCCEEDED(CLSIDFromProgID(kPluginProgIdWide, &fromProgId));
   EXPECT_TRUE(IsEqualCLSID(fromProgId, kDmsoftClsid));
   for (const CLSID& clsid : {fromProgId, kDmsoftClsid}) {
     ComPtr<IDispatch> object;
@@ -49,10 +49,10 @@ TEST(Registration, Regsvr32RegistersTheClassAndRemovesItAgain) {
 
   ASSERT_EQ(0, RunRegsvr32(L"/u /s " + Quoted(plugin)));
   EXPECT_EQ(L"", ClassesRootValue(kClsidKey + L"\\InprocServer32"));
-  EXPECT_EQ(L"", ClassesRootValue(std::wstring(kDmsoftProgId) + L"\\CLSID"));
+  EXPECT_EQ(L"", ClassesRootValue(std::wstring(kPluginProgIdWide) + L"\\CLSID"));
   EXPECT_EQ(L"", ClassesRootValue(kTypeLibKey + L"\\0\\win64"));
   CLSID gone{};
-  EXPECT_HRESULT_FAILED(CLSIDFromProgID(kDmsoftProgId, &gone));
+  EXPECT_HRESULT_FAILED(CLSIDFromProgID(kPluginProgIdWide, &gone));
   ComPtr<IDispatch> object;
   EXPECT_EQ(REGDB_E_CLASSNOTREG, CreateByClsid(kDmsoftClsid, object));
 }
@@ -73,9 +73,9 @@ void WritePerUserRegistration(const std::wstring& dllPath) {
   const std::wstring key = L"Software\\Classes\\" + kClsidKey + L"\\InprocServer32";
   RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), nullptr, REG_SZ, dllPath.c_str(),
                   static_cast<DWORD>((dllPath.size() + 1) * sizeof(wchar_t)));
-  const std::wstring progId = std::wstring(L"Software\\Classes\\") + kDmsoftProgId + L"\\CLSID";
-  RegSetKeyValueW(HKEY_CURRENT_USER, progId.c_str(), nullptr, REG_SZ, kDmsoftClsidText,
-                  static_cast<DWORD>(sizeof(kDmsoftClsidText)));
+  const std::wstring progId = std::wstring(L"Software\\Classes\\") + kPluginProgIdWide + L"\\CLSID";
+  RegSetKeyValueW(HKEY_CURRENT_USER, progId.c_str(), nullptr, REG_SZ, kPluginClassIdWide,
+                  static_cast<DWORD>(sizeof(kPluginClassIdWide)));
 }
 
 bool PerUserKeyExists(const std::wstring& key) {
@@ -96,13 +96,13 @@ TEST(Registration, PerUserRegistrationNeverHidesTheMachineWideOneAndIsRemovedToo
   ASSERT_TRUE(PerUserKeyExists(kClsidKey));
   ASSERT_HRESULT_SUCCEEDED(plugin.Register());
   EXPECT_FALSE(PerUserKeyExists(kClsidKey));
-  EXPECT_FALSE(PerUserKeyExists(kDmsoftProgId));
+  EXPECT_FALSE(PerUserKeyExists(kPluginProgIdWide));
   EXPECT_EQ(PluginPath(), ClassesRootValue(kClsidKey + L"\\InprocServer32"));
 
   WritePerUserRegistration(PluginPath());
   ASSERT_HRESULT_SUCCEEDED(plugin.Unregister());
   EXPECT_FALSE(PerUserKeyExists(kClsidKey));
-  EXPECT_FALSE(PerUserKeyExists(kDmsoftProgId));
+  EXPECT_FALSE(PerUserKeyExists(kPluginProgIdWide));
   EXPECT_EQ(L"", ClassesRootValue(kClsidKey + L"\\InprocServer32"));
 }
 

@@ -1,0 +1,160 @@
+// A full image written and read back, and the written bytes checked against
+// the container layout by walking them by hand.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "base/bytes.h"
+#include "app_image/image.h"
+#include "tests/app_image/samples.h"
+
+namespace velmora::app_image {
+namespace {
+
+std::string SegmentName(const std::vector<uint8_t>& b, size_t header) {
+  return std::string(reinterpret_cast<const char*>(b.data() + header + 0x0C));
+}
+
+TEST(ImageRoundTrip, ReadGivesBackTheModelAndWriteGivesBackTheBytes) {
+  Image model = samples::SampleImage();
+  std::vector<uint8_t> bytes = Write(model);
+  auto read = Read(bytes);
+  ASSERT_TRUE(read) << read.error.what << " at " << read.error.where;
+  EXPECT_EQ(*read, model);
+  EXPECT_EQ(Write(*read), bytes);
+}
+
+TEST(ImageRoundTrip, WrittenBytesFollowTheContainerLayout) {
+  Image model = samples::SampleImage();
+  std::vector<uint8_t> b = Write(model);
+  std::vector<Placement> layout = Layout(model);
+  ASSERT_EQ(layout.size(), 6u);
+
+  EXPECT_EQ(std::memcmp(b.data(), "WJ\0\0", 4), 0);
+  for (size_t i = 4; i < 0x24; ++i) EXPECT_EQ(b[i], 0) << i;
+  EXPECT_EQ(base::U32At(b, 0x28), 1u);
+  EXPECT_EQ(base::U32At(b, 0x2C), 3u);
+  EXPECT_EQ(base::U32At(b, 0x30), 0u);
+  EXPECT_EQ(base::U32At(b, 0x34), 0x4BF29u);
+  EXPECT_EQ(base::U32At(b, 0x38), 33u);
+  EXPECT_EQ(base::U32At(b, 0x3C), model.entryOffset);
+  // The library list starts right after the two 33-entry tables and the
+  // chain right after the list, at the original image's 0x7F2.
+  EXPECT_EQ(base::U32At(b, 0x58 + 4 * samples::kUser32Command), model.dllLibraryOffsets[samples::kUser32Command]);
+  EXPECT_EQ(base::U32At(b, 0x58 + 4 * 33), model.dllFunctionOffsets[0]);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data() + 0x160), 6), "krnln\r");
+  EXPECT_EQ(base::U32At(b, 0x24), 0x7F2u);
+  EXPECT_EQ(b[0x7F1], 0);
+  EXPECT_EQ(b[0x7F0], 0);
+
+  // Walk the chain as the runtime does.
+  const char* names[] = {"const", "form", "help", "code", "var", "@reloc1"};
+  size_t at = base::U32At(b, 0x24);
+  for (size_t i = 0; i < 6; ++i) {
+    const Segment& segment = model.segments[i];
+    ASSERT_EQ(at, layout[i].header) << names[i];
+    EXPECT_EQ(SegmentName(b, at), names[i]);
+    EXPECT_EQ(base::U32At(b, at), 0x38 + 4 * segment.fixups.size());
+    EXPECT_EQ(base::U32At(b, at + 0x08), segment.flags);
+    EXPECT_EQ(base::U32At(b, at + 0x24), segment.memorySize);
+    EXPECT_EQ(base::U32At(b, at + 0x30), segment.fixups.size());
+    if (segment.flags == kZeroFilled) {
+      EXPECT_EQ(base::U32At(b, at + 0x28), 0u);
+      EXPECT_EQ(base::U32At(b, at + 0x2C), kNothingStored);
+      EXPECT_EQ(layout[i].data, kNothingStored);
+    } else {
+      EXPECT_EQ(base::U32At(b, at + 0x28), segment.memorySize);
+      EXPECT_EQ(base::U32At(b, at + 0x2C), at + base::U32At(b, at));  // data directly after the header
+      EXPECT_EQ(layout[i].data, at + base::U32At(b, at));
+      EXPECT_EQ(std::memcmp(b.data() + layout[i].data, segment.data.data(), segment.data.size()), 0);
+    }
+    if (i < 5) EXPECT_EQ(base::U32At(b, 0x40 + 4 * i), at) << "header offset of " << names[i];
+    at = base::U32At(b, at + 4);
+  }
+  EXPECT_EQ(at, kEndOfChain);
+  EXPECT_EQ(base::U32At(b, 0x54), layout[0].header);  // DLL names live in the constant data
+
+  const Segment& code = model.segments[3];
+  for (size_t i = 0; i < code.fixups.size(); ++i)
+    EXPECT_EQ(base::U32At(b, layout[3].header + 0x38 + 4 * i), code.fixups[i].offset * 8 + uint32_t(code.fixups[i].kind));
+  // The tail follows the last segment's data.
+  size_t end = layout[5].data + model.segments[5].data.size();
+  EXPECT_EQ(std::vector<uint8_t>(b.begin() + end, b.end()), model.tail);
+}
+
+TEST(ImageRoundTrip, ChainStartBeyondTheListIsKeptWithZeroFill) {
+  Image model = samples::SampleImage();
+  model.chainStart = 0x800;
+  model.entryOffset = Layout(model)[3].data + 4;
+  std::vector<uint8_t> bytes = Write(model);
+  EXPECT_EQ(base::U32At(bytes, 0x24), 0x800u);
+  for (size_t i = 0x7F2; i < 0x800; ++i) EXPECT_EQ(bytes[i], 0) << i;
+  auto read = Read(bytes);
+  ASSERT_TRUE(read) << read.error.what;
+  EXPECT_EQ(*read, model);
+  EXPECT_EQ(Write(*read), bytes);
+
+  // A chain start inside the list cannot be honoured: the chain follows the
+  // list, and reading gives 0, the canonical "directly after the list".
+  model.chainStart = 0x100;
+  model.entryOffset = Layout(model)[3].data;
+  auto inside = Read(Write(model));
+  ASSERT_TRUE(inside) << inside.error.what;
+  EXPECT_EQ(inside->chainStart, 0u);
+}
+
+TEST(ImageRoundTrip, EmptyStoredSegmentAndNoTailRoundTrip) {
+  Image model = samples::SampleImage();
+  model.segments[2].data.clear();  // "help" stored with no bytes
+  model.segments[2].memorySize = 0;
+  model.segments[1].reserved = 0xABCD;
+  model.tail.clear();
+  model.runtimeValues = {7, 8, 9, 10};
+  model.entryOffset = Layout(model)[3].data;
+  std::vector<uint8_t> bytes = Write(model);
+  auto read = Read(bytes);
+  ASSERT_TRUE(read) << read.error.what;
+  EXPECT_EQ(*read, model);
+  EXPECT_EQ(Write(*read), bytes);
+}
+
+TEST(ImageRoundTrip, ResolvesDllCommandNames) {
+  auto commands = DllCommands(samples::SampleImage());
+  ASSERT_TRUE(commands) << commands.error.what;
+  ASSERT_EQ(commands->size(), 33u);
+  for (size_t i = 0; i < commands->size(); ++i) {
+    EXPECT_EQ((*commands)[i].function, samples::DllFunctionNames()[i]);
+    EXPECT_EQ((*commands)[i].library, i == samples::kUser32Command ? "user32" : "") << i;
+  }
+}
+
+TEST(ImageRoundTrip, DllCommandNamesOutsideTheConstantDataAreErrors) {
+  Image model = samples::SampleImage();
+  const uint32_t size = uint32_t(model.segments[0].data.size());
+  struct Case {
+    bool library;
+    uint32_t offset;
+  };
+  // Past the end, and the last byte (the final double has no NUL after it).
+  for (Case c : {Case{true, size}, Case{false, 0xFFFFFFFF}, Case{false, size - 1}}) {
+    Image broken = model;
+    (c.library ? broken.dllLibraryOffsets : broken.dllFunctionOffsets)[5] = c.offset;
+    auto commands = DllCommands(broken);
+    EXPECT_FALSE(commands) << c.offset;
+    EXPECT_EQ(commands.error.where, c.library ? 0x58 + 4 * 5 : 0x58 + 4 * (33 + 5));
+  }
+  Image uneven = model;
+  uneven.dllFunctionOffsets.pop_back();
+  EXPECT_FALSE(DllCommands(uneven));
+}
+
+TEST(ImageRoundTrip, FindLooksSegmentsUpByName) {
+  Image model = samples::SampleImage();
+  ASSERT_NE(model.Find("@reloc1"), nullptr);
+  EXPECT_EQ(model.Find("@reloc1"), &model.segments[5]);
+  EXPECT_EQ(model.Find("cod"), nullptr);
+}
+
+}  // namespace
+}  // namespace velmora::app_image

@@ -1,0 +1,2 @@
+#include "app_image/image.h"
+#include "image/image.h"

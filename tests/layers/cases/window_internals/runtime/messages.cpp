@@ -1,0 +1,2 @@
+#include "runtime/windows/window_library.h"
+#include "runtime/windows/ui_work.h"

@@ -1,0 +1,2 @@
+#pragma once
+#include "runtime/windows/windows_state.h"

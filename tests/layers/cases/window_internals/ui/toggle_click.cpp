@@ -1,0 +1,2 @@
+#include "platform/runtime.h"
+#include "runtime/windows/windows_state.h"

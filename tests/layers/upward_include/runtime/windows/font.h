@@ -1,3 +1,0 @@
-#pragma once
-#include "image/form.h"
-#include "runtime/runtime_state.h"
