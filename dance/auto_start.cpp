@@ -131,8 +131,9 @@ void AutoReadyStartLoop(const ModeWindow& window) {
     LookAtUserInput(look);
     // The look just taken is the last check before the focus change; a
     // switch since the foreground was read is the user's, and the next pass
-    // records it.
-    if (UserAway(look) && IsWindowFound(game) && !IsForeground(game) && ForegroundWindow() == front) {
+    // records it. With the game in front, as while it waits for a prompt,
+    // the pass asks the system for the foreground once.
+    if (UserAway(look) && IsWindowFound(game) && front != game && ForegroundWindow() == front) {
       BringGameForward(game);
       lastFront = game;
     }
