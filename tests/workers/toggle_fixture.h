@@ -1,7 +1,7 @@
 // The fixture of the toggle tests: real worker threads on a real-time fake
 // system, a fake file store and automation object, fresh global state with
 // "自动打P" selected in both windows (as they open). Every test ends with the
-// program's own end: ReleaseGlobals must leave no worker, no open handle
+// program's own end: StopWorkersAndReleaseGlobals must leave no worker, no open handle
 // and no picture behind.
 #pragma once
 
@@ -34,7 +34,7 @@ class ToggleTest : public test::ProgramTest {
   }
   void TearDown() override {
     ProgramTest::TearDown();
-    EXPECT_EQ(live.RunningThreads(), 0) << "ReleaseGlobals stops every worker first";
+    EXPECT_EQ(live.RunningThreads(), 0) << "StopWorkersAndReleaseGlobals stops every worker first";
     EXPECT_EQ(live.OpenThreadHandles(), 0);
     EXPECT_EQ(files.Names(), std::vector<std::string>{});
     EXPECT_TRUE(runtime.DllCalls(kDllTerminateThread).empty());

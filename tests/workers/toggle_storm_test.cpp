@@ -216,8 +216,8 @@ TEST_F(ToggleStormTest, ABurstOfQueuedActionsSleepsUntilItsTurnAndRunsInOrder) {
     return std::count(log.begin(), log.end(), "core " + std::to_string(kCorePause));
   };
   const auto waits = [this] { return runtime.DllCalls(kDllMsgWaitForMultipleObjects); };
-  RunOnOwnThread(&HoldBurstUntilGateOpens, 0);
-  for (int i = 1; i < kBurst; ++i) RunOnOwnThread(&RecordBurstAction, i);
+  RunInTurnOnOwnThread(&HoldBurstUntilGateOpens, 0);
+  for (int i = 1; i < kBurst; ++i) RunInTurnOnOwnThread(&RecordBurstAction, i);
   ASSERT_TRUE(WaitUntil([&] { return waits().size() >= kBurst - 1; })) << waits().size() << " actions waiting";
   std::this_thread::sleep_for(std::chrono::milliseconds(20));  // room for a polling wait to show itself
   const std::vector<std::vector<intptr_t>> waited = waits();
@@ -260,7 +260,7 @@ TEST_F(ToggleStormTest, ProgramEndDuringAStormStopsEverything) {
   std::thread hotkeys(storm, 12u);
   std::thread moreHotkeys(storm, 13u);
   std::this_thread::sleep_for(std::chrono::milliseconds(40));
-  ReleaseGlobals();  // the program's end routine
+  StopWorkersAndReleaseGlobals();  // the program's end routine
   ended.store(true);
   clicks.join();
   hotkeys.join();
@@ -372,7 +372,7 @@ TEST_F(ActionStartFailureTest, AFailedStartDuringProgramEndNeitherWaitsNorHoldsT
     live.failThreadStarts.store(1);
     ClickArrowPlay(Mode::Home);
   };
-  ReleaseGlobals();
+  StopWorkersAndReleaseGlobals();
   EXPECT_TRUE(fired);
   EXPECT_EQ(live.failThreadStarts.load(), 0);
   ClickAutoStart(Mode::Home);
