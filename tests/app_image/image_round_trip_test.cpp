@@ -158,3 +158,19 @@ TEST(ImageRoundTrip, FindLooksSegmentsUpByName) {
 
 }  // namespace
 }  // namespace velmora::app_image
+
+// ReadLocated tells where the entry lies within the code's data wherever the
+// chain puts that data, so the runtime keeps no header offsets of its own.
+TEST(ImageRoundTrip, ReadLocatedGivesTheEntryWithinTheCode) {
+  for (const uint32_t chainStart : {0u, 0x800u, 0x1000u}) {
+    for (const uint32_t entryInCode : {0u, 4u, 0x1A0u}) {
+      Image model = samples::SampleImage();
+      model.chainStart = chainStart;
+      model.entryOffset = Layout(model)[3].data + entryInCode;
+      auto located = ReadLocated(Write(model));
+      ASSERT_TRUE(located) << located.error.what;
+      EXPECT_EQ(located->entryInCode, entryInCode) << chainStart;
+      EXPECT_EQ(located->image, model) << chainStart;
+    }
+  }
+}
