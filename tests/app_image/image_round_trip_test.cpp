@@ -156,9 +156,6 @@ TEST(ImageRoundTrip, FindLooksSegmentsUpByName) {
   EXPECT_EQ(model.Find("cod"), nullptr);
 }
 
-}  // namespace
-}  // namespace velmora::app_image
-
 // ReadLocated tells where the entry lies within the code's data wherever the
 // chain puts that data, so the runtime keeps no header offsets of its own.
 TEST(ImageRoundTrip, ReadLocatedGivesTheEntryWithinTheCode) {
@@ -173,4 +170,22 @@ TEST(ImageRoundTrip, ReadLocatedGivesTheEntryWithinTheCode) {
       EXPECT_EQ(located->image, model) << chainStart;
     }
   }
+  // The code's data moved to the end of the image, where no writer puts it:
+  // the entry is still found within the code, not where Layout would say.
+  Image model = samples::SampleImage();
+  const std::vector<Placement> layout = Layout(model);
+  model.entryOffset = layout[3].data + 4;
+  std::vector<uint8_t> bytes = Write(model);
+  const std::vector<uint8_t>& code = model.segments[3].data;
+  const auto movedTo = static_cast<uint32_t>(bytes.size());
+  bytes.insert(bytes.end(), code.begin(), code.end());
+  base::StoreU32(&bytes[layout[3].header + 0x2C], movedTo);
+  base::StoreU32(&bytes[0x3C], movedTo + 4);
+  auto moved = ReadLocated(bytes);
+  ASSERT_TRUE(moved) << moved.error.what << " at " << moved.error.where;
+  EXPECT_EQ(moved->entryInCode, 4u);
+  EXPECT_EQ(moved->image.segments[3].data, code);
 }
+
+}  // namespace
+}  // namespace velmora::app_image
