@@ -16,14 +16,20 @@ std::string SegmentName(const std::vector<uint8_t>& b, size_t header) {
   return std::string(reinterpret_cast<const char*>(b.data() + header + 0x0C));
 }
 
-TEST(ImageRoundTrip, ReadGivesBackTheModelAndWriteGivesBackTheBytes) {
-  Image model = samples::SampleImage();
+// Writes `model`, and expects reading to give the model back and writing
+// that to give the same bytes; returns the bytes.
+std::vector<uint8_t> ExpectRoundTrip(const Image& model) {
   std::vector<uint8_t> bytes = Write(model);
   auto read = Read(bytes);
-  ASSERT_TRUE(read) << read.error.what << " at " << read.error.where;
-  EXPECT_EQ(*read, model);
-  EXPECT_EQ(Write(*read), bytes);
+  EXPECT_TRUE(read) << read.error.what << " at " << read.error.where;
+  if (read) {
+    EXPECT_EQ(*read, model);
+    EXPECT_EQ(Write(*read), bytes);
+  }
+  return bytes;
 }
+
+TEST(ImageRoundTrip, ReadGivesBackTheModelAndWriteGivesBackTheBytes) { ExpectRoundTrip(samples::SampleImage()); }
 
 TEST(ImageRoundTrip, WrittenBytesFollowTheContainerLayout) {
   Image model = samples::SampleImage();
@@ -87,13 +93,9 @@ TEST(ImageRoundTrip, ChainStartBeyondTheListIsKeptWithZeroFill) {
   Image model = samples::SampleImage();
   model.chainStart = 0x800;
   model.entryOffset = Layout(model)[3].data + 4;
-  std::vector<uint8_t> bytes = Write(model);
+  const std::vector<uint8_t> bytes = ExpectRoundTrip(model);
   EXPECT_EQ(base::U32At(bytes, 0x24), 0x800u);
   for (size_t i = 0x7F2; i < 0x800; ++i) EXPECT_EQ(bytes[i], 0) << i;
-  auto read = Read(bytes);
-  ASSERT_TRUE(read) << read.error.what;
-  EXPECT_EQ(*read, model);
-  EXPECT_EQ(Write(*read), bytes);
 
   // A chain start inside the list cannot be honoured: the chain follows the
   // list, and reading gives 0, the canonical "directly after the list".
@@ -112,11 +114,7 @@ TEST(ImageRoundTrip, EmptyStoredSegmentAndNoTailRoundTrip) {
   model.tail.clear();
   model.runtimeValues = {7, 8, 9, 10};
   model.entryOffset = Layout(model)[3].data;
-  std::vector<uint8_t> bytes = Write(model);
-  auto read = Read(bytes);
-  ASSERT_TRUE(read) << read.error.what;
-  EXPECT_EQ(*read, model);
-  EXPECT_EQ(Write(*read), bytes);
+  ExpectRoundTrip(model);
 }
 
 TEST(ImageRoundTrip, ResolvesDllCommandNames) {

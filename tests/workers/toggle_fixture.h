@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -48,6 +49,12 @@ class ToggleTest : public test::ProgramTest {
   }
   int Switch(const ModeWindow& window, uint32_t toggle) const {
     return static_cast<int>(runtime.ReadProperty(window.ids.window, toggle, kPropertyOnOff));
+  }
+  // The window's F10, F11 and F3 switches, in that order.
+  void ExpectSwitches(const ModeWindow& window, const std::array<int, 3>& after) const {
+    EXPECT_EQ(Switch(window, window.ids.arrowPlayToggle), after[0]);
+    EXPECT_EQ(Switch(window, window.ids.keyRepeatToggle), after[1]);
+    EXPECT_EQ(Switch(window, window.ids.autoStartToggle), after[2]);
   }
   std::string Path(int number) const { return files.folder + "\\" + std::to_string(number) + ".bmp"; }
   std::vector<std::string> Paths(std::vector<int> numbers) const {
