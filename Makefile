@@ -50,7 +50,7 @@ cross: native
 host32: cross
 	cmake -S . -B $(BUILD)/i686-host $(CMAKE_COMMON) -DVELMORA_I686_HOST=ON \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/i686-host.cmake \
-	  -DVELMORA_TOOLS=$(BUILD)/native -DVELMORA_I686_MAP=$(BUILD)/i686/velmora.map
+	  -DVELMORA_NATIVE_BUILD=$(BUILD)/native -DVELMORA_I686_MAP=$(BUILD)/i686/velmora.map
 	cmake --build $(BUILD)/i686-host -j $(JOBS)
 
 build: cross

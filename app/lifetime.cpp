@@ -44,7 +44,7 @@ void InitGlobals() {
 
 }  // namespace velmora
 
-extern "C" void ReleaseGlobals() {
+extern "C" void StopWorkersAndReleaseGlobals() {
   using namespace velmora;
   // No worker may touch the state once it is released. A worker that did not
   // leave within the stop's bound keeps what it uses: the process is ending,

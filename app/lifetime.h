@@ -10,4 +10,4 @@ void InitGlobals();
 
 // The end-of-program routine the runtime calls once, however the program ends:
 // stops every worker, then releases the global state.
-extern "C" void ReleaseGlobals();
+extern "C" void StopWorkersAndReleaseGlobals();

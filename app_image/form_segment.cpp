@@ -28,6 +28,15 @@ Result<T> Fail(std::string what, uint64_t where) {
   return Result<T>::Fail(std::move(what), where);
 }
 
+// Reads the count of a list of `itemSize`-byte items that must fit in what is
+// left of the unit record; `what` names the count in the error.
+Status ReadListCount(ByteCursor& c, const char* what, uint64_t itemSize, uint32_t& count) {
+  const uint64_t countAt = c.Offset();
+  if (!c.U32(count)) return Status::Fail(std::string("unit record too short for its ") + what, c.Offset());
+  if (count > c.Remaining() / itemSize) return Status::Fail(std::string(what) + " exceeds the unit record", countAt);
+  return Status::Ok();
+}
+
 // Reads a unit record's fields from `record` (the bytes after its length).
 Result<Unit> ReadUnit(std::span<const uint8_t> record, uint64_t base) {
   ByteCursor c(record, base);
@@ -41,10 +50,8 @@ Result<Unit> ReadUnit(std::span<const uint8_t> record, uint64_t base) {
   if (!c.I32(unit.left) || !c.I32(unit.top) || !c.I32(unit.width) || !c.I32(unit.height)) return shortFor("position");
   if (!c.U32(unit.reserved3)) return shortFor("reserved word");
   if (!c.U32(unit.parent)) return shortFor("parent");
-  const uint64_t countAt = c.Offset();
-  uint32_t childCount;
-  if (!c.U32(childCount)) return shortFor("child count");
-  if (childCount > c.Remaining() / 4) return Fail<Unit>("child count exceeds the unit record", countAt);
+  uint32_t childCount = 0;
+  if (auto count = ReadListCount(c, "child count", 4, childCount); !count) return Result<Unit>::Fail(count.error);
   unit.children.resize(childCount);
   for (uint32_t& child : unit.children) c.U32(child);
   std::span<const uint8_t> cursor;
@@ -54,10 +61,8 @@ Result<Unit> ReadUnit(std::span<const uint8_t> record, uint64_t base) {
   if (!c.U32(unit.reserved4)) return shortFor("reserved word");
   if (!c.U32(unit.flags)) return shortFor("flags");
   if (!c.U32(unit.tabPosition)) return shortFor("tab position");
-  const uint64_t eventsAt = c.Offset();
-  uint32_t eventCount;
-  if (!c.U32(eventCount)) return shortFor("event count");
-  if (eventCount > c.Remaining() / 8) return Fail<Unit>("event count exceeds the unit record", eventsAt);
+  uint32_t eventCount = 0;
+  if (auto count = ReadListCount(c, "event count", 8, eventCount); !count) return Result<Unit>::Fail(count.error);
   unit.bindings.resize(eventCount);
   for (Binding& binding : unit.bindings) {
     c.I32(binding.event);

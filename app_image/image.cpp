@@ -335,6 +335,14 @@ Result<Image> Read(std::span<const uint8_t> bytes) {
   return Result<Image>::Ok(std::move(walked->image));
 }
 
+Result<LocatedImage> ReadLocated(std::span<const uint8_t> bytes) {
+  auto walked = ReadWalked(bytes);
+  if (!walked) return Result<LocatedImage>::Fail(walked.error);
+  const uint32_t codeData = walked->placements[walked->image.headerSegments[kCodeRole]].data;
+  const uint32_t entryInCode = walked->image.entryOffset - codeData;
+  return Result<LocatedImage>::Ok(LocatedImage{std::move(walked->image), entryInCode});
+}
+
 std::vector<Placement> Layout(const Image& image) {
   const std::vector<uint8_t> libraries = EncodeLibraries(image.libraries);
   uint64_t pos = TablesEnd(image.dllLibraryOffsets.size()) + libraries.size();

@@ -143,6 +143,17 @@ struct DllCommand {
 // `tail`. Gaps between segments are not kept.
 base::Result<Image> Read(std::span<const uint8_t> bytes);
 
+// An image as Read gives it, with where its entry routine lies within the
+// code: the offset in the data of segments[headerSegments[kCodeRole]]. Read
+// has checked that every header offset names a segment of the chain, that
+// the code is stored and that it holds the entry, so whoever runs the code
+// needs no offsets of the header's own.
+struct LocatedImage {
+  Image image;
+  uint32_t entryInCode = 0;
+};
+base::Result<LocatedImage> ReadLocated(std::span<const uint8_t> bytes);
+
 // Writes the image; Read(Write(x)) == x and Write(Read(b)) == b for images laid
 // out back to back (every image this writer produced). The model must be one
 // Read accepts (names of at most 23 bytes, stored data as long as the memory

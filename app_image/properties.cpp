@@ -34,6 +34,11 @@ class BlockReader {
     ByteCursor c = At(offset);
     if (!c.U32(value)) Missing(field, offset);
   }
+  // A word that must be there and whose value is not kept.
+  void SkipWordAt(uint32_t offset, const char* field) {
+    uint32_t unused = 0;
+    WordAt(offset, unused, field);
+  }
   // A 32-bit length and that many bytes at `offset`; `next` gets the offset
   // after them.
   void CountedAt(uint32_t offset, std::span<const uint8_t>& bytes, const char* field, uint64_t* next = nullptr) {
@@ -74,6 +79,18 @@ class BlockReader {
   Error error_;
 };
 
+// Reads a block of properties P: an empty block gives P's defaults;
+// otherwise `readFields` reads the fields in order and the first one missing
+// fails the read.
+template <class P, class ReadFields>
+Result<P> ReadBlock(std::span<const uint8_t> block, ReadFields readFields) {
+  P p;
+  if (block.empty()) return Result<P>::Ok(std::move(p));
+  BlockReader r(block);
+  readFields(r, p);
+  return r.Finish(std::move(p));
+}
+
 // A block of `size` zero bytes, to which fields are then written or appended.
 std::vector<uint8_t> ZeroBlock(uint32_t size) { return std::vector<uint8_t>(size, 0); }
 
@@ -91,99 +108,77 @@ std::span<const uint8_t> AsBytes(const std::string& text) {
 }  // namespace
 
 Result<WindowProperties> ReadWindow(std::span<const uint8_t> block) {
-  WindowProperties p;
-  if (block.empty()) return Result<WindowProperties>::Ok(p);
-  BlockReader r(block);
-  r.WordAt(kWindowFrame, p.frame, "window frame");
-  uint64_t afterIcon = 0;
-  r.BytesAt(kWindowIcon, p.icon, "window icon", &afterIcon);
-  uint32_t zero = 0;
-  r.WordAt(static_cast<uint32_t>(afterIcon), zero, "word after the window icon");
-  r.TextAt(static_cast<uint32_t>(afterIcon + 4), p.caption, "window caption");
-  return r.Finish(std::move(p));
+  return ReadBlock<WindowProperties>(block, [](BlockReader& r, WindowProperties& p) {
+    r.WordAt(kWindowFrame, p.frame, "window frame");
+    uint64_t afterIcon = 0;
+    r.BytesAt(kWindowIcon, p.icon, "window icon", &afterIcon);
+    r.SkipWordAt(static_cast<uint32_t>(afterIcon), "word after the window icon");
+    r.TextAt(static_cast<uint32_t>(afterIcon + 4), p.caption, "window caption");
+  });
 }
 
 Result<TransparentLabelProperties> ReadTransparentLabel(std::span<const uint8_t> block) {
-  TransparentLabelProperties p;
-  if (block.empty()) return Result<TransparentLabelProperties>::Ok(p);
-  BlockReader r(block);
-  r.WordAt(kTransparentLabelColour, p.textColour, "text colour");
-  r.TextAt(kTransparentLabelText, p.text, "label text");
-  return r.Finish(std::move(p));
+  return ReadBlock<TransparentLabelProperties>(block, [](BlockReader& r, TransparentLabelProperties& p) {
+    r.WordAt(kTransparentLabelColour, p.textColour, "text colour");
+    r.TextAt(kTransparentLabelText, p.text, "label text");
+  });
 }
 
 Result<PushButtonProperties> ReadPushButton(std::span<const uint8_t> block) {
-  PushButtonProperties p;
-  if (block.empty()) return Result<PushButtonProperties>::Ok(p);
-  BlockReader r(block);
-  r.TextAt(kPushButtonCaption, p.caption, "button caption");
-  return r.Finish(std::move(p));
+  return ReadBlock<PushButtonProperties>(block, [](BlockReader& r, PushButtonProperties& p) {
+    r.TextAt(kPushButtonCaption, p.caption, "button caption");
+  });
 }
 
 Result<RadioBoxProperties> ReadRadioBox(std::span<const uint8_t> block) {
-  RadioBoxProperties p;
-  if (block.empty()) return Result<RadioBoxProperties>::Ok(p);
-  BlockReader r(block);
-  r.WordAt(kRadioSelected, p.selected, "selected state");
-  r.TextAt(kRadioCaption, p.caption, "radio caption");
-  return r.Finish(std::move(p));
+  return ReadBlock<RadioBoxProperties>(block, [](BlockReader& r, RadioBoxProperties& p) {
+    r.WordAt(kRadioSelected, p.selected, "selected state");
+    r.TextAt(kRadioCaption, p.caption, "radio caption");
+  });
 }
 
 Result<EditBoxProperties> ReadEditBox(std::span<const uint8_t> block) {
-  EditBoxProperties p;
-  if (block.empty()) return Result<EditBoxProperties>::Ok(p);
-  BlockReader r(block);
-  r.WordAt(kEditBackground, p.backgroundColour, "background colour");
-  r.TextAt(kEditText, p.text, "edit text");
-  return r.Finish(std::move(p));
+  return ReadBlock<EditBoxProperties>(block, [](BlockReader& r, EditBoxProperties& p) {
+    r.WordAt(kEditBackground, p.backgroundColour, "background colour");
+    r.TextAt(kEditText, p.text, "edit text");
+  });
 }
 
 Result<PictureBoxProperties> ReadPictureBox(std::span<const uint8_t> block) {
-  PictureBoxProperties p;
-  if (block.empty()) return Result<PictureBoxProperties>::Ok(p);
-  BlockReader r(block);
-  r.BytesAt(kPictureBoxPicture, p.picture, "picture");
-  return r.Finish(std::move(p));
+  return ReadBlock<PictureBoxProperties>(block, [](BlockReader& r, PictureBoxProperties& p) {
+    r.BytesAt(kPictureBoxPicture, p.picture, "picture");
+  });
 }
 
 Result<PictureButtonProperties> ReadPictureButton(std::span<const uint8_t> block) {
-  PictureButtonProperties p;
-  if (block.empty()) return Result<PictureButtonProperties>::Ok(p);
-  BlockReader r(block);
-  r.WordAt(kPictureButtonStyle, p.toggle, "button style");
-  uint64_t next = kPictureButtonPictures;
-  r.BytesAt(static_cast<uint32_t>(next), p.normal, "normal picture", &next);
-  r.BytesAt(static_cast<uint32_t>(next), p.hover, "pointer-over picture", &next);
-  r.BytesAt(static_cast<uint32_t>(next), p.pressed, "pressed picture", &next);
-  return r.Finish(std::move(p));
+  return ReadBlock<PictureButtonProperties>(block, [](BlockReader& r, PictureButtonProperties& p) {
+    r.WordAt(kPictureButtonStyle, p.toggle, "button style");
+    uint64_t next = kPictureButtonPictures;
+    r.BytesAt(static_cast<uint32_t>(next), p.normal, "normal picture", &next);
+    r.BytesAt(static_cast<uint32_t>(next), p.hover, "pointer-over picture", &next);
+    r.BytesAt(static_cast<uint32_t>(next), p.pressed, "pressed picture", &next);
+  });
 }
 
 Result<HyperlinkProperties> ReadHyperlink(std::span<const uint8_t> block) {
-  HyperlinkProperties p;
-  if (block.empty()) return Result<HyperlinkProperties>::Ok(p);
-  BlockReader r(block);
-  uint64_t afterCaption = 0;
-  r.TextAt(kHyperlinkCaption, p.caption, "link caption", &afterCaption);
-  uint32_t zero = 0;
-  r.WordAt(static_cast<uint32_t>(afterCaption), zero, "word after the link caption");
-  r.TextAt(static_cast<uint32_t>(afterCaption + 4), p.target, "link target");
-  return r.Finish(std::move(p));
+  return ReadBlock<HyperlinkProperties>(block, [](BlockReader& r, HyperlinkProperties& p) {
+    uint64_t afterCaption = 0;
+    r.TextAt(kHyperlinkCaption, p.caption, "link caption", &afterCaption);
+    r.SkipWordAt(static_cast<uint32_t>(afterCaption), "word after the link caption");
+    r.TextAt(static_cast<uint32_t>(afterCaption + 4), p.target, "link target");
+  });
 }
 
 Result<WebPageViewProperties> ReadWebPageView(std::span<const uint8_t> block) {
-  WebPageViewProperties p;
-  if (block.empty()) return Result<WebPageViewProperties>::Ok(p);
-  BlockReader r(block);
-  r.TextAt(kWebPageAddress, p.address, "page address");
-  return r.Finish(std::move(p));
+  return ReadBlock<WebPageViewProperties>(block, [](BlockReader& r, WebPageViewProperties& p) {
+    r.TextAt(kWebPageAddress, p.address, "page address");
+  });
 }
 
 Result<TimerProperties> ReadTimer(std::span<const uint8_t> block) {
-  TimerProperties p;
-  if (block.empty()) return Result<TimerProperties>::Ok(p);
-  BlockReader r(block);
-  r.WordAt(kTimerInterval, p.interval, "timer interval");
-  return r.Finish(std::move(p));
+  return ReadBlock<TimerProperties>(block, [](BlockReader& r, TimerProperties& p) {
+    r.WordAt(kTimerInterval, p.interval, "timer interval");
+  });
 }
 
 std::vector<uint8_t> Encode(const WindowProperties& p) {

@@ -74,13 +74,18 @@ extern "C" {
 // (in the function's own order) and returns its result; error 6 when the
 // callee did not leave the stack balanced.
 intptr_t velmora_entry_dll_call(int32_t command, int32_t argc, const intptr_t* args);
-// 2: runs command `commandTimes4 / 4` of support library `library`.
-int64_t velmora_entry_library_command(int32_t library, int32_t commandTimes4, const velmora::ArgListHeader* args);
-// 3: runs core command `commandTimes4 / 4`.
-int64_t velmora_entry_core_command(int32_t commandTimes4, const velmora::ArgListHeader* args);
+// 2: runs a command of support library `library`. The image's contract
+// passes every command as its offset in a table of 4-byte slots, the
+// command's number × 4; the runtime refuses an offset that is not a multiple
+// of 4 (error 2).
+int64_t velmora_entry_library_command(int32_t library, int32_t commandOffset, const velmora::ArgListHeader* args);
+// 3: runs a core command, given as its slot offset like entry 2's.
+int64_t velmora_entry_core_command(int32_t commandOffset, const velmora::ArgListHeader* args);
 // 4: reads a property of (window, unit); unknown window or unit: 0. A text
 // property comes back as a new heap block the caller frees with entry 8.
-intptr_t velmora_entry_read_property(uint32_t window, uint32_t unit, int32_t property, int32_t minusOne);
+// `reserved`: a fourth word the image's contract has every read pass
+// (the application passes -1); the runtime does not read it.
+intptr_t velmora_entry_read_property(uint32_t window, uint32_t unit, int32_t property, int32_t reserved);
 // 5: writes a property of (window, unit).
 void velmora_entry_write_property(uint32_t window, uint32_t unit, int32_t property, int32_t value, int32_t high);
 // 6, 7, 8: heap blocks.
@@ -89,8 +94,10 @@ void* velmora_entry_realloc(void* block, int32_t size);
 void velmora_entry_free(void* block);
 // 9: ends the program with exit code 0.
 [[noreturn]] void velmora_entry_end();
-// 10: runs the message loop (argument 0); returns when it ends.
-int32_t velmora_entry_message_loop(int32_t zero);
+// 10: runs the message loop; returns when it ends. `reserved`: a word the
+// image's contract passes (the application passes 0); the runtime does not
+// read it.
+int32_t velmora_entry_message_loop(int32_t reserved);
 // 11: creates and shows the start window.
 void velmora_entry_start_window(uint32_t window);
 // 12: services: 2 copy fixed text fields back, 3 register the end-of-program routine.

@@ -31,6 +31,9 @@ struct Prompt {
   int32_t pauseMs;
 };
 
+// A switch, not a table of prompts: the picture names are texts, and a table
+// would keep their addresses in constant data, which application code may not
+// (the builder refuses it; docs/architecture.md, "Rules for application code").
 Prompt PromptOf(int32_t order, const char*& picture) {
   switch (order) {
     case 0: picture = "8.bmp"; return {place::kCloseMarkArea, vk::kReturn, 2000};

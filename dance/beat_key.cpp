@@ -15,17 +15,24 @@ namespace {
 
 constexpr double kDelayUnitMs = 10.0;
 
+// What differs between the two windows' beat keys.
+struct BeatPlace {
+  double dx;
+  double dy;
+  bool numberIsDelay;  // home: n x 10 ms delay; café: the point moves n pixels right
+};
+
 int32_t DelayMs(int32_t number) {
   const double ms = number * kDelayUnitMs;
   return ms >= 2147483647.0 ? INT32_MAX : static_cast<int32_t>(ms);
 }
 
-}  // namespace
-
 BeatPlace BeatPlaceOf(Mode mode) {
   if (mode == Mode::Cafe) return {place::kBeatPointCafe.x, place::kBeatPointCafe.y, false};
   return {place::kBeatPointHome.x, place::kBeatPointHome.y, true};
 }
+
+}  // namespace
 
 void BeatKeyLoop(const ModeWindow& window) {
   const uint32_t toggle = window.ids.arrowPlayToggle;

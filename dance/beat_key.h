@@ -12,17 +12,9 @@
 
 namespace velmora {
 
-// What differs between the two windows' beat keys.
-struct BeatPlace {
-  double dx;
-  double dy;
-  bool numberIsDelay;  // home: n x 10 ms delay; café: the point moves n pixels right
-};
-
-BeatPlace BeatPlaceOf(Mode mode);
-
-// Runs until the toggle reads off; polls without pausing while the pixel is
-// bright, as the beat must be caught at once.
+// Runs until the toggle reads off. While the pixel is bright it probes again
+// kProbeSpacingMs later (twice per 60 Hz frame: a beat is never missed, and
+// the loop does not spin); after a key it waits the plug-in's key hold.
 void BeatKeyLoop(const ModeWindow& window);
 
 uint32_t VELMORA_CALLBACK BeatKeyThread(void* argument);

@@ -6,6 +6,8 @@
 namespace velmora {
 
 char* FindPictures(const ModeState& state, const ScreenRect& rect, const char* pictures) {
+  // "000000", 0.5, 0: exact colours, half the compared pixels, rows top to
+  // bottom; why these, see the header.
   const int64_t text = rt::Library(kLibraryAutomation, kAutomationFindPictures, rt::HolderArg(state.automation),
                                    rt::IntArg(rect.left), rt::IntArg(rect.top), rt::IntArg(rect.right),
                                    rt::IntArg(rect.bottom), rt::TextArg(pictures), rt::TextArg("000000"),

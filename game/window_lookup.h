@@ -25,7 +25,10 @@ inline bool IsWindowFound(int32_t lookup) { return lookup != kNoFilter && lookup
 // visible top-level window of a process with that executable name (letter
 // case ignored), exact class name and title containing the pattern (the title
 // is wrapped in single quotes first); kNoWindow when none passes. An empty or
-// null text switches its filter off.
+// null text switches its filter off. The application looks the game up by
+// its process name alone (game/game_window.cpp passes no class and no title);
+// the class and title filters are the general routine's, covered by
+// tests/game.
 int32_t FindProcessWindow(const char* processName, const char* className, const char* titlePattern);
 
 }  // namespace velmora

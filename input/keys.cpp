@@ -38,11 +38,11 @@ int32_t KeyCharacter(int32_t virtualKey) {
   return character >= 'A' && character <= 'Z' ? character + 32 : character;
 }
 
-bool IsExtendedKey(int32_t virtualKey) { return KeyCharacter(virtualKey) == 0; }
+bool MakesNoCharacter(int32_t virtualKey) { return KeyCharacter(virtualKey) == 0; }
 
 void SendKey(int32_t virtualKey, KeyStroke stroke, int32_t delayMs, OptionalTruth extended) {
   const int32_t delay = delayMs == 0 ? kDefaultKeyDelay : delayMs;
-  const bool isExtended = extended.given ? extended.value : IsExtendedKey(virtualKey);
+  const bool isExtended = extended.given ? extended.value : MakesNoCharacter(virtualKey);
   win32_types::Input input = KeyRecord(virtualKey);
   if (stroke == KeyStroke::kDownOnly) {
     SendKeyEvent(input, isExtended, false);
@@ -58,7 +58,7 @@ void SendKey(int32_t virtualKey, KeyStroke stroke, int32_t delayMs, OptionalTrut
 
 void KeyRepeatLoop(const ModeWindow& window, int32_t virtualKey) {
   const uint32_t toggle = window.ids.keyRepeatToggle;
-  const bool extended = IsExtendedKey(virtualKey);
+  const bool extended = MakesNoCharacter(virtualKey);
   win32_types::Input input = KeyRecord(virtualKey);
   // A full press as SendKey makes it, but the pauses end as soon as the
   // switch turns off, and a key that went down always comes up again.

@@ -21,12 +21,17 @@ inline constexpr OptionalTruth kDerived{false, false};
 
 // A full press (down, pause, up, pause), or a single event of it. A pause of
 // 0 means kDefaultKeyDelay, one below 0 none; the extended flag, when not
-// given, is IsExtendedKey(virtualKey).
+// given, is MakesNoCharacter(virtualKey). The application sends only whole
+// presses with the default pause and the derived flag (dance/auto_start.cpp:
+// the prompts' Enter and F5); single events, other pauses and a given flag are
+// the general routine's, covered by tests/input/keys_test.cpp.
 void SendKey(int32_t virtualKey, KeyStroke stroke = KeyStroke::kPress, int32_t delayMs = 0,
              OptionalTruth extended = kDerived);
 
 // True exactly when the key produces no character (arrows, function keys).
-bool IsExtendedKey(int32_t virtualKey);
+// SendKey and the key-repeat loop send such keys with the extended flag,
+// which the arrow keys carry on a real keyboard.
+bool MakesNoCharacter(int32_t virtualKey);
 
 // The key's character from the keyboard layout; capital letters lowered.
 int32_t KeyCharacter(int32_t virtualKey);

@@ -13,7 +13,11 @@ typedef ImageStartRoutine(WINAPI* GetNewSockRoutine)(DWORD key);
 
 enum {
   kPathBufferSize = 260,
-  kModuleNameLimit = 128,      /* the executable's path is read with this limit */
+  /* The executable's path is read with this limit, not the buffer's 260: the
+   * helper's loader always did, and a path of 128 characters or more is cut
+   * there, the folder search then working on the cut text. Kept so the
+   * loader looks where it always looked. */
+  kModuleNameLimit = 128,
   kRegistryValueSize = 259,    /* one less than the buffer: room for a NUL */
 };
 

@@ -1,6 +1,8 @@
 // Typed calls into the runtime. Nothing else in the application touches the
-// raw entries: these wrappers build the argument lists and free what the
-// runtime hands back.
+// raw entries: these wrappers build the argument lists and pass results
+// through as they come. A text or block the runtime hands back is a new heap
+// block that the caller frees with Free (ReadTextProperty, the automation
+// object's search results, core commands that return texts).
 #pragma once
 
 #include <bit>

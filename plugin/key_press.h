@@ -37,10 +37,6 @@ class KeyPresser {
   std::thread releaser_;  // started by the first press
 };
 
-// The keys held by every presser of the process: a key is one key on the
-// keyboard, whichever object pressed it.
-HeldKeys& ProcessHeldKeys();
-
 // Sends every held key up; for the process's end, when the release threads
 // may already have been stopped. Takes no lock.
 void ReleaseHeldKeysAtExit();

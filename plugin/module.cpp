@@ -19,7 +19,6 @@ std::atomic<long> gLocks{0};
 
 }  // namespace
 
-HMODULE ModuleHandle() { return gModule; }
 void ObjectCreated() { ++gObjects; }
 void ObjectDestroyed() { --gObjects; }
 void LockServer() { ++gLocks; }
@@ -51,6 +50,6 @@ extern "C" HRESULT WINAPI DllCanUnloadNow() {
   return gObjects.load() == 0 && gLocks.load() == 0 ? S_OK : S_FALSE;
 }
 
-extern "C" HRESULT WINAPI DllRegisterServer() { return RegisterServer(ModuleHandle()); }
+extern "C" HRESULT WINAPI DllRegisterServer() { return RegisterServer(gModule); }
 
 extern "C" HRESULT WINAPI DllUnregisterServer() { return UnregisterServer(); }

@@ -1,12 +1,12 @@
-// Module-wide state of the in-process server: its own handle and the counts
-// of live objects and server locks that DllCanUnloadNow reports on.
+// Module-wide state of the in-process server: the counts of live objects and
+// server locks that DllCanUnloadNow reports on (its own handle stays in
+// module.cpp, the only file that uses it).
 #pragma once
 
 #include <windows.h>
 
 namespace velmora::plugin {
 
-HMODULE ModuleHandle();
 void ObjectCreated();
 void ObjectDestroyed();
 void LockServer();

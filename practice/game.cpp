@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "practice/keys.h"
+#include "platform/key_codes.h"
 
 namespace practice {
 namespace {
@@ -20,7 +20,7 @@ std::string Ms(double ms) {
   return text;
 }
 
-bool IsArrowKey(int vk) { return vk >= kVkLeft && vk <= kVkDown; }
+bool IsArrowKey(int vk) { return vk >= velmora::vk::kLeft && vk <= velmora::vk::kDown; }
 
 }  // namespace
 
@@ -187,7 +187,7 @@ bool Game::Key(const KeyEvent& key) {
     Finish(key.ms, kRowGapMs);
     return true;
   }
-  if (key.vk == kVkSpace) {
+  if (key.vk == velmora::vk::kSpace) {
     if (step == nullptr || step->kind != Step::Kind::Beat) {
       stray();
       return changed;
@@ -198,7 +198,7 @@ bool Game::Key(const KeyEvent& key) {
     Finish(key.ms, kBeatGapMs);
     return true;
   }
-  if (key.vk == kVkReturn || key.vk == kVkF5) {
+  if (key.vk == velmora::vk::kReturn || key.vk == velmora::vk::kF5) {
     if (view_.hold) {
       ++summary_.held;
       Log(key.ms, "held vk=" + Hex(key.vk));

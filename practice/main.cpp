@@ -57,7 +57,7 @@ bool ReadFile(const std::string& path, std::string& text) {
 }
 
 bool LoadPicture(int number, Bitmap& bitmap) {
-  std::vector<uint8_t> bytes = velmora::pictures::Picture(number);
+  std::vector<uint8_t> bytes = velmora::pictures::ReferenceBmp(number);
   std::optional<Bitmap> decoded = DecodeBmp(bytes);
   if (!decoded) return false;
   bitmap = std::move(*decoded);

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "practice/keys.h"
+#include "platform/key_codes.h"
 
 namespace practice {
 namespace {
@@ -155,10 +155,10 @@ std::string_view ArrowName(Arrow arrow) {
 
 int ArrowKey(Arrow arrow) {
   switch (arrow) {
-    case Arrow::Up: return kVkUp;
-    case Arrow::Down: return kVkDown;
-    case Arrow::Left: return kVkLeft;
-    case Arrow::Right: return kVkRight;
+    case Arrow::Up: return velmora::vk::kUp;
+    case Arrow::Down: return velmora::vk::kDown;
+    case Arrow::Left: return velmora::vk::kLeft;
+    case Arrow::Right: return velmora::vk::kRight;
   }
   return 0;
 }
@@ -172,7 +172,7 @@ std::string_view PromptName(Prompt prompt) {
   return "?";
 }
 
-int PromptKey(Prompt prompt) { return prompt == Prompt::Close ? kVkReturn : kVkF5; }
+int PromptKey(Prompt prompt) { return prompt == Prompt::Close ? velmora::vk::kReturn : velmora::vk::kF5; }
 
 int PromptPicture(Prompt prompt) {
   switch (prompt) {

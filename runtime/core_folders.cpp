@@ -15,6 +15,11 @@
 namespace velmora::runtime {
 namespace {
 
+// The folder the helper has always written its pictures to: the temporary
+// folder of the Administrator account on the Windows XP it was made for.
+// Used first when it exists, so pictures land where they always did; on
+// every other system the user's temporary folder follows. The rule as a
+// whole is in docs/architecture.md ("The picture folder").
 constexpr wchar_t kFixedPictureFolder[] = L"C:\\Documents and Settings\\Administrator\\Local Settings\\Temp";
 
 // A system call that fills a buffer and reports the length it needs.

@@ -16,9 +16,10 @@ using velmora::kServiceRegisterEndRoutine;
 
 namespace {
 
-int32_t CommandNumber(int32_t commandTimes4) {
-  if (commandTimes4 < 0 || commandTimes4 % 4 != 0) ReportRuntimeError(kErrorUnknownCommand);
-  return commandTimes4 / 4;
+// The command's number from its slot offset (contract/entries.h, entry 2).
+int32_t CommandNumber(int32_t commandOffset) {
+  if (commandOffset < 0 || commandOffset % 4 != 0) ReportRuntimeError(kErrorUnknownCommand);
+  return commandOffset / 4;
 }
 
 size_t BlockSize(int32_t size) { return size < 0 ? 0 : static_cast<size_t>(size); }
@@ -41,12 +42,12 @@ intptr_t velmora_entry_dll_call(int32_t command, int32_t argc, const intptr_t* a
   return CallDllCommand(command, argc, args);
 }
 
-int64_t velmora_entry_library_command(int32_t library, int32_t commandTimes4, const velmora::ArgListHeader* args) {
-  return RunLibraryCommand(library, CommandNumber(commandTimes4), ArgList(args));
+int64_t velmora_entry_library_command(int32_t library, int32_t commandOffset, const velmora::ArgListHeader* args) {
+  return RunLibraryCommand(library, CommandNumber(commandOffset), ArgList(args));
 }
 
-int64_t velmora_entry_core_command(int32_t commandTimes4, const velmora::ArgListHeader* args) {
-  return RunCoreCommand(CommandNumber(commandTimes4), ArgList(args));
+int64_t velmora_entry_core_command(int32_t commandOffset, const velmora::ArgListHeader* args) {
+  return RunCoreCommand(CommandNumber(commandOffset), ArgList(args));
 }
 
 intptr_t velmora_entry_read_property(uint32_t window, uint32_t unit, int32_t property, int32_t) {

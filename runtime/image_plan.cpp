@@ -10,46 +10,25 @@ namespace {
 
 using Fail = base::Result<ImagePlan>;
 
-constexpr uint32_t kCodeHeaderField = 0x4C;     // header: code segment-header offset
-constexpr uint32_t kDataOffsetField = 0x2C;     // segment header: image offset of its data
-constexpr uint32_t kEntryOffsetField = 0x3C;    // header: image offset of the entry routine
-
-bool WordAt(std::span<const uint8_t> bytes, uint64_t at, uint32_t& value) {
-  if (at + 4 > bytes.size()) return false;
-  value = base::LoadU32(bytes.data() + at);
-  return true;
-}
-
 }  // namespace
 
+// The container reader has checked the header's segments, that the code is
+// stored and that it holds the entry; what follows is what the runtime needs
+// beyond a well-formed container.
 base::Result<ImagePlan> PlanImage(std::span<const uint8_t> bytes, Arch arch) {
-  auto read = app_image::Read(bytes);
+  auto read = app_image::ReadLocated(bytes);
   if (!read) return Fail::Fail("image: " + read.error.what, read.error.where);
   ImagePlan plan;
-  plan.image = std::move(*read);
+  plan.image = std::move(read->image);
+  plan.entryOffset = read->entryInCode;
   const auto& segments = plan.image.segments;
-  for (uint32_t index : plan.image.headerSegments) {
-    if (index >= segments.size()) return Fail::Fail("header names a missing segment", 0x40);
-  }
   plan.constants = plan.image.headerSegments[app_image::kConstRole];
   plan.forms = plan.image.headerSegments[app_image::kFormRole];
   plan.code = plan.image.headerSegments[app_image::kCodeRole];
   plan.variables = plan.image.headerSegments[app_image::kVarRole];
   const app_image::Segment& code = segments[plan.code];
-  if (code.data.size() != code.memorySize || code.data.empty()) return Fail::Fail("code not stored", kCodeHeaderField);
-
-  // The entry offset is an image offset; the code's data offset comes from
-  // the stored code segment header.
-  uint32_t codeHeader = 0, codeData = 0, entry = 0;
-  if (!WordAt(bytes, kCodeHeaderField, codeHeader) || !WordAt(bytes, uint64_t{codeHeader} + kDataOffsetField, codeData) ||
-      !WordAt(bytes, kEntryOffsetField, entry)) {
-    return Fail::Fail("code header out of bounds", kCodeHeaderField);
-  }
-  if (entry < codeData || entry - codeData >= code.data.size()) return Fail::Fail("entry outside the code", kEntryOffsetField);
-  plan.entryOffset = entry - codeData;
 
   for (const app_image::Segment& segment : segments) {
-    if (segment.data.size() > segment.memorySize) return Fail::Fail("segment " + segment.name + " larger than its size", 0);
     if (arch == Arch::X86_64 && !segment.fixups.empty()) return Fail::Fail("fixups in an x86_64 image", 0);
   }
   if (arch == Arch::I686) {

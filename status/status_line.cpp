@@ -60,6 +60,9 @@ void ShowSentence(const ModeWindow& window, const char* sentence) {
 
 uint32_t SaidFact(uint32_t facts) { return facts & (~facts + 1); }  // the lowest bit set
 
+// A switch, not a table of the sentences: a table would keep the texts'
+// addresses in constant data, which application code may not (the builder
+// refuses it; docs/architecture.md, "Rules for application code").
 char* StatusSentence(uint32_t facts, int32_t scalePercent) {
   switch (SaidFact(facts)) {
     case kStatusNoGame: return Filled(ids::kStatusNoGame, kGameProcessName);

@@ -55,7 +55,7 @@ bool ModifiersAndSecondKeyHeld(const HotkeyRecord& record, const int16_t* snapsh
 
 // Runs the action on a thread of its own with the record's id; the poll
 // neither waits for it nor keeps its handle.
-void Fire(const HotkeyRecord& record) { RunOnOwnThread(record.action, record.id); }
+void Fire(const HotkeyRecord& record) { RunInTurnOnOwnThread(record.action, record.id); }
 
 // `record.fired` says whether the previous poll saw the key in its firing
 // state (down for a press key, up after a press for a release key).

@@ -45,13 +45,13 @@ void RegisterToggleHotkeys(Mode mode) {
 }  // namespace
 
 void ClickArrowPlay(Mode mode) {
-  RunOnOwnThread(mode == Mode::Cafe ? &ArrowPlayAction<Mode::Cafe> : &ArrowPlayAction<Mode::Home>, 0);
+  RunInTurnOnOwnThread(mode == Mode::Cafe ? &ArrowPlayAction<Mode::Cafe> : &ArrowPlayAction<Mode::Home>, 0);
 }
 void ClickKeyRepeat(Mode mode) {
-  RunOnOwnThread(mode == Mode::Cafe ? &KeyRepeatAction<Mode::Cafe> : &KeyRepeatAction<Mode::Home>, 0);
+  RunInTurnOnOwnThread(mode == Mode::Cafe ? &KeyRepeatAction<Mode::Cafe> : &KeyRepeatAction<Mode::Home>, 0);
 }
 void ClickAutoStart(Mode mode) {
-  RunOnOwnThread(mode == Mode::Cafe ? &AutoStartAction<Mode::Cafe> : &AutoStartAction<Mode::Home>, 0);
+  RunInTurnOnOwnThread(mode == Mode::Cafe ? &AutoStartAction<Mode::Cafe> : &AutoStartAction<Mode::Home>, 0);
 }
 
 namespace {

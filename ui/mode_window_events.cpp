@@ -1,5 +1,7 @@
 // The event routines the mode windows' descriptions name (forms/home.form,
-// forms/cafe.form): each runs the shared routine for its own window.
+// forms/cafe.form): each runs the shared routine for its own window. The
+// image binds an event to a routine by symbol name and passes it nothing, so
+// each window needs routines of its own; the two sets are alike on purpose.
 #include "ui/kept_settings.h"
 #include "ui/mode_window_actions.h"
 

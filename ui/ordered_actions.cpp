@@ -46,7 +46,7 @@ uint32_t VELMORA_CALLBACK RunInTurn(void* block) {
 
 }  // namespace
 
-void RunOnOwnThread(rt::ThreadRoutine action, int32_t argument) {
+void RunInTurnOnOwnThread(rt::ThreadRoutine action, int32_t argument) {
   void* block = rt::Alloc(static_cast<int32_t>(sizeof(OrderedAction)));
   if (!block) return;
   // Taken out of the chain: the new thread will own it.

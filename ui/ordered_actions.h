@@ -11,7 +11,7 @@ namespace velmora {
 // Starts `action` with `argument` on a new thread that first waits for the
 // action started before it to end. Called on the user-interface thread only;
 // it never waits. When the thread cannot start, that action does not run.
-void RunOnOwnThread(rt::ThreadRoutine action, int32_t argument);
+void RunInTurnOnOwnThread(rt::ThreadRoutine action, int32_t argument);
 
 // Closes the handle kept of the action thread started last (program end); an
 // action started after it waits for none before it.

@@ -13,14 +13,6 @@
 namespace velmora::vision {
 namespace {
 
-int64_t ScanRank(int x, int y, int columns, int rows, int direction) {
-  const bool rightToLeft = direction == 1 || direction == 3;
-  const bool bottomToTop = direction == 2 || direction == 3;
-  const int64_t row = bottomToTop ? rows - 1 - y : y;
-  const int64_t column = rightToLeft ? columns - 1 - x : x;
-  return row * columns + column;
-}
-
 void FindOne(const Region& region, const Picture& picture, int index, Tolerance tolerance,
              int64_t scaledSimilarity, int direction, std::vector<Match>& result) {
   const int w = picture.width, h = picture.height;

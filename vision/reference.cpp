@@ -15,14 +15,6 @@ struct Candidate {
   int64_t matching;
 };
 
-int64_t ScanRank(int x, int y, int columns, int rows, int direction) {
-  const bool rightToLeft = direction == 1 || direction == 3;
-  const bool bottomToTop = direction == 2 || direction == 3;
-  const int64_t row = bottomToTop ? rows - 1 - y : y;
-  const int64_t column = rightToLeft ? columns - 1 - x : x;
-  return row * columns + column;
-}
-
 bool Within(uint8_t a, uint8_t b, uint8_t tolerance) { return std::abs(int(a) - int(b)) <= tolerance; }
 
 }  // namespace

@@ -72,6 +72,19 @@ void ArrowPlayOn(const ModeWindow& window) {
   }
 }
 
+// Starts the five key-repeat workers when the F11 toggle is on, stops them
+// when it is off.
+void SwitchKeyWorkers(const ModeWindow& window) {
+  if (!IsOn(window, Toggle::KeyRepeat)) {
+    StopToggleWorkers(window, Toggle::KeyRepeat);
+    return;
+  }
+  for (int32_t key = 0; key < kKeyWorkerCount; ++key) {
+    StartToggleWorker(Toggle::KeyRepeat, &KeyRepeatThread, ArgumentOf(window, RepeatKeyOf(key)),
+                      WorkerSlot(window, static_cast<uint8_t>(kFirstKeyRepeatSlot + key)));
+  }
+}
+
 // The slots are free (SlotsFree).
 void KeyRepeatOn(const ModeWindow& window) {
   SetSwitch(window, Toggle::KeyRepeat, true);
@@ -96,42 +109,26 @@ void AutoStartOn(const ModeWindow& window) {
 // the end has begun, no worker may start on state about to be released.
 bool MayAct(const ToggleLock& lock) { return lock.held() && globals.ending.load() == 0; }
 
+// F10 and F11, the two ways of playing: `toggle` goes off, or goes on after
+// switching `other` off. The routine that switches it on is passed in code
+// (application code keeps no table of routines).
+void TogglePlay(const ModeWindow& window, Toggle toggle, Toggle other, void (*switchOn)(const ModeWindow&)) {
+  const ToggleLock lock;
+  if (!MayAct(lock)) return;
+  if (IsOn(window, toggle)) {
+    SwitchOff(window, toggle);
+  } else if (SlotsFree(window, toggle)) {
+    // Checked first: a refused start leaves the other as it was.
+    if (IsOn(window, other)) SwitchOff(window, other);
+    switchOn(window);
+  }
+}
+
 }  // namespace
 
-void ToggleArrowPlay(const ModeWindow& window) {
-  const ToggleLock lock;
-  if (!MayAct(lock)) return;
-  if (IsOn(window, Toggle::ArrowPlay)) {
-    SwitchOff(window, Toggle::ArrowPlay);
-  } else if (SlotsFree(window, Toggle::ArrowPlay)) {
-    // Checked first: a refused start leaves F11 as it was.
-    if (IsOn(window, Toggle::KeyRepeat)) SwitchOff(window, Toggle::KeyRepeat);
-    ArrowPlayOn(window);
-  }
-}
+void ToggleArrowPlay(const ModeWindow& window) { TogglePlay(window, Toggle::ArrowPlay, Toggle::KeyRepeat, &ArrowPlayOn); }
 
-void ToggleKeyRepeat(const ModeWindow& window) {
-  const ToggleLock lock;
-  if (!MayAct(lock)) return;
-  if (IsOn(window, Toggle::KeyRepeat)) {
-    SwitchOff(window, Toggle::KeyRepeat);
-  } else if (SlotsFree(window, Toggle::KeyRepeat)) {
-    // Checked first: a refused start leaves F10 as it was.
-    if (IsOn(window, Toggle::ArrowPlay)) SwitchOff(window, Toggle::ArrowPlay);
-    KeyRepeatOn(window);
-  }
-}
-
-void SwitchKeyWorkers(const ModeWindow& window) {
-  if (!IsOn(window, Toggle::KeyRepeat)) {
-    StopToggleWorkers(window, Toggle::KeyRepeat);
-    return;
-  }
-  for (int32_t key = 0; key < kKeyWorkerCount; ++key) {
-    StartToggleWorker(Toggle::KeyRepeat, &KeyRepeatThread, ArgumentOf(window, RepeatKeyOf(key)),
-                      WorkerSlot(window, static_cast<uint8_t>(kFirstKeyRepeatSlot + key)));
-  }
-}
+void ToggleKeyRepeat(const ModeWindow& window) { TogglePlay(window, Toggle::KeyRepeat, Toggle::ArrowPlay, &KeyRepeatOn); }
 
 void ToggleAutoStart(const ModeWindow& window) {
   const ToggleLock lock;

@@ -21,8 +21,4 @@ void ToggleArrowPlay(const ModeWindow& window);   // F10: arrow play, and the be
 void ToggleKeyRepeat(const ModeWindow& window);   // F11: the five key-repeat workers
 void ToggleAutoStart(const ModeWindow& window);   // F3: hold watcher and automatic ready/start
 
-// Starts the five key-repeat workers when the F11 toggle is on, stops them
-// when it is off (the second half of ToggleKeyRepeat).
-void SwitchKeyWorkers(const ModeWindow& window);
-
 }  // namespace velmora

@@ -221,17 +221,17 @@ void DrawPictureButton(const Control& button, const DRAWITEMSTRUCT& item, bool o
   // Two-state: the on picture exactly when the property is on, whoever set
   // it. Push: pressed, then pointer over, then normal; a missing picture
   // falls back to the normal one.
-  size_t look = 0;
+  size_t face = 0;
   if (button.toggle) {
-    look = on ? 2 : 0;
+    face = on ? 2 : 0;
   } else if (item.itemState & ODS_SELECTED) {
-    look = 2;
+    face = 2;
   } else if (button.hover) {
-    look = 1;
+    face = 1;
   }
-  if (!button.looks[look].bitmap) look = 0;
+  if (!button.faces[face].bitmap) face = 0;
   FillRect(item.hDC, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
-  DrawPicture(item.hDC, button.looks[look], item.rcItem.left, item.rcItem.top);
+  DrawPicture(item.hDC, button.faces[face], item.rcItem.left, item.rcItem.top);
 }
 
 }  // namespace velmora::runtime::win

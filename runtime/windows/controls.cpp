@@ -9,7 +9,7 @@
 namespace velmora::runtime::win {
 namespace {
 
-struct Look {
+struct ControlWindowClass {
   const wchar_t* className = nullptr;  // null: no window (timer)
   DWORD style = 0;
   DWORD extendedStyle = 0;
@@ -20,7 +20,7 @@ struct Look {
 // class and styles it needs. A property block too short for its fields takes
 // the library's defaults. Pictures are decoded here and scaled to the
 // window's DPI by the caller.
-Look Prepare(Control& control, const PropertyStore& store, uint32_t windowId) {
+ControlWindowClass Prepare(Control& control, const PropertyStore& store, uint32_t windowId) {
   const form::Unit& unit = *control.unit;
   switch (unit.type) {
     case form::kEditBox: {
@@ -60,9 +60,9 @@ Look Prepare(Control& control, const PropertyStore& store, uint32_t windowId) {
     case form::kPictureButton: {
       if (auto button = form::ReadPictureButton(unit.properties)) {
         control.toggle = button->toggle != 0;
-        control.looks[0] = DecodePicture(button->normal);
-        control.looks[1] = DecodePicture(button->hover);
-        control.looks[2] = DecodePicture(button->pressed);
+        control.faces[0] = DecodePicture(button->normal);
+        control.faces[1] = DecodePicture(button->hover);
+        control.faces[2] = DecodePicture(button->pressed);
       }
       return {L"BUTTON", BS_OWNERDRAW, 0, {}};
     }
@@ -85,7 +85,7 @@ Look Prepare(Control& control, const PropertyStore& store, uint32_t windowId) {
 
 void ScalePictures(Control& control, UINT dpi) {
   ScalePicture(control.picture, dpi);
-  for (Picture& look : control.looks) ScalePicture(look, dpi);
+  for (ControlPicture& face : control.faces) ScalePicture(face, dpi);
 }
 
 class Creator {
@@ -122,18 +122,18 @@ class Creator {
     Control& control = window_.controls[index];
     const form::Unit& unit = *control.unit;
     HWND parent = ParentWindow(index);
-    Look look = Prepare(control, state.store, window_.description->id);
+    ControlWindowClass windowClass = Prepare(control, state.store, window_.description->id);
     ScalePictures(control, window_.dpi);
 
     if (unit.type == form::kTimer) {
       auto timer = form::ReadTimer(unit.properties);
       if (timer && timer->interval > 0) SetTimer(window_.hwnd.get(), kFirstTimerId + index, timer->interval, nullptr);
-    } else if (look.className != nullptr) {
-      DWORD style = WS_CHILD | WS_CLIPSIBLINGS | look.style;
+    } else if (windowClass.className != nullptr) {
+      DWORD style = WS_CHILD | WS_CLIPSIBLINGS | windowClass.style;
       if (unit.flags & form::kVisible) style |= WS_VISIBLE;
       if (unit.flags & form::kTabStop) style |= WS_TABSTOP;
       const ScaledRect rect = ScaledRectOf(unit, window_.dpi);
-      control.hwnd = CreateWindowExW(look.extendedStyle, look.className, look.text.c_str(), style, rect.left, rect.top,
+      control.hwnd = CreateWindowExW(windowClass.extendedStyle, windowClass.className, windowClass.text.c_str(), style, rect.left, rect.top,
                                      rect.width, rect.height, parent,
                                      reinterpret_cast<HMENU>(static_cast<intptr_t>(kFirstControlId + index)),
                                      state.instance, &control);

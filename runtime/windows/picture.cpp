@@ -24,12 +24,12 @@ constexpr size_t kMaxShownBytes = size_t{256} << 20;
 
 }  // namespace
 
-Picture DecodePicture(std::span<const uint8_t> file) {
+ControlPicture DecodePicture(std::span<const uint8_t> file) {
   if (file.empty() || file.size() > INT_MAX) return {};
   int width = 0, height = 0, channels = 0;
   stbi_uc* rgba = stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &width, &height, &channels, 4);
   if (rgba == nullptr) return {};
-  Picture picture;
+  ControlPicture picture;
   const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
   picture.pixels.resize(pixels * 4);
   for (size_t i = 0; i < pixels; ++i) {  // RGBA -> BGRA
@@ -44,7 +44,7 @@ Picture DecodePicture(std::span<const uint8_t> file) {
   return picture;
 }
 
-void ScalePicture(Picture& picture, UINT dpi) {
+void ScalePicture(ControlPicture& picture, UINT dpi) {
   picture.bitmap.reset();
   picture.shownWidth = picture.shownHeight = 0;
   if (picture.pixels.empty()) return;
@@ -75,7 +75,7 @@ void ScalePicture(Picture& picture, UINT dpi) {
   picture.shownHeight = height;
 }
 
-void DrawPicture(HDC dc, const Picture& picture, int x, int y) {
+void DrawPicture(HDC dc, const ControlPicture& picture, int x, int y) {
   if (!picture.bitmap) return;
   win32::OwnedMemoryDc memory(CreateCompatibleDC(dc));
   if (!memory) return;

@@ -12,7 +12,7 @@
 
 namespace velmora::runtime::win {
 
-struct Picture {
+struct ControlPicture {
   std::vector<uint8_t> pixels;  // decoded BGRA rows, top row first; empty when there is no picture or it did not decode
   int width = 0;                // of the decoded picture
   int height = 0;
@@ -21,15 +21,15 @@ struct Picture {
   int shownHeight = 0;
 };
 
-Picture DecodePicture(std::span<const uint8_t> file);
+ControlPicture DecodePicture(std::span<const uint8_t> file);
 
 // Makes the bitmap shown at `dpi`: the natural size scaled by dpi / 96 with a
 // smooth filter, the decoded pixels unchanged at 96 DPI. A picture too large
 // to scale is not shown.
-void ScalePicture(Picture& picture, UINT dpi);
+void ScalePicture(ControlPicture& picture, UINT dpi);
 
 // Draws the shown bitmap with its top-left corner at (x, y); the DC's
 // clipping cuts what lies outside the control.
-void DrawPicture(HDC dc, const Picture& picture, int x, int y);
+void DrawPicture(HDC dc, const ControlPicture& picture, int x, int y);
 
 }  // namespace velmora::runtime::win

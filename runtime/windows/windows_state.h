@@ -31,8 +31,8 @@ inline constexpr UINT_PTR kFirstTimerId = 100;
 struct Control {
   const form::Unit* unit = nullptr;
   HWND hwnd = nullptr;           // a child window: Windows destroys it with its top-level window
-  Picture picture;               // picture box
-  std::array<Picture, 3> looks;  // picture button: normal or off, pointer over, pressed or on
+  ControlPicture picture;        // picture box
+  std::array<ControlPicture, 3> faces;  // picture button: normal or off, pointer over, pressed or on
   bool toggle = false;           // picture button: two-state style
   bool hover = false;            // picture button: the pointer is over it
   COLORREF colour = 0;           // edit box background; transparent label text

@@ -68,7 +68,7 @@ TEST_F(GlobalsTest, ReleaseFreesEverythingOnceAndLetsEachObjectGoBeforeItsHolder
   }
   const size_t logStart = runtime.Log().size();
 
-  ReleaseGlobals();
+  StopWorkersAndReleaseGlobals();
 
   // Frees and releases only: stopping the (absent) workers first adds
   // operating-system calls but nothing else.
@@ -94,7 +94,7 @@ TEST_F(GlobalsTest, ReleaseFreesFilledLists) {
   Append(*globals.home.arrowKeys, 3001);
   Append(*globals.cafe.arrowKeys, 2500);
 
-  ReleaseGlobals();
+  StopWorkersAndReleaseGlobals();
   EXPECT_EQ(runtime.LiveBlocks(), 0u);
   EXPECT_TRUE(runtime.Faults().empty()) << runtime.Faults()[0];
 }

@@ -1,6 +1,6 @@
 // The base of the tests of the application's code: the fake runtime and the
 // global state as the program starts with it (zeroed, then InitGlobals), and
-// at the end the program's own release (ReleaseGlobals), which must give every
+// at the end the program's own release (StopWorkersAndReleaseGlobals), which must give every
 // heap block back and leave no fault.
 #pragma once
 
@@ -27,9 +27,9 @@ inline std::array<int32_t, 4> RectOf(const GameRect& rect) {
   return {leftTop.x, leftTop.y, rect.right.load(), rect.bottom.load()};
 }
 
-// ReleaseGlobals, then what it must leave behind.
-inline void ReleaseGlobalsCleanly(const fake::Runtime& runtime) {
-  ReleaseGlobals();
+// StopWorkersAndReleaseGlobals, then what it must leave behind.
+inline void EndProgramCleanly(const fake::Runtime& runtime) {
+  StopWorkersAndReleaseGlobals();
   EXPECT_EQ(runtime.LiveBlocks(), 0u) << "heap blocks left";
   EXPECT_EQ(runtime.Faults(), std::vector<std::string>{});
 }
@@ -40,7 +40,7 @@ class ProgramTest : public ::testing::Test {
     ResetGlobals();
     InitGlobals();
   }
-  void TearDown() override { ReleaseGlobalsCleanly(runtime); }
+  void TearDown() override { EndProgramCleanly(runtime); }
 
   mutable fake::Runtime runtime;  // mutable: helpers that only look read properties through it
 };

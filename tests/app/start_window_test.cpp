@@ -24,7 +24,7 @@ class StartWindowTest : public ::testing::Test {
 
 TEST_F(StartWindowTest, EntryRegistersReleaseBeforeShowingTheStartWindowThenLoopsAndEnds) {
   EXPECT_THROW(VelmoraMain(), fake::ProgramEnded);
-  EXPECT_EQ(runtime.EndRoutine(), &ReleaseGlobals);
+  EXPECT_EQ(runtime.EndRoutine(), &StopWorkersAndReleaseGlobals);
   std::vector<std::string> steps;
   for (const std::string& line : runtime.Log()) {
     if (line.rfind("free", 0) != 0) steps.push_back(line);
@@ -32,7 +32,7 @@ TEST_F(StartWindowTest, EntryRegistersReleaseBeforeShowingTheStartWindowThenLoop
   EXPECT_EQ(steps, (std::vector<std::string>{"service 3", "start window", "message loop"}));
   EXPECT_EQ(runtime.CreatedWindows(), std::vector<uint32_t>{ids::kStart.window});
   ASSERT_NE(globals.home.automation, nullptr);
-  ReleaseGlobals();
+  StopWorkersAndReleaseGlobals();
   EXPECT_EQ(runtime.LiveBlocks(), 0u);
 }
 

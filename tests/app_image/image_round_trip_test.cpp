@@ -16,14 +16,20 @@ std::string SegmentName(const std::vector<uint8_t>& b, size_t header) {
   return std::string(reinterpret_cast<const char*>(b.data() + header + 0x0C));
 }
 
-TEST(ImageRoundTrip, ReadGivesBackTheModelAndWriteGivesBackTheBytes) {
-  Image model = samples::SampleImage();
+// Writes `model`, and expects reading to give the model back and writing
+// that to give the same bytes; returns the bytes.
+std::vector<uint8_t> ExpectRoundTrip(const Image& model) {
   std::vector<uint8_t> bytes = Write(model);
   auto read = Read(bytes);
-  ASSERT_TRUE(read) << read.error.what << " at " << read.error.where;
-  EXPECT_EQ(*read, model);
-  EXPECT_EQ(Write(*read), bytes);
+  EXPECT_TRUE(read) << read.error.what << " at " << read.error.where;
+  if (read) {
+    EXPECT_EQ(*read, model);
+    EXPECT_EQ(Write(*read), bytes);
+  }
+  return bytes;
 }
+
+TEST(ImageRoundTrip, ReadGivesBackTheModelAndWriteGivesBackTheBytes) { ExpectRoundTrip(samples::SampleImage()); }
 
 TEST(ImageRoundTrip, WrittenBytesFollowTheContainerLayout) {
   Image model = samples::SampleImage();
@@ -87,13 +93,9 @@ TEST(ImageRoundTrip, ChainStartBeyondTheListIsKeptWithZeroFill) {
   Image model = samples::SampleImage();
   model.chainStart = 0x800;
   model.entryOffset = Layout(model)[3].data + 4;
-  std::vector<uint8_t> bytes = Write(model);
+  const std::vector<uint8_t> bytes = ExpectRoundTrip(model);
   EXPECT_EQ(base::U32At(bytes, 0x24), 0x800u);
   for (size_t i = 0x7F2; i < 0x800; ++i) EXPECT_EQ(bytes[i], 0) << i;
-  auto read = Read(bytes);
-  ASSERT_TRUE(read) << read.error.what;
-  EXPECT_EQ(*read, model);
-  EXPECT_EQ(Write(*read), bytes);
 
   // A chain start inside the list cannot be honoured: the chain follows the
   // list, and reading gives 0, the canonical "directly after the list".
@@ -112,11 +114,7 @@ TEST(ImageRoundTrip, EmptyStoredSegmentAndNoTailRoundTrip) {
   model.tail.clear();
   model.runtimeValues = {7, 8, 9, 10};
   model.entryOffset = Layout(model)[3].data;
-  std::vector<uint8_t> bytes = Write(model);
-  auto read = Read(bytes);
-  ASSERT_TRUE(read) << read.error.what;
-  EXPECT_EQ(*read, model);
-  EXPECT_EQ(Write(*read), bytes);
+  ExpectRoundTrip(model);
 }
 
 TEST(ImageRoundTrip, ResolvesDllCommandNames) {
@@ -154,6 +152,37 @@ TEST(ImageRoundTrip, FindLooksSegmentsUpByName) {
   ASSERT_NE(model.Find("@reloc1"), nullptr);
   EXPECT_EQ(model.Find("@reloc1"), &model.segments[5]);
   EXPECT_EQ(model.Find("cod"), nullptr);
+}
+
+// ReadLocated tells where the entry lies within the code's data wherever the
+// chain puts that data, so the runtime keeps no header offsets of its own.
+TEST(ImageRoundTrip, ReadLocatedGivesTheEntryWithinTheCode) {
+  for (const uint32_t chainStart : {0u, 0x800u, 0x1000u}) {
+    for (const uint32_t entryInCode : {0u, 4u, 0x1A0u}) {
+      Image model = samples::SampleImage();
+      model.chainStart = chainStart;
+      model.entryOffset = Layout(model)[3].data + entryInCode;
+      auto located = ReadLocated(Write(model));
+      ASSERT_TRUE(located) << located.error.what;
+      EXPECT_EQ(located->entryInCode, entryInCode) << chainStart;
+      EXPECT_EQ(located->image, model) << chainStart;
+    }
+  }
+  // The code's data moved to the end of the image, where no writer puts it:
+  // the entry is still found within the code, not where Layout would say.
+  Image model = samples::SampleImage();
+  const std::vector<Placement> layout = Layout(model);
+  model.entryOffset = layout[3].data + 4;
+  std::vector<uint8_t> bytes = Write(model);
+  const std::vector<uint8_t>& code = model.segments[3].data;
+  const auto movedTo = static_cast<uint32_t>(bytes.size());
+  bytes.insert(bytes.end(), code.begin(), code.end());
+  base::StoreU32(&bytes[layout[3].header + 0x2C], movedTo);
+  base::StoreU32(&bytes[0x3C], movedTo + 4);
+  auto moved = ReadLocated(bytes);
+  ASSERT_TRUE(moved) << moved.error.what << " at " << moved.error.where;
+  EXPECT_EQ(moved->entryInCode, 4u);
+  EXPECT_EQ(moved->image.segments[3].data, code);
 }
 
 }  // namespace

@@ -9,38 +9,39 @@
 namespace velmora::base {
 namespace {
 
+// Appends, stores (over other bytes) and loads `value` as a word of
+// bytes.size() bytes: 2 or 4.
+void CheckWord(uint32_t value, const std::vector<uint8_t>& bytes) {
+  const bool half = bytes.size() == 2;
+  std::vector<uint8_t> appended;
+  std::vector<uint8_t> stored(bytes.size(), 0xAA);
+  if (half) {
+    AppendU16(appended, static_cast<uint16_t>(value));
+    StoreU16(stored.data(), static_cast<uint16_t>(value));
+  } else {
+    AppendU32(appended, value);
+    StoreU32(stored.data(), value);
+  }
+  EXPECT_EQ(bytes, appended) << std::hex << value;
+  EXPECT_EQ(bytes, stored) << std::hex << value;
+  EXPECT_EQ(value, half ? LoadU16(bytes.data()) : LoadU32(bytes.data())) << std::hex << value;
+}
+
 TEST(LittleEndianTest, WordsGoLowByteFirst) {
   const struct {
     uint32_t value;
-    std::vector<uint8_t> bytes;
-  } words32[] = {
+    std::vector<uint8_t> bytes;  // 4 bytes: a 32-bit word; 2: a 16-bit one
+  } words[] = {
       {0, {0, 0, 0, 0}},
       {0x12345678, {0x78, 0x56, 0x34, 0x12}},
       {0x80000001, {0x01, 0x00, 0x00, 0x80}},
       {0xFFFFFFFF, {0xFF, 0xFF, 0xFF, 0xFF}},
+      {0, {0, 0}},
+      {0x1234, {0x34, 0x12}},
+      {0x8001, {0x01, 0x80}},
+      {0xFFFF, {0xFF, 0xFF}},
   };
-  for (const auto& w : words32) {
-    std::vector<uint8_t> appended;
-    AppendU32(appended, w.value);
-    EXPECT_EQ(w.bytes, appended) << std::hex << w.value;
-    std::vector<uint8_t> stored(4, 0xAA);
-    StoreU32(stored.data(), w.value);
-    EXPECT_EQ(w.bytes, stored) << std::hex << w.value;
-    EXPECT_EQ(w.value, LoadU32(w.bytes.data())) << std::hex << w.value;
-  }
-  const struct {
-    uint16_t value;
-    std::vector<uint8_t> bytes;
-  } words16[] = {{0, {0, 0}}, {0x1234, {0x34, 0x12}}, {0x8001, {0x01, 0x80}}, {0xFFFF, {0xFF, 0xFF}}};
-  for (const auto& w : words16) {
-    std::vector<uint8_t> appended;
-    AppendU16(appended, w.value);
-    EXPECT_EQ(w.bytes, appended) << std::hex << w.value;
-    std::vector<uint8_t> stored(2, 0xAA);
-    StoreU16(stored.data(), w.value);
-    EXPECT_EQ(w.bytes, stored) << std::hex << w.value;
-    EXPECT_EQ(w.value, LoadU16(w.bytes.data())) << std::hex << w.value;
-  }
+  for (const auto& w : words) CheckWord(w.value, w.bytes);
 }
 
 TEST(LittleEndianTest, AppendingKeepsWhatIsThereAndStoringTouchesOnlyItsWord) {

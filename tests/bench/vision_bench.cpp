@@ -26,7 +26,7 @@ using velmora::vision::Region;
 using velmora::vision::testing::Screen;
 
 Picture Load(int number) {
-  auto p = velmora::vision::LoadBmp(velmora::pictures::Picture(number));
+  auto p = velmora::vision::LoadBmp(velmora::pictures::ReferenceBmp(number));
   if (!p) std::fprintf(stderr, "picture %d: %s\n", number, p.error.what.c_str());
   return p ? std::move(*p) : Picture{};
 }

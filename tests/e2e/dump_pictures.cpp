@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   for (int number : velmora::pictures::kNumbers) {
-    std::vector<uint8_t> bytes = velmora::pictures::Picture(number);
+    std::vector<uint8_t> bytes = velmora::pictures::ReferenceBmp(number);
     std::string path = std::string(argv[1]) + "/" + std::to_string(number) + ".bmp";
     std::ofstream file(path, std::ios::binary);
     if (!file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {

@@ -58,7 +58,7 @@ bool SaveWide(const std::filesystem::path& path, std::u16string_view text) {
 bool SavePictures(const std::filesystem::path& folder) {
   bool ok = true;
   for (const int number : pictures::kNumbers) {
-    ok = ok && Save(folder / (std::to_string(number) + ".bmp"), pictures::Picture(number));
+    ok = ok && Save(folder / (std::to_string(number) + ".bmp"), pictures::ReferenceBmp(number));
   }
   return ok;
 }

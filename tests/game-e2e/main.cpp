@@ -82,7 +82,7 @@ int FocusKeys() {
 
   for (int32_t vk : {VK_RETURN, VK_F5, VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_SPACE}) {
     SendKey(vk);
-    std::printf("sent vk=0x%02x scan=0x%02x ext=%d\n", vk, MapVirtualKeyA(vk, MAPVK_VK_TO_VSC), IsExtendedKey(vk));
+    std::printf("sent vk=0x%02x scan=0x%02x ext=%d\n", vk, MapVirtualKeyA(vk, MAPVK_VK_TO_VSC), MakesNoCharacter(vk));
   }
 
   // The key-repeat loop for a while, then its switch off.

@@ -91,9 +91,9 @@ intptr_t velmora_entry_dll_call(int32_t command, int32_t argc, const intptr_t* a
 
 int64_t velmora_entry_library_command(int32_t, int32_t, const velmora::ArgListHeader*) { return 0; }
 
-int64_t velmora_entry_core_command(int32_t commandTimes4, const velmora::ArgListHeader* args) {
+int64_t velmora_entry_core_command(int32_t commandOffset, const velmora::ArgListHeader* args) {
   const auto* arg = reinterpret_cast<const velmora::Arg*>(args + 1);
-  switch (commandTimes4 / 4) {
+  switch (commandOffset / 4) {
     case velmora::kCoreTickCount: return static_cast<int32_t>(GetTickCount());
     case velmora::kCorePumpMessages: PumpMessages(); return 0;
     case velmora::kCorePause: Pause(args && args->count > 0 ? static_cast<int32_t>(arg[0].value) : 0); return 0;

@@ -47,8 +47,8 @@ VELMORA_FROM_IMAGE int64_t Entry2(int32_t library, int32_t command, const ArgLis
   return velmora_entry_library_command(library, command, args);
 }
 VELMORA_FROM_IMAGE int64_t Entry3(int32_t command, const ArgListHeader* args) { return velmora_entry_core_command(command, args); }
-VELMORA_FROM_IMAGE intptr_t Entry4(uint32_t window, uint32_t unit, int32_t property, int32_t minusOne) {
-  return velmora_entry_read_property(window, unit, property, minusOne);
+VELMORA_FROM_IMAGE intptr_t Entry4(uint32_t window, uint32_t unit, int32_t property, int32_t reserved) {
+  return velmora_entry_read_property(window, unit, property, reserved);
 }
 VELMORA_FROM_IMAGE void Entry5(uint32_t window, uint32_t unit, int32_t property, int32_t value, int32_t high) {
   velmora_entry_write_property(window, unit, property, value, high);
@@ -57,7 +57,7 @@ VELMORA_FROM_IMAGE void* Entry6(int32_t size) { return velmora_entry_alloc(size)
 VELMORA_FROM_IMAGE void* Entry7(void* block, int32_t size) { return velmora_entry_realloc(block, size); }
 VELMORA_FROM_IMAGE void Entry8(void* block) { velmora_entry_free(block); }
 VELMORA_FROM_IMAGE void Entry9() { EndProgram(0); }
-VELMORA_FROM_IMAGE int32_t Entry10(int32_t zero) { return velmora_entry_message_loop(zero); }
+VELMORA_FROM_IMAGE int32_t Entry10(int32_t reserved) { return velmora_entry_message_loop(reserved); }
 VELMORA_FROM_IMAGE void Entry11(uint32_t window) { velmora_entry_start_window(window); }
 VELMORA_FROM_IMAGE intptr_t Entry12(int32_t service, intptr_t argument) { return velmora_entry_service(service, argument); }
 #undef VELMORA_FROM_IMAGE

@@ -37,7 +37,7 @@ TEST(ProgramEntry, SetsUpTheGlobalsRegistersTheEndRoutineRunsTheStartWindowAndEn
   EXPECT_TRUE(outcome.ended) << "the entry ends the program when the message loop returns";
   EXPECT_EQ(outcome.errorCode, 0);
   EXPECT_EQ(outcome.stackDelta, 0);
-  EXPECT_EQ(runtime.EndRoutine(), &ReleaseGlobals);
+  EXPECT_EQ(runtime.EndRoutine(), &StopWorkersAndReleaseGlobals);
   EXPECT_EQ(runtime.CreatedWindows(), std::vector<uint32_t>{ids::kStart.window});
   EXPECT_TRUE(InOrder(runtime.Log(), {"service 3", "start window", "message loop"}));
   for (const ModeState* state : {&globals.home, &globals.cafe}) {

@@ -106,7 +106,7 @@ TEST_F(SimTest, KeyCharacterAndExtendedFlag) {
                         Case{'Z', 'z', false}, Case{'7', '7', false}, Case{kF5, 0, true}, Case{kUp, 0, true},
                         Case{kLeft, 0, true}, Case{0xDE, static_cast<int32_t>(0x80000027), false}}) {
     EXPECT_EQ(KeyCharacter(c.vk), c.character) << c.vk;
-    EXPECT_EQ(IsExtendedKey(c.vk), c.extended) << c.vk;
+    EXPECT_EQ(MakesNoCharacter(c.vk), c.extended) << c.vk;
   }
 }
 

@@ -18,7 +18,7 @@ using vision::Picture;
 using vision::testing::Screen;
 
 Picture Decode(int number) {
-  auto p = vision::LoadBmp(pictures::Picture(number));
+  auto p = vision::LoadBmp(pictures::ReferenceBmp(number));
   EXPECT_TRUE(p) << number << ": " << p.error.what;
   return p ? std::move(*p) : Picture{};
 }
@@ -38,7 +38,7 @@ constexpr Layout kLayouts[] = {{1, 35, 36, 3956}, {2, 34, 36, 3812}, {3, 33, 30,
 TEST(Pictures, FileLayoutAndHeaders) {
   for (const Layout& l : kLayouts) {
     SCOPED_TRACE(l.number);
-    const std::vector<uint8_t> b = pictures::Picture(l.number);
+    const std::vector<uint8_t> b = pictures::ReferenceBmp(l.number);
     ASSERT_EQ(b.size(), l.length);
     const uint32_t rowBytes = (uint32_t(l.width) * 3 + 3) & ~3u;
     EXPECT_EQ(b[0], 'B');
@@ -65,7 +65,7 @@ TEST(Pictures, FileLayoutAndHeaders) {
 }
 
 TEST(Pictures, NumbersWithoutPictureAreEmpty) {
-  for (int number : {-1, 0, 7, 9, 100}) EXPECT_TRUE(pictures::Picture(number).empty()) << number;
+  for (int number : {-1, 0, 7, 9, 100}) EXPECT_TRUE(pictures::ReferenceBmp(number).empty()) << number;
 }
 
 // Arrows: magenta background reaching every corner, about half the picture;

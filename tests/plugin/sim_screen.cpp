@@ -145,25 +145,15 @@ std::vector<uint8_t> SimScreen::PixelsAt(int x, int y, int width, int height) co
   return pixels;
 }
 
-int SimScreen::ScreensOpen() const {
+int SimScreen::Counted(const int& counter) const {
   std::lock_guard guard(lock_);
-  return screensOpen_;
+  return counter;
 }
 
-int SimScreen::BuffersLive() const {
-  std::lock_guard guard(lock_);
-  return buffersLive_;
-}
-
-int SimScreen::ScreensOpened() const {
-  std::lock_guard guard(lock_);
-  return screensOpened_;
-}
-
-int SimScreen::BuffersMade() const {
-  std::lock_guard guard(lock_);
-  return buffersMade_;
-}
+int SimScreen::ScreensOpen() const { return Counted(screensOpen_); }
+int SimScreen::BuffersLive() const { return Counted(buffersLive_); }
+int SimScreen::ScreensOpened() const { return Counted(screensOpened_); }
+int SimScreen::BuffersMade() const { return Counted(buffersMade_); }
 
 std::unique_ptr<CapturePort> SimScreen::MakePort() { return std::make_unique<SimCapture>(*this); }
 

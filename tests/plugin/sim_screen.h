@@ -41,6 +41,7 @@ class SimScreen {
   std::unique_ptr<CapturePort> MakePort();
 
  private:
+  int Counted(const int& counter) const;  // one of the counters below, read under the lock
   friend class SimCapture;
   struct Mode {
     ScreenArea area;

@@ -8,7 +8,7 @@
 
 #include "practice/bitmap.h"
 #include "practice/game.h"
-#include "practice/keys.h"
+#include "platform/key_codes.h"
 #include "practice/options.h"
 #include "practice/scenario.h"
 #include "practice/stage_layout.h"
@@ -19,7 +19,7 @@ namespace practice {
 namespace {
 
 Bitmap Load(int number) {
-  std::optional<Bitmap> bitmap = DecodeBmp(velmora::pictures::Picture(number));
+  std::optional<Bitmap> bitmap = DecodeBmp(velmora::pictures::ReferenceBmp(number));
   EXPECT_TRUE(bitmap.has_value()) << number;
   return bitmap.value_or(Bitmap{});
 }
@@ -153,18 +153,18 @@ TEST(Game, JudgesRowsBeatsPromptsAndHolds) {
     Summary expected;  // reaction fields are checked separately
   };
   const Case cases[] = {
-      {"row answered in order", "row left up right within 1000", {{100, kVkLeft}, {150, kVkUp}, {200, kVkRight}},
+      {"row answered in order", "row left up right within 1000", {{100, velmora::vk::kLeft}, {150, velmora::vk::kUp}, {200, velmora::vk::kRight}},
        {.rowsRight = 1}},
-      {"row with a wrong key, rest stray", "row left up within 1000", {{100, kVkUp}, {150, kVkUp}},
+      {"row with a wrong key, rest stray", "row left up within 1000", {{100, velmora::vk::kUp}, {150, velmora::vk::kUp}},
        {.rowsWrong = 1, .stray = 1}},
-      {"row half answered runs out", "row left up within 300", {{100, kVkLeft}}, {.rowsMissed = 1}},
-      {"arrow with no row is stray", "pause 500\nrow up within 200", {{100, kVkUp}}, {.rowsMissed = 1, .stray = 1}},
-      {"beat hit, then its gap", "beat within 400\nbeat within 400", {{100, kVkSpace}, {200, kVkSpace}},
+      {"row half answered runs out", "row left up within 300", {{100, velmora::vk::kLeft}}, {.rowsMissed = 1}},
+      {"arrow with no row is stray", "pause 500\nrow up within 200", {{100, velmora::vk::kUp}}, {.rowsMissed = 1, .stray = 1}},
+      {"beat hit, then its gap", "beat within 400\nbeat within 400", {{100, velmora::vk::kSpace}, {200, velmora::vk::kSpace}},
        {.beatsHit = 1, .beatsMissed = 1, .stray = 1}},
       {"prompt needs its own key", "close within 500\nstart within 500",
-       {{50, kVkF5}, {100, kVkReturn}, {700, kVkF5}}, {.promptsAnswered = 2, .stray = 1}},
+       {{50, velmora::vk::kF5}, {100, velmora::vk::kReturn}, {700, velmora::vk::kF5}}, {.promptsAnswered = 2, .stray = 1}},
       {"lobby keys during a hold are held", "hold on\nready within 400\nhold off\nready within 400",
-       {{100, kVkF5}, {800, kVkF5}}, {.promptsAnswered = 1, .promptsMissed = 1, .held = 1}},
+       {{100, velmora::vk::kF5}, {800, velmora::vk::kF5}}, {.promptsAnswered = 1, .promptsMissed = 1, .held = 1}},
       {"other keys are only logged", "row down within 300", {{100, 0x79}, {120, 'A'}}, {.rowsMissed = 1}},
   };
   for (const Case& c : cases) {
@@ -186,7 +186,7 @@ TEST(Game, ReactionTimesCountFromTheShowToTheFirstAnswer) {
   // The row is shown at 0 and first answered at 200; the beat opens after the
   // row's gap and is hit 100 ms later.
   PlayedRun run = Play("row up down within 1000\nbeat within 1000",
-                 {{200, kVkUp}, {300, kVkDown}, {300 + kRowGapMs + 100, kVkSpace}});
+                 {{200, velmora::vk::kUp}, {300, velmora::vk::kDown}, {300 + kRowGapMs + 100, velmora::vk::kSpace}});
   ASSERT_EQ(run.summary.reactions, 2);
   EXPECT_NEAR(run.summary.reactionWorstMs, 200, 5);
   EXPECT_NEAR(run.summary.reactionSumMs / 2, 150, 5);
@@ -210,7 +210,7 @@ TEST(Game, StageViewFollowsTheSteps) {
   EXPECT_TRUE(game.view().row.empty());
   game.Advance(500 + kRowGapMs);
   EXPECT_TRUE(game.view().beatDark);
-  EXPECT_TRUE(game.Key({600 + kRowGapMs, kVkSpace}));
+  EXPECT_TRUE(game.Key({600 + kRowGapMs, velmora::vk::kSpace}));
   EXPECT_FALSE(game.view().beatDark);
   game.Advance(600 + kRowGapMs + kBeatGapMs);
   EXPECT_EQ(game.view().prompt, Prompt::Start);
@@ -367,7 +367,7 @@ TEST(Painter, ClipsToASmallCanvas) {
 // ---- Pictures and the command line ----
 
 TEST(Bitmap, DecodesBottomUpRowsAndRefusesBrokenFiles) {
-  std::vector<uint8_t> file = velmora::pictures::Picture(1);
+  std::vector<uint8_t> file = velmora::pictures::ReferenceBmp(1);
   std::optional<Bitmap> up = DecodeBmp(file);
   ASSERT_TRUE(up.has_value());
   int stride = (up->width * 3 + 3) & ~3;

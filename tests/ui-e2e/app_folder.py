@@ -3,6 +3,7 @@ a regsvr32.exe planted beside the executable, where a search for the bare name
 would look first; the program must never run it. Exits with the skip code when
 the x86_64 build or the planted tool is missing. Also the end of a program
 started from it."""
+import argparse
 import pathlib
 import shutil
 
@@ -22,6 +23,18 @@ def prepare_app_folder(dist: pathlib.Path, regsvr32: pathlib.Path, work: pathlib
         shutil.copy(dist / name, app / name)
     shutil.copy(regsvr32, app / "regsvr32.exe")
     return app
+
+
+def app_folder_from_arguments(work_name: str, parser: argparse.ArgumentParser | None = None):
+    """Reads a mode-window test's command line (--dist, --work, --regsvr32, after what `parser`
+    already has) and prepares the program's folder from it; returns (arguments, folder)."""
+    repo = pathlib.Path(__file__).resolve().parents[2]
+    parser = parser or argparse.ArgumentParser()
+    parser.add_argument("--dist", type=pathlib.Path, default=repo / "dist" / "x86_64")
+    parser.add_argument("--work", type=pathlib.Path, default=repo / "build" / work_name)
+    parser.add_argument("--regsvr32", type=pathlib.Path, required=True)
+    args = parser.parse_args()
+    return args, prepare_app_folder(args.dist, args.regsvr32, args.work)
 
 
 def end_program(wine, start_hwnd: str, program) -> int:

@@ -7,14 +7,13 @@ application-data folder (Velmora\\settings.txt) holds them. A settings file
 that is not text means the described values at the next start, and the next
 change replaces it with a good one. Skips (exit 77) when dist/x86_64 or the
 planted registration tool is missing."""
-import argparse
 import pathlib
 import sys
 
 REPO = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(REPO / "tests" / "e2e"))
 from velmora_wine import WineSession, wait_until  # noqa: E402
-from app_folder import end_program, prepare_app_folder  # noqa: E402
+from app_folder import app_folder_from_arguments, end_program  # noqa: E402
 
 START_TITLE = "qqVelmora舞蹈全P"
 EDITIONS = {"home": ("舞蹈功能家庭版", (330, 258), "0"), "cafe": ("舞蹈功能网吧版", (336, 265), "10")}
@@ -95,12 +94,7 @@ def file_settings(wine):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--dist", type=pathlib.Path, default=REPO / "dist" / "x86_64")
-    parser.add_argument("--work", type=pathlib.Path, default=REPO / "build" / "ui-e2e-settings")
-    parser.add_argument("--regsvr32", type=pathlib.Path, required=True)
-    args = parser.parse_args()
-    app = prepare_app_folder(args.dist, args.regsvr32, args.work)
+    args, app = app_folder_from_arguments("ui-e2e-settings")
 
     with WineSession(dist=args.dist, work=args.work) as wine:
         for left_over in settings_files(wine):

@@ -15,7 +15,6 @@ shown. At 96 and 144 DPI every sentence fits the line and stands out from
 it as the other labels do (contrast at least 4.5), measured on captures with
 and without the text; a screenshot of each goes to the work folder. Skips
 (exit 77) when dist/x86_64 or the planted registration tool is missing."""
-import argparse
 import math
 import pathlib
 import re
@@ -27,7 +26,7 @@ REPO = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(REPO / "tests" / "e2e"))
 import velmora_wine  # noqa: E402
 from velmora_wine import WineSession, wait_until  # noqa: E402
-from app_folder import end_program, prepare_app_folder  # noqa: E402
+from app_folder import app_folder_from_arguments, end_program  # noqa: E402
 from test_window_scale import MIN_CONTRAST, colorref_rgb, contrast, scale  # noqa: E402
 
 START_TITLE = "qqVelmora舞蹈全P"
@@ -207,12 +206,7 @@ def set_sentences(wine, work, app, said, dpi):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--dist", type=pathlib.Path, default=REPO / "dist" / "x86_64")
-    parser.add_argument("--work", type=pathlib.Path, default=REPO / "build" / "ui-e2e-status")
-    parser.add_argument("--regsvr32", type=pathlib.Path, required=True)
-    args = parser.parse_args()
-    app = prepare_app_folder(args.dist, args.regsvr32, args.work)
+    args, app = app_folder_from_arguments("ui-e2e-status")
     said = sentences()
     try:
         with WineSession(dist=args.dist, work=args.work) as wine:

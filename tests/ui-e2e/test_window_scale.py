@@ -24,7 +24,7 @@ sys.path.insert(0, str(REPO / "tests" / "e2e"))
 sys.path.insert(0, str(REPO / "tests" / "dance-e2e"))
 import velmora_wine  # noqa: E402
 from dance_session import DanceSession  # noqa: E402
-from app_folder import prepare_app_folder  # noqa: E402
+from app_folder import app_folder_from_arguments  # noqa: E402
 from velmora_wine import WineSession, wait_until  # noqa: E402
 
 FORMS = REPO / "forms"
@@ -260,13 +260,8 @@ def play_at(dpi, args, report):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--dist", type=pathlib.Path, default=REPO / "dist" / "x86_64")
-    parser.add_argument("--work", type=pathlib.Path, default=REPO / "build" / "ui-e2e-scale")
-    parser.add_argument("--regsvr32", type=pathlib.Path, required=True)
     parser.add_argument("--dpi", type=int, action="append", help="only these DPIs (default: all)")
-    args = parser.parse_args()
-    args.work.mkdir(parents=True, exist_ok=True)
-    app = prepare_app_folder(args.dist, args.regsvr32, args.work)
+    args, app = app_folder_from_arguments("ui-e2e-scale", parser)
 
     report = []
     try:

@@ -247,7 +247,7 @@ TEST_F(HotkeyTest, ActionsRunInTheOrderStartedWhicheverThreadBeginsFirst) {
   });
   runtime.SetDll(kDllCloseHandle, [](std::span<const intptr_t>) -> intptr_t { return 1; });
   const std::vector<ActionRun> given = {{1, 0}, {2, 0}, {1, 7}, {2, kFirstHotkeyId}, {1, kFirstHotkeyId + 1}};
-  for (const ActionRun& run : given) RunOnOwnThread(run.action == 1 ? &FirstAction : &SecondAction, static_cast<int32_t>(run.argument));
+  for (const ActionRun& run : given) RunInTurnOnOwnThread(run.action == 1 ? &FirstAction : &SecondAction, static_cast<int32_t>(run.argument));
   ASSERT_EQ(pending.size(), given.size());
   std::vector<std::thread> running;
   for (size_t i = pending.size(); i-- > 0;) {
@@ -382,7 +382,7 @@ class TimedWorld {
     test::ResetGlobals();
     InitGlobals();
   }
-  ~TimedWorld() { test::ReleaseGlobalsCleanly(runtime); }
+  ~TimedWorld() { test::EndProgramCleanly(runtime); }
 
   // Polls every default period (the records name none) up to `endMs`, none
   // strictly between the two times of `noPolls` (a late poll); the times of

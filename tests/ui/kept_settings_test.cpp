@@ -65,7 +65,7 @@ class ProgramRun {
     Select(true);
     RestoreSettings(window_);
   }
-  ~ProgramRun() { test::ReleaseGlobalsCleanly(runtime_); }
+  ~ProgramRun() { test::EndProgramCleanly(runtime_); }
 
   // The user typing into the delay box, and clicking a radio box.
   void Type(const std::string& text) {

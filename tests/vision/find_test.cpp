@@ -157,7 +157,7 @@ TEST(Find, NothingToSearch) {
 std::vector<Picture> Arrows() {
   std::vector<Picture> list;
   for (int number : {3, 1, 4, 2}) {
-    auto p = LoadBmp(pictures::Picture(number));
+    auto p = LoadBmp(pictures::ReferenceBmp(number));
     EXPECT_TRUE(p) << p.error.what;
     list.push_back(p ? std::move(*p) : Picture{});
   }

@@ -17,7 +17,7 @@ TEST(EmbeddedPicturesTest, BlocksHoldTheGeneratedFilesByteForByte) {
     uint32_t header[2];
     std::memcpy(header, block, sizeof header);
     EXPECT_EQ(header[0], 1u);
-    EXPECT_EQ(std::vector<uint8_t>(block + 8, block + 8 + header[1]), pictures::Picture(number)) << number;
+    EXPECT_EQ(std::vector<uint8_t>(block + 8, block + 8 + header[1]), pictures::ReferenceBmp(number)) << number;
   }
   for (int number : {0, 7, 9, -1}) EXPECT_EQ(PictureBlock(number), nullptr) << number;
 }
@@ -53,7 +53,7 @@ TEST(PictureFilesTest, WritesReplaceWhatIsThereAndLeaveOtherFilesAlone) {
   WriteArrowPictures();
   WriteLobbyPictures();
   for (int number : {1, 2, 3, 4, 5, 6, 8}) {
-    EXPECT_EQ(files.Contents()["C:\\Temp\\Velmora\\" + std::to_string(number) + ".bmp"], pictures::Picture(number));
+    EXPECT_EQ(files.Contents()["C:\\Temp\\Velmora\\" + std::to_string(number) + ".bmp"], pictures::ReferenceBmp(number));
   }
   DeleteArrowPictures();
   DeleteLobbyPictures();

@@ -1,12 +1,13 @@
 // The fixture of the toggle tests: real worker threads on a real-time fake
 // system, a fake file store and automation object, fresh global state with
 // "自动打P" selected in both windows (as they open). Every test ends with the
-// program's own end: ReleaseGlobals must leave no worker, no open handle
+// program's own end: StopWorkersAndReleaseGlobals must leave no worker, no open handle
 // and no picture behind.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -34,7 +35,7 @@ class ToggleTest : public test::ProgramTest {
   }
   void TearDown() override {
     ProgramTest::TearDown();
-    EXPECT_EQ(live.RunningThreads(), 0) << "ReleaseGlobals stops every worker first";
+    EXPECT_EQ(live.RunningThreads(), 0) << "StopWorkersAndReleaseGlobals stops every worker first";
     EXPECT_EQ(live.OpenThreadHandles(), 0);
     EXPECT_EQ(files.Names(), std::vector<std::string>{});
     EXPECT_TRUE(runtime.DllCalls(kDllTerminateThread).empty());
@@ -48,6 +49,12 @@ class ToggleTest : public test::ProgramTest {
   }
   int Switch(const ModeWindow& window, uint32_t toggle) const {
     return static_cast<int>(runtime.ReadProperty(window.ids.window, toggle, kPropertyOnOff));
+  }
+  // The window's F10, F11 and F3 switches, in that order.
+  void ExpectSwitches(const ModeWindow& window, const std::array<int, 3>& after) const {
+    EXPECT_EQ(Switch(window, window.ids.arrowPlayToggle), after[0]);
+    EXPECT_EQ(Switch(window, window.ids.keyRepeatToggle), after[1]);
+    EXPECT_EQ(Switch(window, window.ids.autoStartToggle), after[2]);
   }
   std::string Path(int number) const { return files.folder + "\\" + std::to_string(number) + ".bmp"; }
   std::vector<std::string> Paths(std::vector<int> numbers) const {

@@ -115,9 +115,7 @@ TEST_P(FastToggleTest, NoWorkerOutlivesItsSlotAndNoLoopRunsTwice) {
     }
     if (checked >= c.after.size()) continue;  // the last steps end the case; TearDown checks the end
     const std::array<int, 4>& want = c.after[checked++];
-    EXPECT_EQ(Switch(home, home.ids.arrowPlayToggle), want[0]);
-    EXPECT_EQ(Switch(home, home.ids.keyRepeatToggle), want[1]);
-    EXPECT_EQ(Switch(home, home.ids.autoStartToggle), want[2]);
+    ExpectSwitches(home, {want[0], want[1], want[2]});
     EXPECT_EQ(live.OpenThreadHandles(), want[3]);
   }
   EXPECT_EQ(checked, c.after.size());
@@ -126,41 +124,42 @@ TEST_P(FastToggleTest, NoWorkerOutlivesItsSlotAndNoLoopRunsTwice) {
 
 INSTANTIATE_TEST_SUITE_P(FastOffOn, FastToggleTest, ::testing::ValuesIn(kFastCases));
 
-// Clicks and hotkeys given back to back on the home window, each on a
-// thread of its own: A F10, K F11, S F3. They take effect in the order given:
-// F10 and F11 switch each other off, so an action run out of turn leaves the
-// other toggle on.
-struct OrderCase {
+// Clicks on the home window, A F10, K F11, S F3, and the toggles' switches
+// once every action has run.
+struct ClickCase {
   const char* name;
-  const char* actions;
+  const char* clicks;
   std::array<int, 3> after;  // arrow, repeat, autoStart
-  friend void PrintTo(const OrderCase& c, std::ostream* out) { *out << c.name; }
+  friend void PrintTo(const ClickCase& c, std::ostream* out) { *out << c.name; }
 };
 
-const OrderCase kOrderCases[] = {
+void ClickOnHome(char click) {
+  switch (click) {
+    case 'A': ClickArrowPlay(Mode::Home); break;
+    case 'K': ClickKeyRepeat(Mode::Home); break;
+    default: ClickAutoStart(Mode::Home); break;
+  }
+}
+
+// Clicks and hotkeys given back to back, each on a thread of its own. They
+// take effect in the order given: F10 and F11 switch each other off, so an
+// action run out of turn leaves the other toggle on.
+const ClickCase kOrderCases[] = {
     {"F10 then F11", "AK", {0, 1, 0}},
     {"F11 then F10", "KA", {1, 0, 0}},
     {"F10 F11 F10 with F3 between", "ASKA", {1, 0, 1}},
     {"alternating, ending on F11", "SAKSAK", {0, 1, 0}},
 };
 
-class ActionOrderTest : public ToggleTest, public ::testing::WithParamInterface<OrderCase> {};
+class ActionOrderTest : public ToggleTest, public ::testing::WithParamInterface<ClickCase> {};
 
 TEST_P(ActionOrderTest, ActionsGivenBackToBackTakeEffectInOrder) {
-  const OrderCase& c = GetParam();
+  const ClickCase& c = GetParam();
   for (int round = 0; round < 10; ++round) {
     SCOPED_TRACE(::testing::Message() << "round " << round);
-    for (const char* action = c.actions; *action != '\0'; ++action) {
-      switch (*action) {
-        case 'A': ClickArrowPlay(Mode::Home); break;
-        case 'K': ClickKeyRepeat(Mode::Home); break;
-        default: ClickAutoStart(Mode::Home); break;
-      }
-    }
+    for (const char* click = c.clicks; *click != '\0'; ++click) ClickOnHome(*click);
     ASSERT_TRUE(AllActionsRun());
-    EXPECT_EQ(Switch(home, home.ids.arrowPlayToggle), c.after[0]);
-    EXPECT_EQ(Switch(home, home.ids.keyRepeatToggle), c.after[1]);
-    EXPECT_EQ(Switch(home, home.ids.autoStartToggle), c.after[2]);
+    ExpectSwitches(home, c.after);
     // Back to all off for the next round.
     if (Switch(home, home.ids.arrowPlayToggle) == 1) ToggleArrowPlay(home);
     if (Switch(home, home.ids.keyRepeatToggle) == 1) ToggleKeyRepeat(home);
@@ -216,8 +215,8 @@ TEST_F(ToggleStormTest, ABurstOfQueuedActionsSleepsUntilItsTurnAndRunsInOrder) {
     return std::count(log.begin(), log.end(), "core " + std::to_string(kCorePause));
   };
   const auto waits = [this] { return runtime.DllCalls(kDllMsgWaitForMultipleObjects); };
-  RunOnOwnThread(&HoldBurstUntilGateOpens, 0);
-  for (int i = 1; i < kBurst; ++i) RunOnOwnThread(&RecordBurstAction, i);
+  RunInTurnOnOwnThread(&HoldBurstUntilGateOpens, 0);
+  for (int i = 1; i < kBurst; ++i) RunInTurnOnOwnThread(&RecordBurstAction, i);
   ASSERT_TRUE(WaitUntil([&] { return waits().size() >= kBurst - 1; })) << waits().size() << " actions waiting";
   std::this_thread::sleep_for(std::chrono::milliseconds(20));  // room for a polling wait to show itself
   const std::vector<std::vector<intptr_t>> waited = waits();
@@ -260,7 +259,7 @@ TEST_F(ToggleStormTest, ProgramEndDuringAStormStopsEverything) {
   std::thread hotkeys(storm, 12u);
   std::thread moreHotkeys(storm, 13u);
   std::this_thread::sleep_for(std::chrono::milliseconds(40));
-  ReleaseGlobals();  // the program's end routine
+  StopWorkersAndReleaseGlobals();  // the program's end routine
   ended.store(true);
   clicks.join();
   hotkeys.join();
@@ -298,27 +297,12 @@ class ActionStartFailureTest : public ToggleTest {
       return 0;
     });
   }
-  void Click(char action) {
-    switch (action) {
-      case 'A': ClickArrowPlay(Mode::Home); break;
-      case 'K': ClickKeyRepeat(Mode::Home); break;
-      default: ClickAutoStart(Mode::Home); break;
-    }
-  }
   const std::thread::id uiThread = std::this_thread::get_id();
 };
 
-// Steps on the home window while an earlier toggle action holds the toggle
-// lock: A F10, K F11, S F3 as clicks; lower case, the same click whose
-// thread fails to start.
-struct StartFailureCase {
-  const char* name;
-  const char* clicks;
-  std::array<int, 3> after;  // arrow, repeat, autoStart once every action has run
-  friend void PrintTo(const StartFailureCase& c, std::ostream* out) { *out << c.name; }
-};
-
-const StartFailureCase kStartFailures[] = {
+// Clicks on the home window while an earlier toggle action holds the toggle
+// lock; a lower-case letter is the same click whose thread fails to start.
+const ClickCase kStartFailures[] = {
     {"two failures while an earlier action is pending", "AkkS", {1, 0, 1}},
     {"a failure first, then actions", "aKS", {0, 1, 1}},
     {"failures between pending actions", "AsKaS", {0, 1, 1}},
@@ -326,10 +310,10 @@ const StartFailureCase kStartFailures[] = {
 };
 
 class ActionStartFailureCases : public ActionStartFailureTest,
-                                public ::testing::WithParamInterface<StartFailureCase> {};
+                                public ::testing::WithParamInterface<ClickCase> {};
 
 TEST_P(ActionStartFailureCases, ALostPressNeverWaitsAndLaterActionsRunInOrder) {
-  const StartFailureCase& c = GetParam();
+  const ClickCase& c = GetParam();
   std::atomic<bool> release{false}, holding{false};
   std::thread holder([&] {
     const ToggleLock lock;  // an earlier toggle action, still at work
@@ -340,15 +324,13 @@ TEST_P(ActionStartFailureCases, ALostPressNeverWaitsAndLaterActionsRunInOrder) {
   for (const char* click = c.clicks; *click != '\0'; ++click) {
     const bool fails = *click >= 'a';
     if (fails) live.failThreadStarts.store(1);
-    Click(static_cast<char>(fails ? *click - 'a' + 'A' : *click));
+    ClickOnHome(static_cast<char>(fails ? *click - 'a' + 'A' : *click));
     EXPECT_EQ(live.failThreadStarts.load(), 0);
   }
   release.store(true);
   holder.join();
   ASSERT_TRUE(AllActionsRun());
-  EXPECT_EQ(Switch(home, home.ids.arrowPlayToggle), c.after[0]);
-  EXPECT_EQ(Switch(home, home.ids.keyRepeatToggle), c.after[1]);
-  EXPECT_EQ(Switch(home, home.ids.autoStartToggle), c.after[2]);
+  ExpectSwitches(home, c.after);
   // A later click still runs after the lost ones.
   ClickAutoStart(Mode::Home);
   ASSERT_TRUE(AllActionsRun());
@@ -372,16 +354,14 @@ TEST_F(ActionStartFailureTest, AFailedStartDuringProgramEndNeitherWaitsNorHoldsT
     live.failThreadStarts.store(1);
     ClickArrowPlay(Mode::Home);
   };
-  ReleaseGlobals();
+  StopWorkersAndReleaseGlobals();
   EXPECT_TRUE(fired);
   EXPECT_EQ(live.failThreadStarts.load(), 0);
   ClickAutoStart(Mode::Home);
   // Program end has let go of the order (every toggle action does nothing
   // now) and stopped every worker: the threads left are the actions.
   EXPECT_TRUE(live.WaitForNoThreads(3000));
-  EXPECT_EQ(Switch(home, home.ids.arrowPlayToggle), 0);
-  EXPECT_EQ(Switch(home, home.ids.keyRepeatToggle), 0);
-  EXPECT_EQ(Switch(home, home.ids.autoStartToggle), 0);
+  ExpectSwitches(home, {0, 0, 0});
 }
 
 }  // namespace

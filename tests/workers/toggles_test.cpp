@@ -23,7 +23,7 @@ TEST_F(ToggleTest, ArrowPlayWritesPicturesBeforeItsWorkersAndRemovesThemAfter) {
   ToggleArrowPlay(home);
   EXPECT_EQ(Switch(home, home.ids.arrowPlayToggle), 1);
   EXPECT_EQ(live.StartedThreads(), 2) << "arrow play and, with 自动打P, the beat key";
-  for (int number : {1, 2, 3, 4}) EXPECT_EQ(files.Contents()[Path(number)], pictures::Picture(number)) << number;
+  for (int number : {1, 2, 3, 4}) EXPECT_EQ(files.Contents()[Path(number)], pictures::ReferenceBmp(number)) << number;
   ASSERT_TRUE(WaitUntil([&] { return automation.Finds().size() >= 3; }));
   EXPECT_EQ(atFirstFind, Paths({1, 2, 3, 4}));
 
@@ -52,7 +52,7 @@ TEST_F(ToggleTest, TheFolderRemovedBetweenTwoTogglesIsMadeAgainAndThePicturesWri
   files.RemoveFolder();
   ToggleArrowPlay(cafe);
   EXPECT_EQ(files.Names(), Paths({1, 2, 3, 4}));
-  for (int number : {1, 2, 3, 4}) EXPECT_EQ(files.Contents()[Path(number)], pictures::Picture(number)) << number;
+  for (int number : {1, 2, 3, 4}) EXPECT_EQ(files.Contents()[Path(number)], pictures::ReferenceBmp(number)) << number;
   ToggleArrowPlay(cafe);
 }
 
@@ -267,7 +267,7 @@ TEST_F(ToggleTest, ProgramEndStopsEveryWorkerOfBothWindowsAndRemovesThePictures)
   ToggleAutoStart(cafe);
   ToggleAutoStart(home);
   EXPECT_EQ(live.RunningThreads(), 2 + 5 + 2 + 2);
-  // TearDown runs ReleaseGlobals and checks that nothing is left.
+  // TearDown runs StopWorkersAndReleaseGlobals and checks that nothing is left.
 }
 
 }  // namespace

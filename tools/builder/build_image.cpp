@@ -6,6 +6,10 @@
 namespace velmora::builder {
 namespace {
 
+// The "help" segment: 52 zero bytes. The image format has the segment, the
+// header names it and the runtime lays it out; the application keeps no help
+// text, and 52 is the size the helper's image always carried
+// (tests/builder checks it).
 constexpr uint32_t kHelpSize = 52;
 constexpr int kRelocGroupCount = 4;
 

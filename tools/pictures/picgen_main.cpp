@@ -31,7 +31,7 @@ std::string Header() {
   std::ostringstream offsets;
   size_t size = 0;
   for (int number : velmora::pictures::kNumbers) {
-    const std::vector<uint8_t> bytes = velmora::pictures::Picture(number);
+    const std::vector<uint8_t> bytes = velmora::pictures::ReferenceBmp(number);
     offsets << "inline constexpr int32_t kPictureOffset" << number << " = " << size << ";\n";
     blocks << "    // " << number << ".bmp\n    ";
     AppendWord(blocks, 1);
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   for (int number : velmora::pictures::kNumbers) {
-    const std::vector<uint8_t> bytes = velmora::pictures::Picture(number);
+    const std::vector<uint8_t> bytes = velmora::pictures::ReferenceBmp(number);
     const std::string path = std::string(argv[1]) + "/" + std::to_string(number) + ".bmp";
     if (!WriteFile(path, std::string(bytes.begin(), bytes.end()))) return 1;
   }

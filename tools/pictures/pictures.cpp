@@ -276,7 +276,7 @@ Canvas DrawCloseMark(int width, int height) {
 
 }  // namespace
 
-std::vector<uint8_t> Picture(int number) {
+std::vector<uint8_t> ReferenceBmp(int number) {
   switch (number) {
     case 1: return EncodeBmp(DrawArrow(35, 36, Pointing::Up));
     case 2: return EncodeBmp(DrawArrow(34, 36, Pointing::Down));

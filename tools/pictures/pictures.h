@@ -14,6 +14,6 @@ namespace velmora::pictures {
 inline constexpr int kNumbers[] = {1, 2, 3, 4, 5, 6, 8};
 
 // The file bytes of picture `number`; empty for a number without a picture.
-std::vector<uint8_t> Picture(int number);
+std::vector<uint8_t> ReferenceBmp(int number);
 
 }  // namespace velmora::pictures

@@ -22,10 +22,10 @@ ArrowScene::ArrowScene(int left, int top, const std::vector<ArrowPlace>& places)
   std::vector<PlacedPicture> drawn;
   bool written = !folder_.Path().empty();
   for (int number = 1; number <= 4; ++number) {
-    written = folder_.Write(std::to_wstring(number) + L".bmp", pictures::Picture(number)) && written;
+    written = folder_.Write(std::to_wstring(number) + L".bmp", pictures::ReferenceBmp(number)) && written;
   }
   for (const ArrowPlace& place : places_) {
-    drawn.push_back({pictures::Picture(place.number), place.client.x, place.client.y});
+    drawn.push_back({pictures::ReferenceBmp(place.number), place.client.x, place.client.y});
   }
   window_ = std::make_unique<TestWindow>(left, top, kWindowWidth, kWindowHeight, std::move(drawn));
   ready_ = written && window_->ShowAndWaitUntilVisible();
@@ -39,7 +39,7 @@ POINT ArrowScene::ScreenPosition(int number) const {
 }
 
 SIZE ArrowScene::PictureSize(int number) const {
-  const auto picture = vision::LoadBmp(pictures::Picture(number));
+  const auto picture = vision::LoadBmp(pictures::ReferenceBmp(number));
   if (!picture) return {0, 0};
   return {picture->width, picture->height};
 }

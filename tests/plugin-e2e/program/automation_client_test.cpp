@@ -96,7 +96,7 @@ TEST_F(AutomationClientTest, PictureFolderAndNamesAreGbkTexts) {
   {
     HANDLE file = CreateFileW(arrowFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, file);
-    const std::vector<uint8_t> bytes = pictures::Picture(4);
+    const std::vector<uint8_t> bytes = pictures::ReferenceBmp(4);
     DWORD written = 0;
     WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     CloseHandle(file);

@@ -93,7 +93,7 @@ TEST_F(FindPicturesTest, RightAndBottomAreExclusive) {
 }
 
 TEST_F(FindPicturesTest, BadPictureFilesFindNothingWhileTheOthersStillDo) {
-  const std::vector<uint8_t> up = pictures::Picture(1);
+  const std::vector<uint8_t> up = pictures::ReferenceBmp(1);
   std::vector<uint8_t> bits32 = up;
   bits32[28] = 32;  // claims 32 bits per pixel: no longer a 24-bit picture
   ASSERT_TRUE(scene_->Folder().Write(L"truncated.bmp", {up.begin(), up.begin() + up.size() / 2}));
@@ -149,10 +149,10 @@ TEST_F(FindPicturesTest, SimilarityOutsideZeroToOneIsClamped) {
 }
 
 TEST_F(FindPicturesTest, ChangedPictureFileIsReadAgain) {
-  ASSERT_TRUE(scene_->Folder().Write(L"changing.bmp", pictures::Picture(1)));
+  ASSERT_TRUE(scene_->Folder().Write(L"changing.bmp", pictures::ReferenceBmp(1)));
   EXPECT_EQ(Records({{0, scene_->ScreenPosition(1)}}), FindInWindow(L"changing.bmp"));
 
-  ASSERT_TRUE(scene_->Folder().Write(L"changing.bmp", pictures::Picture(2)));
+  ASSERT_TRUE(scene_->Folder().Write(L"changing.bmp", pictures::ReferenceBmp(2)));
   // Same size and perhaps the same time stamp within the file system's
   // resolution: move the time on so the change is certain to show.
   HANDLE file = CreateFileW(scene_->Folder().FilePath(L"changing.bmp").c_str(),
