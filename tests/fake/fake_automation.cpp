@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/runtime.h"
+#include "tests/fake/copy_under.h"
 
 namespace velmora::fake {
 namespace {
@@ -48,15 +49,9 @@ Automation::Automation(Runtime& runtime, std::function<int64_t()> clock) : runti
   });
 }
 
-std::vector<FindCall> Automation::Finds() const {
-  std::lock_guard lock(mutex_);
-  return finds_;
-}
+std::vector<FindCall> Automation::Finds() const { return CopyUnder(mutex_, finds_); }
 
-std::vector<KeyPress> Automation::Presses() const {
-  std::lock_guard lock(mutex_);
-  return presses_;
-}
+std::vector<KeyPress> Automation::Presses() const { return CopyUnder(mutex_, presses_); }
 
 std::vector<int32_t> Automation::PressedKeys() const {
   std::vector<int32_t> keys;

@@ -6,6 +6,7 @@
 
 #include "contract/user_input_state.h"
 #include "platform/win32_types.h"
+#include "tests/fake/copy_under.h"
 #include "tests/fake/sim_system.h"
 
 namespace velmora::fake {
@@ -148,10 +149,7 @@ intptr_t LiveSystem::StartThread(uintptr_t routine, uintptr_t argument) {
   return handle;
 }
 
-int LiveSystem::MostCopiesRunning() const {
-  std::lock_guard lock(mutex_);
-  return mostCopies_;
-}
+int LiveSystem::MostCopiesRunning() const { return CopyUnder(mutex_, mostCopies_); }
 
 void LiveSystem::TimeOutNextWaits(int count) {
   std::lock_guard lock(mutex_);
@@ -258,24 +256,8 @@ bool LiveSystem::WaitForNoThreads(int ms) const {
   });
 }
 
-std::vector<LiveKey> LiveSystem::Keys() const {
-  std::lock_guard lock(mutex_);
-  return keys_;
-}
+std::vector<LiveKey> LiveSystem::Keys() const { return CopyUnder(mutex_, keys_); }
 
-std::vector<int> LiveSystem::KeysDown() const {
-  std::lock_guard lock(mutex_);
-  return down_;
-}
-
-void LiveSystem::Fault(std::string text) {
-  std::lock_guard lock(faultMutex_);
-  faults_.push_back(std::move(text));
-}
-
-std::vector<std::string> LiveSystem::Faults() const {
-  std::lock_guard lock(faultMutex_);
-  return faults_;
-}
+std::vector<int> LiveSystem::KeysDown() const { return CopyUnder(mutex_, down_); }
 
 }  // namespace velmora::fake

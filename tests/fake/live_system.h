@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "tests/fake/fake_runtime.h"
+#include "tests/fake/fault_log.h"
 
 namespace velmora::fake {
 
@@ -69,7 +70,7 @@ class LiveSystem {
   // Screen pixels (COLORREF); unset: white.
   std::function<uint32_t(int32_t x, int32_t y)> screen;
 
-  std::vector<std::string> Faults() const;
+  std::vector<std::string> Faults() const { return faults_.All(); }
 
  private:
   struct Thread {
@@ -90,7 +91,7 @@ class LiveSystem {
   bool IsThread(intptr_t handle) const;
   intptr_t WaitForEnd(intptr_t thread, uint32_t timeout);
   intptr_t MsgWait(intptr_t timer, uint32_t timeout, intptr_t switchEvent);
-  void Fault(std::string text);
+  void Fault(std::string text) { faults_.Add(std::move(text)); }
 
   Runtime& runtime_;
   const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
@@ -104,8 +105,7 @@ class LiveSystem {
   int waitTimeouts_ = 0;
   std::vector<LiveKey> keys_;
   std::vector<int> down_;
-  mutable std::mutex faultMutex_;
-  std::vector<std::string> faults_;
+  FaultLog faults_;
 };
 
 }  // namespace velmora::fake

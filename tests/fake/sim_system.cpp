@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "tests/fake/copy_under.h"
+
 namespace velmora::sim {
 namespace {
 
@@ -217,18 +219,25 @@ intptr_t System::ProcessFirstOrNext(intptr_t handle, win32_types::ProcessEntry32
   return found;
 }
 
-intptr_t System::FillProcessEntry(intptr_t handle, win32_types::ProcessEntry32* entry, bool first) {
-  std::lock_guard lock(mutex_);
+System::Snapshot* System::OpenSnapshot(intptr_t handle, const char* call, const char* entryName, uint32_t entrySize,
+                                       size_t expectedSize) {
   const auto found = snapshots_.find(handle);
   if (found == snapshots_.end()) {
-    Fault("Process32First/Next on a handle that is not an open snapshot");
-    return 0;
+    Fault(std::string(call) + " on a handle that is not an open snapshot");
+    return nullptr;
   }
-  if (entry->dwSize != sizeof(win32_types::ProcessEntry32)) {
-    Fault("PROCESSENTRY32 with dwSize " + std::to_string(entry->dwSize));
-    return 0;
+  if (entrySize != expectedSize) {
+    Fault(std::string(entryName) + " with dwSize " + std::to_string(entrySize));
+    return nullptr;
   }
-  Snapshot& snapshot = found->second;
+  return &found->second;
+}
+
+intptr_t System::FillProcessEntry(intptr_t handle, win32_types::ProcessEntry32* entry, bool first) {
+  std::lock_guard lock(mutex_);
+  Snapshot* open = OpenSnapshot(handle, "Process32First/Next", "PROCESSENTRY32", entry->dwSize, sizeof *entry);
+  if (!open) return 0;
+  Snapshot& snapshot = *open;
   if (first) snapshot.next = 0;
   if (snapshot.next >= snapshot.processes.size()) return 0;
   const Process& process = snapshot.processes[snapshot.next++];
@@ -247,17 +256,9 @@ intptr_t System::FillProcessEntry(intptr_t handle, win32_types::ProcessEntry32* 
 
 intptr_t System::ModuleFirst(intptr_t handle, win32_types::ModuleEntry32* entry) {
   std::lock_guard lock(mutex_);
-  const auto found = snapshots_.find(handle);
-  if (found == snapshots_.end()) {
-    Fault("Module32First on a handle that is not an open snapshot");
-    return 0;
-  }
-  if (entry->dwSize != sizeof(win32_types::ModuleEntry32)) {
-    Fault("MODULEENTRY32 with dwSize " + std::to_string(entry->dwSize));
-    return 0;
-  }
-  if (!found->second.module) return 0;
-  const Process& process = *found->second.module;
+  const Snapshot* open = OpenSnapshot(handle, "Module32First", "MODULEENTRY32", entry->dwSize, sizeof *entry);
+  if (!open || !open->module) return 0;
+  const Process& process = *open->module;
   entry->th32ProcessID = static_cast<uint32_t>(process.id);
   CopyField(entry->szModule, sizeof entry->szModule, FileName(process.imagePath));
   CopyField(entry->szExePath, sizeof entry->szExePath, process.imagePath);
@@ -329,22 +330,13 @@ std::optional<Window> System::WindowOf(int32_t window) const {
   return found ? std::optional<Window>(*found) : std::nullopt;
 }
 
-std::vector<int32_t> System::ZOrder() const {
-  std::lock_guard lock(mutex_);
-  return zOrder_;
-}
+std::vector<int32_t> System::ZOrder() const { return fake::CopyUnder(mutex_, zOrder_); }
 
-int32_t System::Foreground() const {
-  std::lock_guard lock(mutex_);
-  return foreground_;
-}
+int32_t System::Foreground() const { return fake::CopyUnder(mutex_, foreground_); }
 
 void System::MakeForeground(int32_t window) { SetForeground(window); }
 
-int32_t System::ActiveWindow() const {
-  std::lock_guard lock(mutex_);
-  return active_;
-}
+int32_t System::ActiveWindow() const { return fake::CopyUnder(mutex_, active_); }
 
 const Window* System::Live(int32_t window) const {
   const auto found = windows_.find(window);
@@ -436,10 +428,7 @@ uint32_t System::CurrentThreadId() {
   return at->second;
 }
 
-std::set<std::pair<uint32_t, uint32_t>> System::Attachments() const {
-  std::lock_guard lock(mutex_);
-  return attached_;
-}
+std::set<std::pair<uint32_t, uint32_t>> System::Attachments() const { return fake::CopyUnder(mutex_, attached_); }
 
 intptr_t System::AttachThreadInput(uint32_t from, uint32_t to, bool attach) {
   std::lock_guard lock(mutex_);
@@ -509,10 +498,7 @@ intptr_t System::SendInput(uint32_t count, const win32_types::Input* inputs, int
   return count;
 }
 
-std::vector<KeyEvent> System::Keys() const {
-  std::lock_guard lock(mutex_);
-  return keys_;
-}
+std::vector<KeyEvent> System::Keys() const { return fake::CopyUnder(mutex_, keys_); }
 
 bool System::KeyDown(int vk) const {
   std::lock_guard lock(mutex_);
@@ -555,10 +541,7 @@ intptr_t System::AsyncKeyState(int vk) {
 
 // Time, timers and messages -------------------------------------------------------
 
-int64_t System::NowTicks() const {
-  std::lock_guard lock(mutex_);
-  return now_;
-}
+int64_t System::NowTicks() const { return fake::CopyUnder(mutex_, now_); }
 
 void System::SetNowMs(int64_t ms) {
   std::lock_guard lock(mutex_);
@@ -583,10 +566,7 @@ void System::AdvanceTo(int64_t ticks, std::unique_lock<std::recursive_mutex>& lo
   now_ = std::max(now_, ticks);
 }
 
-std::vector<System::TimerRecord> System::Timers() const {
-  std::lock_guard lock(mutex_);
-  return timerRecords_;
-}
+std::vector<System::TimerRecord> System::Timers() const { return fake::CopyUnder(mutex_, timerRecords_); }
 
 intptr_t System::SetTimer(intptr_t handle, const int64_t* due, int32_t period) {
   std::lock_guard lock(mutex_);
@@ -660,10 +640,7 @@ void System::Pump() {
   queues_[thread].clear();
 }
 
-std::vector<Dispatched> System::DispatchedMessages() const {
-  std::lock_guard lock(mutex_);
-  return dispatched_;
-}
+std::vector<Dispatched> System::DispatchedMessages() const { return fake::CopyUnder(mutex_, dispatched_); }
 
 void System::SetPixel(int32_t x, int32_t y, uint32_t colour) {
   std::lock_guard lock(mutex_);
@@ -681,16 +658,6 @@ intptr_t System::NewHandle() {
 int System::OpenHandles() const {
   std::lock_guard lock(mutex_);
   return static_cast<int>(snapshots_.size() + timers_.size());
-}
-
-void System::Fault(std::string text) {
-  std::lock_guard lock(mutex_);
-  faults_.push_back(std::move(text));
-}
-
-std::vector<std::string> System::Faults() const {
-  std::lock_guard lock(mutex_);
-  return faults_;
 }
 
 }  // namespace velmora::sim

@@ -32,6 +32,7 @@
 #include "platform/win32_types.h"
 #include "runtime/user_input_record.h"
 #include "tests/fake/fake_runtime.h"
+#include "tests/fake/fault_log.h"
 
 namespace velmora::sim {
 
@@ -162,7 +163,7 @@ class System {
 
   // Handles (snapshots, timers) not closed yet, and misuse seen.
   int OpenHandles() const;
-  std::vector<std::string> Faults() const;
+  std::vector<std::string> Faults() const { return faults_.All(); }
 
   Failures fail;
 
@@ -181,9 +182,13 @@ class System {
   void AdvanceTo(int64_t ticks, std::unique_lock<std::recursive_mutex>& lock);
   const Window* Live(int32_t window) const;
   uint32_t ThreadOf(const Window& window) const;
-  void Fault(std::string text);
+  void Fault(std::string text) { faults_.Add(std::move(text)); }
 
   intptr_t CreateSnapshot(uint32_t flags, int32_t processId);
+  // The open snapshot `handle` names, its entry's size checked as the
+  // system checks it; null (and a fault) otherwise. Under the lock.
+  Snapshot* OpenSnapshot(intptr_t handle, const char* call, const char* entryName, uint32_t entrySize,
+                         size_t expectedSize);
   intptr_t ProcessFirstOrNext(intptr_t handle, win32_types::ProcessEntry32* entry, bool first);
   intptr_t FillProcessEntry(intptr_t handle, win32_types::ProcessEntry32* entry, bool first);
   intptr_t ModuleFirst(intptr_t handle, win32_types::ModuleEntry32* entry);
@@ -230,7 +235,7 @@ class System {
   std::map<uint32_t, std::vector<uint32_t>> queues_;
   std::vector<Dispatched> dispatched_;
   std::map<std::pair<int32_t, int32_t>, uint32_t> pixels_;
-  std::vector<std::string> faults_;
+  fake::FaultLog faults_;
 };
 
 // The US keyboard layout's answers to MapVirtualKeyA for the keys the tests
