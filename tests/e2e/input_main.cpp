@@ -145,6 +145,22 @@ std::string Focus(const std::string& target) {
     SetForegroundWindow(window);
     Sleep(10);
   }
+  // The foreground moves at once; the window's own thread takes the
+  // activation (and gives a control the focus) when it next reads its
+  // messages. A click sent before that lands in a control that then loses
+  // the focus while its button is down, and the click is dropped: wait
+  // until the thread has made the window its active one and has handled
+  // every message sent to it so far.
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+  deadline = GetTickCount64() + 5000;  // a slow (emulated) program takes its messages late
+  while (!GetGUIThreadInfo(thread, &info) || info.hwndActive != window) {
+    if (GetTickCount64() >= deadline) return target + " is in front but its thread has not activated it";
+    Sleep(10);
+  }
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
   return {};
 }
 
