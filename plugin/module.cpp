@@ -52,4 +52,4 @@ extern "C" HRESULT WINAPI DllCanUnloadNow() {
 
 extern "C" HRESULT WINAPI DllRegisterServer() { return RegisterServer(gModule); }
 
-extern "C" HRESULT WINAPI DllUnregisterServer() { return UnregisterServer(); }
+extern "C" HRESULT WINAPI DllUnregisterServer() { return UnregisterServer(gModule); }

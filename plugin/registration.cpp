@@ -5,23 +5,19 @@
 
 #include <string>
 
-#include "contract/plugin_identity.h"
+#include "plugin/class_registration.h"
 #include "win32/handles.h"
 
 namespace velmora::plugin {
 namespace {
 
-constexpr wchar_t kClassesPath[] = L"Software\\Classes";
-
 #ifdef _WIN64
-constexpr wchar_t kTypeLibPlatform[] = L"win64";
+constexpr bool kWin64 = true;
+constexpr REGSAM kOtherView = KEY_WOW64_32KEY;
 #else
-constexpr wchar_t kTypeLibPlatform[] = L"win32";
+constexpr bool kWin64 = false;
+constexpr REGSAM kOtherView = KEY_WOW64_64KEY;  // ignored on 32-bit Windows: the same view
 #endif
-
-std::wstring ClsidKey() { return std::wstring(L"CLSID\\") + kPluginClassIdWide; }
-std::wstring TypeLibKey() { return std::wstring(L"TypeLib\\") + kPluginTypeLibraryIdWide; }
-std::wstring TypeLibVersionKey() { return TypeLibKey() + L"\\" + kPluginTypeLibraryVersionWide; }
 
 bool ModulePath(HMODULE module, std::wstring& path) {
   path.assign(MAX_PATH, L'\0');
@@ -37,121 +33,110 @@ bool ModulePath(HMODULE module, std::wstring& path) {
   }
 }
 
-// Writes one key with its default value and, when given, one named value.
-LSTATUS WriteKey(HKEY classes, const std::wstring& subkey, const std::wstring& value,
-                 const wchar_t* name = nullptr, const wchar_t* namedValue = nullptr) {
-  HKEY raw = nullptr;
-  LSTATUS status = RegCreateKeyExW(classes, subkey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                   KEY_SET_VALUE, nullptr, &raw, nullptr);
-  if (status != ERROR_SUCCESS) return status;
-  win32::OwnedKey key(raw);
-  auto set = [&](const wchar_t* valueName, const std::wstring& text) {
-    return RegSetValueExW(key.get(), valueName, 0, REG_SZ,
-                          reinterpret_cast<const BYTE*>(text.c_str()),
-                          static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
-  };
-  status = set(nullptr, value);
-  if (status == ERROR_SUCCESS && name) status = set(name, namedValue);
-  return status;
-}
+HKEY Root(ClassesPlace place) { return place == ClassesPlace::kUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE; }
 
-LSTATUS WriteAll(HKEY classes, const std::wstring& modulePath) {
-  const std::wstring clsid = ClsidKey();
-  const std::wstring progId = kPluginProgIdWide;
-  const struct {
-    std::wstring key, value;
-    const wchar_t* name;
-    const wchar_t* namedValue;
-  } entries[] = {
-      {clsid, kPluginClassNameWide, nullptr, nullptr},
-      {clsid + L"\\InprocServer32", modulePath, L"ThreadingModel", L"Both"},
-      {clsid + L"\\ProgID", progId, nullptr, nullptr},
-      {clsid + L"\\TypeLib", kPluginTypeLibraryIdWide, nullptr, nullptr},
-      {clsid + L"\\Version", kPluginTypeLibraryVersionWide, nullptr, nullptr},
-      {progId, kPluginClassNameWide, nullptr, nullptr},
-      {progId + L"\\CLSID", kPluginClassIdWide, nullptr, nullptr},
-      {TypeLibVersionKey(), L"dm", nullptr, nullptr},
-      {TypeLibVersionKey() + L"\\0\\" + kTypeLibPlatform, modulePath, nullptr, nullptr},
-      {TypeLibVersionKey() + L"\\FLAGS", L"0", nullptr, nullptr},
-  };
-  for (const auto& entry : entries) {
-    const LSTATUS status = WriteKey(classes, entry.key, entry.value, entry.name, entry.namedValue);
-    if (status != ERROR_SUCCESS) return status;
+std::wstring UnderClasses(const std::wstring& key) { return L"Software\\Classes\\" + key; }
+
+class SystemRegistry final : public RegistryPort {
+ public:
+  std::optional<std::wstring> Read(ClassesPlace place, const std::wstring& key, const std::wstring& name) override {
+    const std::wstring path = UnderClasses(key);
+    const wchar_t* valueName = name.empty() ? nullptr : name.c_str();
+    // REG_EXPAND_SZ values come expanded, as REG_SZ.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      DWORD bytes = 0;
+      if (RegGetValueW(Root(place), path.c_str(), valueName, RRF_RT_REG_SZ, nullptr, nullptr, &bytes) !=
+          ERROR_SUCCESS) {
+        return std::nullopt;
+      }
+      std::wstring text(bytes / sizeof(wchar_t) + 1, L'\0');
+      bytes = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+      const LSTATUS status =
+          RegGetValueW(Root(place), path.c_str(), valueName, RRF_RT_REG_SZ, nullptr, text.data(), &bytes);
+      if (status == ERROR_MORE_DATA) continue;  // the value grew between the two calls
+      if (status != ERROR_SUCCESS) return std::nullopt;
+      text.resize(wcsnlen(text.c_str(), text.size()));
+      return text;
+    }
+    return std::nullopt;
   }
-  return ERROR_SUCCESS;
-}
 
-// Removes a key with everything below it; a key that is not there is fine.
-LSTATUS DeleteTree(HKEY classes, const std::wstring& subkey) {
-  const LSTATUS status = RegDeleteTreeW(classes, subkey.c_str());
-  return status == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : status;
-}
-
-LSTATUS RemoveAll(HKEY classes) {
-  LSTATUS result = ERROR_SUCCESS;
-  for (const std::wstring& key : {ClsidKey(), std::wstring(kPluginProgIdWide), TypeLibVersionKey()}) {
-    const LSTATUS status = DeleteTree(classes, key);
-    if (status != ERROR_SUCCESS) result = status;
+  bool Exists(ClassesPlace place, const std::wstring& key) override {
+    HKEY raw = nullptr;
+    if (RegOpenKeyExW(Root(place), UnderClasses(key).c_str(), 0, KEY_READ, &raw) != ERROR_SUCCESS) return false;
+    RegCloseKey(raw);
+    return true;
   }
-  // The library's own key goes only when no other version is registered under it.
-  RegDeleteKeyW(classes, TypeLibKey().c_str());
-  return result;
-}
 
-LSTATUS OpenClassesForWriting(HKEY root, win32::OwnedKey& classes) {
-  HKEY raw = nullptr;
-  const LSTATUS status =
-      RegCreateKeyExW(root, kClassesPath, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                      KEY_CREATE_SUB_KEY | KEY_SET_VALUE | KEY_QUERY_VALUE, nullptr, &raw, nullptr);
-  if (status == ERROR_SUCCESS) classes.reset(raw);
-  return status;
-}
+  RegistryWrite Write(ClassesPlace place, const std::wstring& key, const std::wstring& name,
+                      const std::wstring& text) override {
+    HKEY raw = nullptr;
+    LSTATUS status = RegCreateKeyExW(Root(place), UnderClasses(key).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                     KEY_SET_VALUE, nullptr, &raw, nullptr);
+    if (status == ERROR_SUCCESS) {
+      win32::OwnedKey opened(raw);
+      status = RegSetValueExW(opened.get(), name.empty() ? nullptr : name.c_str(), 0, REG_SZ,
+                              reinterpret_cast<const BYTE*>(text.c_str()),
+                              static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+    }
+    if (status == ERROR_SUCCESS) return RegistryWrite::kDone;
+    return status == ERROR_ACCESS_DENIED ? RegistryWrite::kRefused : RegistryWrite::kFailed;
+  }
 
-// Reading access is enough here: each deletion asks for access to its own key,
-// so a place the user may not change fails only if our keys are really there.
-LSTATUS OpenClassesForRemoval(HKEY root, win32::OwnedKey& classes) {
-  HKEY raw = nullptr;
-  const LSTATUS status = RegOpenKeyExW(root, kClassesPath, 0, KEY_READ, &raw);
-  if (status == ERROR_SUCCESS) classes.reset(raw);
-  return status;
-}
+  // Reading access to the classes is enough: each deletion asks for access to
+  // its own key, so a place the user may not change fails only where a key
+  // to delete is really there.
+  bool DeleteTree(ClassesPlace place, const std::wstring& key) override {
+    win32::OwnedKey classes;
+    if (!OpenClasses(place, classes)) return true;
+    const LSTATUS status = RegDeleteTreeW(classes.get(), key.c_str());
+    return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
+  }
+
+  void DeleteIfEmpty(ClassesPlace place, const std::wstring& key) override {
+    win32::OwnedKey classes;
+    if (OpenClasses(place, classes)) RegDeleteKeyW(classes.get(), key.c_str());  // refused while it has subkeys
+  }
+
+  bool ClassInOtherView(ClassesPlace place) override {
+    HKEY raw = nullptr;
+    if (RegOpenKeyExW(Root(place), UnderClasses(ClassKey()).c_str(), 0, KEY_READ | kOtherView, &raw) !=
+        ERROR_SUCCESS) {
+      return false;
+    }
+    RegCloseKey(raw);
+    return true;
+  }
+
+  bool SameFile(const std::wstring& a, const std::wstring& b) override {
+    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
+                                TRUE) == CSTR_EQUAL;
+  }
+
+ private:
+  static bool OpenClasses(ClassesPlace place, win32::OwnedKey& classes) {
+    HKEY raw = nullptr;
+    if (RegOpenKeyExW(Root(place), L"Software\\Classes", 0, KEY_READ, &raw) != ERROR_SUCCESS) return false;
+    classes.reset(raw);
+    return true;
+  }
+};
 
 }  // namespace
 
 HRESULT RegisterServer(HMODULE module) {
   std::wstring modulePath;
   if (!ModulePath(module, modulePath)) return SELFREG_E_CLASS;
-  for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {  // machine-wide first
-    win32::OwnedKey classes;
-    LSTATUS status = OpenClassesForWriting(root, classes);
-    if (status == ERROR_SUCCESS) status = WriteAll(classes.get(), modulePath);
-    if (status == ERROR_SUCCESS) {
-      // Windows prefers per-user classes: an older per-user registration
-      // would hide the machine-wide one just written.
-      win32::OwnedKey userClasses;
-      if (root == HKEY_LOCAL_MACHINE &&
-          OpenClassesForRemoval(HKEY_CURRENT_USER, userClasses) == ERROR_SUCCESS) {
-        RemoveAll(userClasses.get());
-      }
-      return S_OK;
-    }
-    if (classes) RemoveAll(classes.get());  // leave no half registration behind
-    if (status != ERROR_ACCESS_DENIED) return SELFREG_E_CLASS;
-  }
-  return SELFREG_E_CLASS;
+  SystemRegistry registry;
+  return RegisterOurClass(registry, modulePath, kWin64) == RegistrationResult::kRegistered ? S_OK
+                                                                                           : SELFREG_E_CLASS;
 }
 
-HRESULT UnregisterServer() {
-  HRESULT result = S_OK;
-  for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
-    win32::OwnedKey classes;
-    const LSTATUS status = OpenClassesForRemoval(root, classes);
-    if (status == ERROR_FILE_NOT_FOUND) continue;
-    if (status != ERROR_SUCCESS || RemoveAll(classes.get()) != ERROR_SUCCESS) {
-      result = SELFREG_E_CLASS;
-    }
-  }
-  return result;
+HRESULT UnregisterServer(HMODULE module) {
+  std::wstring modulePath;
+  if (!ModulePath(module, modulePath)) return SELFREG_E_CLASS;
+  SystemRegistry registry;
+  return UnregisterOurClass(registry, modulePath, kWin64) == RemovalResult::kRemoved ? S_OK : SELFREG_E_CLASS;
 }
 
 }  // namespace velmora::plugin

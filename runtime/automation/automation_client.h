@@ -11,8 +11,8 @@
 // `holder` is the application's two-word automation block, zero at start and
 // pointer-aligned. It holds the object's IDispatch* (on x86_64 the pointer
 // fills both words). The first operation on an empty holder creates the
-// object: through COM when the class is registered, otherwise straight from
-// dm.dll beside the running executable. Two threads may hit an empty holder
+// object from dm.dll beside the running executable, through its class
+// factory, whatever the registry names for the class. Two threads may hit an empty holder
 // at once; exactly one object is kept. AutomationRelease must not run while
 // another thread still uses the same holder (the program stops its workers
 // before it releases its globals).

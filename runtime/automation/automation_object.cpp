@@ -27,9 +27,11 @@ void EnsureComOnThisThread() {
   }
 }
 
-// The class is not registered (yet): ask the plug-in beside the executable for it
-// directly. The module stays loaded for the rest of the process, as COM keeps
-// an in-process server loaded while its objects may live.
+// The object always comes from the plug-in beside the executable, through its
+// class factory, whatever file the registry names for the class: other
+// programs register the same class with plug-ins of their own. The module
+// stays loaded for the rest of the process, as COM keeps an in-process
+// server loaded while its objects may live.
 IDispatch* CreateFromPluginBesideExecutable() {
   const std::wstring folder = ExecutableFolder();
   if (folder.empty()) return nullptr;
@@ -56,12 +58,6 @@ IDispatch* CreateFromPluginBesideExecutable() {
 
 IDispatch* CreateAutomationObject() {
   EnsureComOnThisThread();
-  IDispatch* object = nullptr;
-  if (SUCCEEDED(CoCreateInstance(kDmsoftClsid, nullptr, CLSCTX_INPROC_SERVER,
-                                 IID_IDispatch, reinterpret_cast<void**>(&object))) &&
-      object) {
-    return object;
-  }
   return CreateFromPluginBesideExecutable();
 }
 

@@ -6,7 +6,9 @@ at last the program ended while F10 and F3 run. The build is the --dist
 folder's (dist/x86_64 under Wine 64-bit, dist/i686 under 32-bit Wine).
 With --temp NAME the helper's TEMP and TMP name a folder NAME in the work
 folder (a name outside GBK: the pictures must still be written, found and
-deleted)."""
+deleted). With --other-plugin another program's dm.dll is registered for the
+class machine-wide, where Wine's COM looks: the helper plays arrows with its
+own plug-in, and that registration is left as it was."""
 
 import pathlib
 import random
@@ -15,7 +17,7 @@ import sys
 import time
 
 from dance_session import ARROWS, DanceSession, key_downs, test_arguments
-from velmora_wine import WineSession, wait_until
+from velmora_wine import WineSession, parse_fields, wait_until
 
 failures = []
 
@@ -146,10 +148,50 @@ def program_end(dance, baseline):
     check(dance.picture_files() == [], f"program end: no picture left in the folder {dance.picture_files()}")
 
 
+CLASS_ID = "{26037A0E-7CBD-4FFF-9C63-56F2D0770214}"
+MACHINE_SERVER_KEY = rf"HKLM\Software\Classes\CLSID\{CLASS_ID}\InprocServer32"
+USER_CLASS_KEY = rf"HKCU\Software\Classes\CLSID\{CLASS_ID}"
+
+
+def registry_default(wine, key):
+    result = wine.run("reg", "query", key, "/ve")
+    found = [line.split("REG_SZ", 1)[1].strip() for line in result.stdout.splitlines() if "REG_SZ" in line]
+    return found[0] if result.returncode == 0 and found else None
+
+
+def register_other_plugin(wine, work):
+    """Another program's dm.dll (a copy of ours in its own folder), registered machine-wide."""
+    folder = work / "other tool"
+    folder.mkdir(exist_ok=True)
+    shutil.copy(wine.dist / "dm.dll", folder / "dm.dll")
+    path = wine.windows_path(folder / "dm.dll")
+    wine.run("reg", "delete", USER_CLASS_KEY, "/f")
+    wine.run("reg", "add", MACHINE_SERVER_KEY, "/ve", "/d", path, "/f")
+    check(registry_default(wine, MACHINE_SERVER_KEY) == path, f"the other program's dm.dll registered: {path}")
+    return path
+
+
+def other_plugin_left_alone(dance, other):
+    """After the helper played: it used the dm.dll beside it, and its registration (started at the
+    mode window's opening, and once more here) left the other program's as it was."""
+    modules = [parse_fields(line).get("path", "").lower()
+               for line in dance.wine.inspect("modules", "process:Velmora.exe")]
+    ours = dance.wine.windows_path(dance.helper_dist / "dm.dll").lower()
+    check(ours in modules, f"the helper loaded the dm.dll beside it ({ours})")
+    check(other.lower() not in modules, f"the helper did not load the registered {other}")
+    code = dance.wine.run("regsvr32", "/s", dance.wine.windows_path(dance.helper_dist / "dm.dll")).returncode
+    check(code != 0, f"regsvr32 of the helper's dm.dll says it did not register (exit code {code})")
+    check(registry_default(dance.wine, MACHINE_SERVER_KEY) == other, "the machine-wide registration unchanged")
+    check(registry_default(dance.wine, USER_CLASS_KEY + r"\InprocServer32") is None, "nothing registered per user")
+    dance.wine.run("reg", "delete", MACHINE_SERVER_KEY.rsplit("\\", 1)[0], "/f")
+
+
 def main():
     def more(parser):
         parser.add_argument("--edition", choices=("home", "cafe"), required=True)
         parser.add_argument("--temp", help="name of the helper's temporary folder, made in the work folder")
+        parser.add_argument("--other-plugin", action="store_true",
+                            help="another program's dm.dll registered for the class; arrow play only")
     args = test_arguments(__doc__, more)
     temp = None
     if args.temp:
@@ -157,14 +199,19 @@ def main():
         shutil.rmtree(temp, ignore_errors=True)
         temp.mkdir()
     with WineSession(dist=args.dist, work=args.work) as wine, DanceSession(wine, args.work, args.edition, temp) as dance:
+        other = register_other_plugin(wine, args.work) if args.other_plugin else None
         dance.start_game("pause 2000\n", "warmup", seconds=3)
         dance.start_helper()
         time.sleep(1)  # the mode window's start-up (registration, hotkeys) settles
         baseline = dance.worker_threads()
         print(f"{args.edition}: helper running with {baseline} threads"
               + (f", temporary folder {temp}" if temp else ""))
-        for step in (arrow_play, manual_beats, key_repeat, auto_start, program_end):
-            step(dance, baseline)
+        if other:
+            arrow_play(dance, baseline)
+            other_plugin_left_alone(dance, other)
+        else:
+            for step in (arrow_play, manual_beats, key_repeat, auto_start, program_end):
+                step(dance, baseline)
         wine.screenshot(args.work / "end.png")
     print("FAILED: " + "; ".join(failures) if failures else "all checks passed")
     return 1 if failures else 0

@@ -25,6 +25,7 @@ constexpr char kUsage[] =
     "  find [--timeout MS] TARGET        list matching windows with their rectangles\n"
     "  controls TARGET                   list the child windows of the first match\n"
     "  threads TARGET                    count the threads of the process owning the first match\n"
+    "  modules TARGET                    list the files of the modules loaded in that process\n"
     "  pixel X Y [X Y ...]               read screen pixels\n"
     "  capture LEFT TOP RIGHT BOTTOM FILE  save a part of the screen as a 24-bit BMP\n"
     "  dismiss [--timeout MS] [--process NAME] [--button TEXT]\n"
@@ -38,6 +39,8 @@ constexpr char kUsage[] =
     "  keys VK [VK ...]                  print the keys (hex codes) that are down, and those pressed since\n"
     "                                    the last query\n"
     "  move TARGET X Y                   move the first match's top-left corner to a screen point\n"
+    "  resize TARGET W H                 give the first match this outer size (corner and z-order kept)\n"
+    "  state TARGET max|restore|top      maximise or restore the first match, or lay it over the others\n"
     "  settext TARGET TEXT               set the first match's window text (WM_SETTEXT)\n"
     "  TARGET: hwnd:0x..., title:TEXT, process:NAME\n";
 
@@ -265,6 +268,49 @@ std::string Threads(const std::vector<std::string>& words, std::string& out) {
   return {};
 }
 
+std::string Modules(const std::vector<std::string>& words, std::string& out) {
+  if (words.size() != 2) return "modules needs one target";
+  std::string error;
+  HWND window = FirstWindow(words[1], error);
+  if (window == nullptr) return error;
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  const OwnedHandle snapshot = OwnFile(CreateToolhelp32Snapshot(TH32CS_SNAPMODULE | TH32CS_SNAPMODULE32, process));
+  if (!snapshot) return "no module snapshot";
+  MODULEENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Module32FirstW(snapshot.get(), &entry); more; more = Module32NextW(snapshot.get(), &entry)) {
+    out += "module path=" + Quote(Utf8(entry.szExePath)) + "\n";
+  }
+  return {};
+}
+
+// A window made another size, maximised, restored or laid on top, as a user
+// or a game's own settings would (for the status line's checks).
+std::string Reshape(const std::vector<std::string>& words, std::string& out) {
+  long long width = 0, height = 0;
+  const bool resize = words[0] == "resize";
+  if (resize ? words.size() != 4 || !ParseInt(words[2], width) || !ParseInt(words[3], height)
+             : words.size() != 3 || (words[2] != "max" && words[2] != "restore" && words[2] != "top")) {
+    return resize ? "resize needs a target, W and H" : "state needs a target and max, restore or top";
+  }
+  std::string error;
+  HWND window = FirstWindow(words[1], error);
+  if (window == nullptr) return error;
+  if (resize) {
+    if (!SetWindowPos(window, nullptr, 0, 0, static_cast<int>(width), static_cast<int>(height),
+                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE)) {
+      return "cannot resize " + words[1];
+    }
+  } else if (words[2] == "top") {
+    SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  } else {
+    ShowWindow(window, words[2] == "max" ? SW_MAXIMIZE : SW_RESTORE);
+  }
+  out += words[0] + " " + Hex(reinterpret_cast<uintptr_t>(window)) + "\n";
+  return {};
+}
+
 std::string Show(const std::vector<std::string>& words, std::string& out) {
   if (words.size() != 3 || (words[2] != "0" && words[2] != "1")) return "show needs a target and 0 or 1";
   std::string error;
@@ -363,10 +409,12 @@ std::string Handle(const std::vector<std::string>& words, std::string& out) {
   if (command == "capture") return Capture(words, out);
   if (command == "dismiss") return Dismiss(words, out);
   if (command == "threads") return Threads(words, out);
+  if (command == "modules") return Modules(words, out);
   if (command == "show") return Show(words, out);
   if (command == "textfit") return TextFit(words, out);
   if (command == "answers") return Answers(words, out);
   if (command == "keys") return KeysDown(words, out);
+  if (command == "resize" || command == "state") return Reshape(words, out);
   if (command == "move") {
     long long x = 0, y = 0;
     if (words.size() != 4 || !ParseInt(words[2], x) || !ParseInt(words[3], y)) return "move needs a target, X and Y";

@@ -81,7 +81,7 @@ HIDDEN = {"状态条", "状态栏"}
 HOME = {"name": "HomeWindow", "button": "舞蹈功能家庭版", "size": (330, 258), "controls": mode_controls(False)}
 CAFE = {"name": "CafeWindow", "button": "舞蹈功能网吧版", "size": (336, 265), "controls": mode_controls(True)}
 TOGGLES = {"f10": "图形按钮1", "f11": "图形按钮2", "f3": "图形按钮3"}
-PLUGIN_SERVER_KEY = r"HKCR\CLSID\{26037A0E-7CBD-4FFF-9C63-56F2D0770214}\InprocServer32"
+PLUGIN_SERVER_KEY = r"HKCU\Software\Classes\CLSID\{26037A0E-7CBD-4FFF-9C63-56F2D0770214}\InprocServer32"
 
 
 def check(condition, message):

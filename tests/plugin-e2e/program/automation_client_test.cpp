@@ -1,6 +1,7 @@
 // The runtime's client of the automation object: creation on the first use of
-// an empty holder (straight from dm.dll beside the program while the class is
-// not registered), GBK texts, one object per holder under a race, release.
+// an empty holder (always from dm.dll beside the program, registered or not,
+// whatever file the registry names for the class), GBK texts, one object per
+// holder under a race, release.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -69,6 +70,37 @@ TEST_F(AutomationClientTest, FirstUseOfAnEmptyHolderCreatesTheObjectWithoutRegis
   EXPECT_TRUE(holder.Empty());
   AutomationRelease(holder.words);  // an empty holder: nothing to do
   EXPECT_TRUE(holder.Empty());
+}
+
+// Another program's dm.dll (a copy of ours in a folder of its own),
+// registered machine-wide, where COM would look; removed at the end.
+class OtherProgramsPlugin {
+ public:
+  OtherProgramsPlugin() : folder_(L"velmora-other-plugin"), path_(folder_.FilePath(L"dm.dll")) {
+    if (CopyFileW(PluginPath().c_str(), path_.c_str(), FALSE)) SetClassesValue(HKEY_LOCAL_MACHINE, Server(), path_);
+  }
+  ~OtherProgramsPlugin() {
+    DeleteClassesTree(HKEY_LOCAL_MACHINE, std::wstring(L"CLSID\\") + kPluginClassIdWide);
+    DeleteFileW(path_.c_str());
+  }
+  bool Registered() const { return ClassesValue(HKEY_LOCAL_MACHINE, Server()) == path_; }
+  const std::wstring& Path() const { return path_; }
+
+ private:
+  static std::wstring Server() { return std::wstring(L"CLSID\\") + kPluginClassIdWide + L"\\InprocServer32"; }
+  TemporaryFolder folder_;
+  std::wstring path_;
+};
+
+TEST_F(AutomationClientTest, TheObjectComesFromThePluginBesideTheProgramWhateverIsRegistered) {
+  OtherProgramsPlugin other;
+  ASSERT_TRUE(other.Registered());
+
+  Holder holder;
+  AutomationSetPictureFolder(holder.words, Narrow(scene_->Folder().Path()));
+  EXPECT_EQ(Narrow(scene_->Expected({1, 2, 3, 4})), FindArrows(holder));
+  EXPECT_EQ(nullptr, GetModuleHandleW(other.Path().c_str())) << "the registered file was loaded";
+  AutomationRelease(holder.words);
 }
 
 TEST_F(AutomationClientTest, FindOnAnEmptyHolderAlsoCreatesTheObject) {

@@ -155,14 +155,23 @@ int RunRegsvr32(const std::wstring& arguments) {
   return static_cast<int>(exitCode);
 }
 
-std::wstring ClassesRootValue(const std::wstring& key, const wchar_t* valueName) {
+std::wstring ClassesValue(HKEY root, const std::wstring& key, const wchar_t* valueName) {
   wchar_t buffer[1024];
   DWORD size = sizeof(buffer);
-  if (RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), valueName, RRF_RT_REG_SZ, nullptr, buffer,
+  if (RegGetValueW(root, (L"Software\\Classes\\" + key).c_str(), valueName, RRF_RT_REG_SZ, nullptr, buffer,
                    &size) != ERROR_SUCCESS) {
     return {};
   }
   return buffer;
+}
+
+void SetClassesValue(HKEY root, const std::wstring& key, const std::wstring& text) {
+  RegSetKeyValueW(root, (L"Software\\Classes\\" + key).c_str(), nullptr, REG_SZ, text.c_str(),
+                  static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+}
+
+void DeleteClassesTree(HKEY root, const std::wstring& key) {
+  RegDeleteTreeW(root, (L"Software\\Classes\\" + key).c_str());
 }
 
 std::wstring Records(const std::vector<std::pair<int, POINT>>& matches) {

@@ -65,8 +65,13 @@ class TemporaryFolder {
 // its exit code (or -1 when it could not be started).
 int RunRegsvr32(const std::wstring& arguments);
 
-// The registry's default value of HKEY_CLASSES_ROOT\<key>; empty when absent.
-std::wstring ClassesRootValue(const std::wstring& key, const wchar_t* valueName = nullptr);
+// A value of <root>\Software\Classes\<key> (HKEY_CURRENT_USER or
+// HKEY_LOCAL_MACHINE), the default one without a name; empty when absent.
+std::wstring ClassesValue(HKEY root, const std::wstring& key, const wchar_t* valueName = nullptr);
+// Writes such a value as another program would, creating its keys.
+void SetClassesValue(HKEY root, const std::wstring& key, const std::wstring& text);
+// Removes <root>\Software\Classes\<key> with everything below it.
+void DeleteClassesTree(HKEY root, const std::wstring& key);
 
 // "index,x,y" records joined by "|", as the object reports them.
 std::wstring Records(const std::vector<std::pair<int, POINT>>& matches);

@@ -1,6 +1,9 @@
-// regsvr32 registers the class under its CLSID and ProgID; the object can be
-// created both ways; "regsvr32 /u" removes all of it again.
+// regsvr32 registers the class, its ProgID and its type library for the
+// user and removes them again; another program's registration of the class,
+// per user or machine-wide, is left as it was; our own machine-wide one (an
+// earlier run as administrator) is removed with ours.
 #include <windows.h>
+#include <olectl.h>
 
 #include <gtest/gtest.h>
 
@@ -11,102 +14,104 @@ namespace velmora::plugin::testing {
 namespace {
 
 const std::wstring kClsidKey = std::wstring(L"CLSID\\") + kPluginClassIdWide;
+const std::wstring kServerKey = kClsidKey + L"\\InprocServer32";
+const std::wstring kProgIdClassKey = std::wstring(kPluginProgIdWide) + L"\\CLSID";
 const std::wstring kTypeLibKey = std::wstring(L"TypeLib\\") + kPluginTypeLibraryIdWide + L"\\1.0";
+#ifdef _WIN64
+const std::wstring kTypeLibFileKey = kTypeLibKey + L"\\0\\win64";
+#else
+const std::wstring kTypeLibFileKey = kTypeLibKey + L"\\0\\win32";
+#endif
+const std::wstring kOtherFile = L"C:\\Program Files\\Other Tool\\dm.dll";
 
 std::wstring Quoted(const std::wstring& path) { return L"\"" + path + L"\""; }
 
-HRESULT CreateByClsid(const CLSID& clsid, ComPtr<IDispatch>& object) {
-  return CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, &object);
+void ExpectRegisteredIn(HKEY root, const std::wstring& file) {
+  EXPECT_EQ(file, ClassesValue(root, kServerKey));
+  EXPECT_EQ(L"Both", ClassesValue(root, kServerKey, L"ThreadingModel"));
+  EXPECT_EQ(kPluginProgIdWide, ClassesValue(root, kClsidKey + L"\\ProgID"));
+  EXPECT_EQ(kPluginTypeLibraryIdWide, ClassesValue(root, kClsidKey + L"\\TypeLib"));
+  EXPECT_EQ(kPluginClassIdWide, ClassesValue(root, kProgIdClassKey));
+  EXPECT_EQ(file, ClassesValue(root, kTypeLibFileKey));
 }
 
-TEST(Registration, Regsvr32RegistersTheClassAndRemovesItAgain) {
-  const std::wstring plugin = PluginPath();
-  RunRegsvr32(L"/u /s " + Quoted(plugin));
-  ASSERT_EQ(0, RunRegsvr32(L"/s " + Quoted(plugin)));
+void ExpectNothingIn(HKEY root) {
+  EXPECT_EQ(L"", ClassesValue(root, kServerKey));
+  EXPECT_EQ(L"", ClassesValue(root, kProgIdClassKey));
+  EXPECT_EQ(L"", ClassesValue(root, kTypeLibFileKey));
+}
 
-  EXPECT_EQ(plugin, ClassesRootValue(kClsidKey + L"\\InprocServer32"));
-  EXPECT_EQ(L"Both", ClassesRootValue(kClsidKey + L"\\InprocServer32", L"ThreadingModel"));
-  EXPECT_EQ(kPluginProgIdWide, ClassesRootValue(kClsidKey + L"\\ProgID"));
-  EXPECT_EQ(kPluginTypeLibraryIdWide, ClassesRootValue(kClsidKey + L"\\TypeLib"));
-  EXPECT_EQ(kPluginClassIdWide, ClassesRootValue(std::wstring(kPluginProgIdWide) + L"\\CLSID"));
-#ifdef _WIN64
-  EXPECT_EQ(plugin, ClassesRootValue(kTypeLibKey + L"\\0\\win64"));
-#else
-  EXPECT_EQ(plugin, ClassesRootValue(kTypeLibKey + L"\\0\\win32"));
-#endif
-
-  CLSID fromProgId{};
-  ASSERT_HRESULT_SUCCEEDED(CLSIDFromProgID(kPluginProgIdWide, &fromProgId));
-  EXPECT_TRUE(IsEqualCLSID(fromProgId, kDmsoftClsid));
-  for (const CLSID& clsid : {fromProgId, kDmsoftClsid}) {
-    ComPtr<IDispatch> object;
-    ASSERT_HRESULT_SUCCEEDED(CreateByClsid(clsid, object));
-    DISPID id = DISPID_UNKNOWN;
-    LPOLESTR name = const_cast<LPOLESTR>(L"FindPictures");
-    ASSERT_HRESULT_SUCCEEDED(object->GetIDsOfNames(IID_NULL, &name, 1, 0, &id));
-    EXPECT_EQ(kDispFindPictures, id);
+class Registration : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(plugin_.Loaded());
+    Clear();
   }
+  void TearDown() override { Clear(); }
+  static void Clear() {
+    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+      for (const std::wstring& key : {kClsidKey, std::wstring(kPluginProgIdWide), kTypeLibKey}) {
+        DeleteClassesTree(root, key);
+      }
+    }
+  }
+  LoadedPlugin plugin_;
+};
+
+TEST_F(Registration, Regsvr32RegistersTheClassForTheUserAndRemovesItAgain) {
+  const std::wstring plugin = PluginPath();
+  ASSERT_EQ(0, RunRegsvr32(L"/s " + Quoted(plugin)));
+  ExpectRegisteredIn(HKEY_CURRENT_USER, plugin);
+  ExpectNothingIn(HKEY_LOCAL_MACHINE);
 
   ASSERT_EQ(0, RunRegsvr32(L"/u /s " + Quoted(plugin)));
-  EXPECT_EQ(L"", ClassesRootValue(kClsidKey + L"\\InprocServer32"));
-  EXPECT_EQ(L"", ClassesRootValue(std::wstring(kPluginProgIdWide) + L"\\CLSID"));
-  EXPECT_EQ(L"", ClassesRootValue(kTypeLibKey + L"\\0\\win64"));
-  CLSID gone{};
-  EXPECT_HRESULT_FAILED(CLSIDFromProgID(kPluginProgIdWide, &gone));
-  ComPtr<IDispatch> object;
-  EXPECT_EQ(REGDB_E_CLASSNOTREG, CreateByClsid(kDmsoftClsid, object));
+  ExpectNothingIn(HKEY_CURRENT_USER);
+  ExpectNothingIn(HKEY_LOCAL_MACHINE);
 }
 
-TEST(Registration, RegisteringTwiceAndUnregisteringTwiceBothSucceed) {
-  LoadedPlugin plugin;
-  ASSERT_TRUE(plugin.Loaded());
-  EXPECT_HRESULT_SUCCEEDED(plugin.Register());
-  EXPECT_HRESULT_SUCCEEDED(plugin.Register());
-  EXPECT_EQ(PluginPath(), ClassesRootValue(kClsidKey + L"\\InprocServer32"));
-  EXPECT_HRESULT_SUCCEEDED(plugin.Unregister());
-  EXPECT_HRESULT_SUCCEEDED(plugin.Unregister());  // nothing left to remove is no failure
-  EXPECT_EQ(L"", ClassesRootValue(kClsidKey + L"\\InprocServer32"));
+TEST_F(Registration, RegisteringTwiceAndUnregisteringTwiceBothSucceed) {
+  EXPECT_HRESULT_SUCCEEDED(plugin_.Register());
+  EXPECT_HRESULT_SUCCEEDED(plugin_.Register());
+  ExpectRegisteredIn(HKEY_CURRENT_USER, PluginPath());
+  EXPECT_HRESULT_SUCCEEDED(plugin_.Unregister());
+  EXPECT_HRESULT_SUCCEEDED(plugin_.Unregister());  // nothing left to remove is no failure
+  ExpectNothingIn(HKEY_CURRENT_USER);
 }
 
-// A registration in the per-user classes, as a run without elevation leaves it.
-void WritePerUserRegistration(const std::wstring& dllPath) {
-  const std::wstring key = L"Software\\Classes\\" + kClsidKey + L"\\InprocServer32";
-  RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), nullptr, REG_SZ, dllPath.c_str(),
-                  static_cast<DWORD>((dllPath.size() + 1) * sizeof(wchar_t)));
-  const std::wstring progId = std::wstring(L"Software\\Classes\\") + kPluginProgIdWide + L"\\CLSID";
-  RegSetKeyValueW(HKEY_CURRENT_USER, progId.c_str(), nullptr, REG_SZ, kPluginClassIdWide,
-                  static_cast<DWORD>(sizeof(kPluginClassIdWide)));
-}
+TEST_F(Registration, AnotherProgramsRegistrationIsLeftAsItWas) {
+  for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+    SCOPED_TRACE(root == HKEY_LOCAL_MACHINE ? "machine-wide" : "per user");
+    Clear();
+    SetClassesValue(root, kServerKey, kOtherFile);
+    SetClassesValue(root, kProgIdClassKey, kPluginClassIdWide);
+    SetClassesValue(root, kTypeLibFileKey, kOtherFile);
 
-bool PerUserKeyExists(const std::wstring& key) {
-  HKEY opened = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, (L"Software\\Classes\\" + key).c_str(), 0, KEY_READ,
-                    &opened) != ERROR_SUCCESS) {
-    return false;
+    EXPECT_EQ(SELFREG_E_CLASS, plugin_.Register());
+    EXPECT_EQ(SELFREG_E_CLASS, RunRegsvr32(L"/s " + Quoted(PluginPath())));
+    ExpectRegisteredIn(root, kOtherFile);  // as the other program wrote it
+    ExpectNothingIn(root == HKEY_LOCAL_MACHINE ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE);
+
+    EXPECT_HRESULT_SUCCEEDED(plugin_.Unregister());
+    EXPECT_EQ(kOtherFile, ClassesValue(root, kServerKey));
+    EXPECT_EQ(kPluginClassIdWide, ClassesValue(root, kProgIdClassKey));
+    EXPECT_EQ(kOtherFile, ClassesValue(root, kTypeLibFileKey));
   }
-  RegCloseKey(opened);
-  return true;
 }
 
-TEST(Registration, PerUserRegistrationNeverHidesTheMachineWideOneAndIsRemovedToo) {
-  LoadedPlugin plugin;
-  ASSERT_TRUE(plugin.Loaded());
+TEST_F(Registration, OurMachineWideRegistrationIsKeptThenRemovedWithOurs) {
+  SetClassesValue(HKEY_LOCAL_MACHINE, kServerKey, PluginPath());
+  SetClassesValue(HKEY_LOCAL_MACHINE, kProgIdClassKey, kPluginClassIdWide);
+  SetClassesValue(HKEY_LOCAL_MACHINE, kTypeLibFileKey, PluginPath());
+  ASSERT_HRESULT_SUCCEEDED(plugin_.Register());
+  ExpectRegisteredIn(HKEY_CURRENT_USER, PluginPath());
+  EXPECT_EQ(PluginPath(), ClassesValue(HKEY_LOCAL_MACHINE, kServerKey));
 
-  WritePerUserRegistration(L"C:\\old place\\dm.dll");
-  ASSERT_TRUE(PerUserKeyExists(kClsidKey));
-  ASSERT_HRESULT_SUCCEEDED(plugin.Register());
-  EXPECT_FALSE(PerUserKeyExists(kClsidKey));
-  EXPECT_FALSE(PerUserKeyExists(kPluginProgIdWide));
-  EXPECT_EQ(PluginPath(), ClassesRootValue(kClsidKey + L"\\InprocServer32"));
-
-  WritePerUserRegistration(PluginPath());
-  ASSERT_HRESULT_SUCCEEDED(plugin.Unregister());
-  EXPECT_FALSE(PerUserKeyExists(kClsidKey));
-  EXPECT_FALSE(PerUserKeyExists(kPluginProgIdWide));
-  EXPECT_EQ(L"", ClassesRootValue(kClsidKey + L"\\InprocServer32"));
+  ASSERT_HRESULT_SUCCEEDED(plugin_.Unregister());
+  ExpectNothingIn(HKEY_CURRENT_USER);
+  ExpectNothingIn(HKEY_LOCAL_MACHINE);
 }
 
-TEST(Registration, ClassFactoryRefusesOtherClassesAndAggregation) {
+TEST(ClassFactory, RefusesOtherClassesAndAggregation) {
   LoadedPlugin plugin;
   ASSERT_TRUE(plugin.Loaded());
   using GetClassObject = HRESULT(WINAPI*)(REFCLSID, REFIID, void**);
