@@ -24,9 +24,17 @@ struct WindowBox {
 // helper (per-monitor DPI aware) reads it, in physical pixels, and in the
 // window's own DPI awareness. A game the system stretches is smaller in the
 // second by the scale it is drawn at.
+// And how the window lies (`shape`, the bits below).
 struct WindowRects {
   WindowBox asSeen;
   WindowBox own;
+  int32_t shape;
+};
+
+enum WindowShape : int32_t {
+  kShapeMinimised = 1,
+  kShapeMaximised = 2,
+  kShapeCoversMonitor = 4,  // its rectangle as seen covers the whole monitor it is on
 };
 
 }  // namespace velmora

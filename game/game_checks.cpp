@@ -1,5 +1,6 @@
 #include "game/game_checks.h"
 
+#include "game/watched_places.h"
 #include "platform/runtime.h"
 
 namespace velmora {
@@ -21,10 +22,25 @@ GameAccess GameAccessOf(int32_t window) {
           (access & kAccessRefused) != 0 && (access & kAccessNoProcess) == 0 && !helperElevated};
 }
 
-int32_t StretchPercentOf(int32_t window) {
+GameWindowLook LookAtGameWindow(int32_t window) {
   WindowRects rects{};
-  if (rt::Core(kCoreWindowRects, rt::IntArg(window), rt::PointerArg(&rects, kArgBlock)) == 0) return 0;
-  return StretchPercent(rects);
+  if (rt::Core(kCoreWindowRects, rt::IntArg(window), rt::PointerArg(&rects, kArgBlock)) == 0) {
+    return {0, GameShape::kAsMeasured};
+  }
+  return {StretchPercent(rects), ShapeOf(rects)};
+}
+
+GameShape ShapeOf(const WindowRects& rects) {
+  if (rects.shape & kShapeMinimised) return GameShape::kAsMeasured;
+  const int32_t width = rects.own.right - rects.own.left, height = rects.own.bottom - rects.own.top;
+  const bool asMeasured = width >= place::kGameWidth - place::kGameSizeSlack &&
+                          width <= place::kGameWidth + place::kGameSizeSlack &&
+                          height >= place::kGameHeight - place::kGameSizeSlack &&
+                          height <= place::kGameHeight + place::kGameSizeSlack;
+  if (asMeasured) return GameShape::kAsMeasured;
+  if (rects.shape & kShapeMaximised) return GameShape::kMaximised;
+  if (rects.shape & kShapeCoversMonitor) return GameShape::kFullScreen;
+  return GameShape::kResized;
 }
 
 int32_t StretchPercent(const WindowRects& rects) {

@@ -20,6 +20,15 @@ struct Area {
   int32_t bottom;  // exclusive
 };
 
+// The game window's outer size the places were measured on. A window of
+// another size (resized, maximised, full-screen) shows them elsewhere, or not
+// at all. Window frames differ between Windows versions and themes (up to a
+// title bar and its borders for a game that sizes its inside): a size
+// within the slack counts as this one.
+inline constexpr int32_t kGameWidth = 800;
+inline constexpr int32_t kGameHeight = 600;
+inline constexpr int32_t kGameSizeSlack = 40;
+
 inline constexpr Area kArrowStrip{200, 510, 650, 560};
 // The beat point of each edition; the café's moves right by the number in its
 // delay box.

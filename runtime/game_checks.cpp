@@ -63,7 +63,17 @@ bool ReadWindowRects(intptr_t window, WindowRects& rects) {
     if (previous != nullptr) setThreadContext(previous);
     if (!read) return false;
   }
-  rects = {BoxOf(seen), BoxOf(own)};
+  int32_t shape = 0;
+  if (IsIconic(hwnd)) shape |= kShapeMinimised;
+  if (IsZoomed(hwnd)) shape |= kShapeMaximised;
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor) &&
+      seen.left <= monitor.rcMonitor.left && seen.top <= monitor.rcMonitor.top &&
+      seen.right >= monitor.rcMonitor.right && seen.bottom >= monitor.rcMonitor.bottom) {
+    shape |= kShapeCoversMonitor;
+  }
+  rects = {BoxOf(seen), BoxOf(own), shape};
   return true;
 }
 

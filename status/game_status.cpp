@@ -25,10 +25,14 @@ int32_t CheckGame(const ModeWindow& window, GameLookup lookup) {
   int32_t scale = 100;
   if (IsWindowFound(game)) {
     const GameAccess access = GameAccessOf(game);
-    scale = StretchPercentOf(game);
+    const GameWindowLook look = LookAtGameWindow(game);
+    scale = look.scalePercent;
     if (access.elevated) facts |= kStatusGameElevated;
     if (access.refused) facts |= kStatusGameClosed;
     if (scale > 0 && scale != 100) facts |= kStatusGameStretched;
+    if (look.shape == GameShape::kMaximised) facts |= kStatusGameMaximised;
+    if (look.shape == GameShape::kFullScreen) facts |= kStatusGameFullScreen;
+    if (look.shape == GameShape::kResized) facts |= kStatusGameResized;
   } else if (AnyToggleOn(window)) {
     facts = kStatusNoGame;
   }

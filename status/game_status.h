@@ -17,7 +17,8 @@ enum class GameLookup { kAfresh, kKeptWhileShown };
 // game/game_window.h; `lookup` says whether the window found last is kept
 // while it shows) and says on the status line whether a toggle is on
 // without it, or, with it, whether it runs as administrator while the helper
-// does not, refuses to be looked at, or is stretched by the system. Returns
+// does not, refuses to be looked at, is stretched by the system, or is not
+// the size the watched places need (maximised, full-screen, resized). Returns
 // the lookup: a window or kNoWindow.
 int32_t CheckGame(const ModeWindow& window, GameLookup lookup = GameLookup::kAfresh);
 

@@ -73,6 +73,9 @@ char* StatusSentence(uint32_t facts, int32_t scalePercent) {
       PercentText(scalePercent, percent);
       return Filled(ids::kStatusGameStretched, percent);
     }
+    case kStatusGameMaximised: return Filled(ids::kStatusGameMaximised, "");
+    case kStatusGameFullScreen: return Filled(ids::kStatusGameFullScreen, "");
+    case kStatusGameResized: return Filled(ids::kStatusGameResized, "");
     case kStatusArrowPicturesUnwritable:
     case kStatusLobbyPicturesUnwritable: return Filled(ids::kStatusPicturesUnwritable, "");
     default: return NewEmptyText();

@@ -19,10 +19,14 @@ enum StatusFact : uint32_t {
   kStatusGameElevated = 1u << 1,         // the game runs as administrator, the helper does not
   kStatusGameClosed = 1u << 2,           // the game's process refuses even to be looked at
   kStatusGameStretched = 1u << 3,        // the system draws the game enlarged (gameScalePercent)
-  kStatusArrowPicturesUnwritable = 1u << 4,  // F10's pictures could not all be written
-  kStatusLobbyPicturesUnwritable = 1u << 5,  // F3's pictures could not all be written
+  kStatusGameMaximised = 1u << 4,        // the game's window is maximised
+  kStatusGameFullScreen = 1u << 5,       // the game covers its whole monitor
+  kStatusGameResized = 1u << 6,          // the game's window is not the size the watched places need
+  kStatusArrowPicturesUnwritable = 1u << 7,  // F10's pictures could not all be written
+  kStatusLobbyPicturesUnwritable = 1u << 8,  // F3's pictures could not all be written
 };
-inline constexpr uint32_t kStatusGameFacts = kStatusGameElevated | kStatusGameClosed | kStatusGameStretched;
+inline constexpr uint32_t kStatusGameFacts = kStatusGameElevated | kStatusGameClosed | kStatusGameStretched |
+                                             kStatusGameMaximised | kStatusGameFullScreen | kStatusGameResized;
 
 // Replaces the facts of `mask` with those of `facts` (and the game's scale
 // when `mask` holds kStatusGameStretched); shows the sentence again when

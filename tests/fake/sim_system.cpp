@@ -414,8 +414,13 @@ bool System::ReadWindowRects(int32_t window, WindowRects& rects) {
   std::optional<Window> second = WindowOf(window);
   if (!second) return false;
   const win32_types::Rect own = second->ownRect.value_or(second->rect);
-  rects = {{first->rect.left, first->rect.top, first->rect.right, first->rect.bottom},
-           {own.left, own.top, own.right, own.bottom}};
+  const win32_types::Rect& seen = first->rect;
+  int32_t shape = (second->minimised ? kShapeMinimised : 0) | (second->maximised ? kShapeMaximised : 0);
+  if (seen.left <= monitor.left && seen.top <= monitor.top && seen.right >= monitor.right &&
+      seen.bottom >= monitor.bottom) {
+    shape |= kShapeCoversMonitor;
+  }
+  rects = {{seen.left, seen.top, seen.right, seen.bottom}, {own.left, own.top, own.right, own.bottom}, shape};
   return true;
 }
 

@@ -58,6 +58,8 @@ struct Window {
   // The rectangle read in the window's own DPI awareness, when the system
   // stretches the window (core command kCoreWindowRects); none: `rect`.
   std::optional<win32_types::Rect> ownRect;
+  bool minimised = false;
+  bool maximised = false;
 };
 
 struct KeyEvent {
@@ -118,6 +120,8 @@ class System {
   // Runs between the two readings of a window's rectangle (to close it
   // while it is read).
   std::function<void(int32_t window)> betweenRectReads;
+  // The monitor every window is on (for a window covering it).
+  win32_types::Rect monitor{0, 0, 1920, 1080};
 
   // Whether the helper's own token is elevated (core command kCoreProcessAccess).
   bool helperElevated = false;

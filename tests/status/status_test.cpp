@@ -86,6 +86,12 @@ TEST_F(StatusTest, OneSentenceForTheFirstThingInTheWay) {
       {"stretched 150 %, before the pictures", kStatusGameStretched | kStatusArrowPicturesUnwritable, 150,
        Filled(ids::kStatusGameStretched, "150%")},
       {"stretched 200 %", kStatusGameStretched, 200, Filled(ids::kStatusGameStretched, "200%")},
+      {"stretched before maximised", kStatusGameStretched | kStatusGameMaximised, 150,
+       Filled(ids::kStatusGameStretched, "150%")},
+      {"maximised, before the pictures", kStatusGameMaximised | kStatusLobbyPicturesUnwritable, 100,
+       ids::kStatusGameMaximised},
+      {"full-screen", kStatusGameFullScreen | kStatusArrowPicturesUnwritable, 100, ids::kStatusGameFullScreen},
+      {"resized", kStatusGameResized | kStatusArrowPicturesUnwritable, 100, ids::kStatusGameResized},
       {"F10's pictures", kStatusArrowPicturesUnwritable, 0, ids::kStatusPicturesUnwritable},
       {"F3's pictures", kStatusLobbyPicturesUnwritable, 0, ids::kStatusPicturesUnwritable},
   };
@@ -256,6 +262,59 @@ TEST_F(StatusTest, AGameStretchedByTheSystemIsSaidWithItsScale) {
                                                                              c.seen.bottom}))
         << "the helper keeps working in the pixels it sees";
   }
+}
+
+// The watched places are offsets from the game window's corner, measured on
+// its original size: a game maximised, full-screen or resized is said with
+// what to do, and the line clears once the window is back at its size.
+TEST_F(StatusTest, AGameWindowNotAtItsOriginalSizeIsSaidWithWhatToDo) {
+  struct Case {
+    const char* name;
+    win32_types::Rect rect;
+    bool maximised;
+    bool minimised;
+    std::optional<win32_types::Rect> own;
+    std::string sentence;
+  } cases[] = {
+      {"its size", {40, 60, 840, 660}, false, false, std::nullopt, ""},
+      {"its size in a thicker frame", {40, 60, 856, 689}, false, false, std::nullopt, ""},
+      {"maximised", {-8, -8, 1928, 1048}, true, false, std::nullopt, ids::kStatusGameMaximised},
+      {"full-screen", {0, 0, 1920, 1080}, false, false, std::nullopt, ids::kStatusGameFullScreen},
+      {"full-screen on a second monitor's left", {-1920, 0, 0, 1080}, false, false, std::nullopt,
+       ids::kStatusGameResized},
+      {"made larger", {40, 60, 1064, 828}, false, false, std::nullopt, ids::kStatusGameResized},
+      {"made smaller", {40, 60, 640, 510}, false, false, std::nullopt, ids::kStatusGameResized},
+      {"only wider", {40, 60, 900, 660}, false, false, std::nullopt, ids::kStatusGameResized},
+      {"minimised: nothing shows, nothing to say", {-32000, -32000, -31840, -31972}, false, true, std::nullopt, ""},
+      {"stretched at its size: the scale is said", {0, 0, 1200, 900}, false, false, win32_types::Rect{0, 0, 800, 600},
+       Filled(ids::kStatusGameStretched, "150%")},
+      {"stretched and resized: the scale first", {0, 0, 1500, 1125}, false, false,
+       win32_types::Rect{0, 0, 1000, 750}, Filled(ids::kStatusGameStretched, "150%")},
+  };
+  system.AddProcess({.id = 40, .name = "GameApp.exe"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int32_t window : system.ZOrder()) system.DestroyWindow(window);
+    system.AddWindow({.processId = 40, .className = "Stage", .rect = c.rect, .ownRect = c.own,
+                      .minimised = c.minimised, .maximised = c.maximised});
+    CheckGame(home);
+    EXPECT_EQ(Shown(home), c.sentence);
+  }
+
+  // Maximised while F10 plays: the checks of the user-interface thread say
+  // so; restored, the line clears.
+  for (int32_t window : system.ZOrder()) system.DestroyWindow(window);
+  const int32_t game = StartGame();
+  SetSwitch(home, home.ids.arrowPlayToggle, true);
+  CheckGame(home);
+  EXPECT_EQ(Shown(home), "");
+  system.ChangeWindow(game, [](sim::Window& w) { w.rect = {-8, -8, 1928, 1048}, w.maximised = true; });
+  CheckModeWindowsNow();
+  EXPECT_EQ(Shown(home), ids::kStatusGameMaximised);
+  system.ChangeWindow(game, [](sim::Window& w) { w.rect = {40, 60, 840, 660}, w.maximised = false; });
+  CheckModeWindowsNow();
+  EXPECT_EQ(Shown(home), "");
+  SetSwitch(home, home.ids.arrowPlayToggle, false);
 }
 
 // The game's window closing while its rectangle is read, its process

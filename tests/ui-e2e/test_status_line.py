@@ -7,7 +7,9 @@ names the game's process (and the label reads it back); the game started,
 the line goes. The picture folder replaced by a file while the helper runs:
 F3 cannot write its pictures and the line says so (the trace names the
 failed write); the file gone, the next F3 makes the folder again and writes
-the pictures. Then the sentences Wine cannot bring about (the game running as
+the pictures. At 96 and 144 DPI, with F10 on and the practice game running,
+the game maximised, then resized, brings the sentence saying so and what to
+do, and the game back at its size clears it. Then the sentences Wine cannot bring about (the game running as
 administrator or refusing to be looked at, the game stretched by the
 system's scaling: Wine neither enforces privilege isolation nor stretches
 windows) are set on the line from outside, as any label's text can be, and
@@ -48,6 +50,9 @@ def sentences():
             "elevated": found["StatusGameElevated"],
             "closed": found["StatusGameClosed"],
             "stretched": found["StatusGameStretched"].replace("%", "150%", 1),
+            "maximised": found["StatusGameMaximised"],
+            "fullscreen": found["StatusGameFullScreen"],
+            "resized": found["StatusGameResized"],
             "pictures": found["StatusPicturesUnwritable"]}
 
 
@@ -189,6 +194,25 @@ def real_sentences(wine, work, app, said):
     game.kill()
 
 
+def window_sentences(wine, line, said):
+    """The practice game maximised, then resized, while F10 is on: the line says so; back at its size the
+    line goes. The helper's window is laid over the game for each capture of the line."""
+    game = wine.start(wine.dist / "GameApp.exe", "--at", "420,40", "--seconds", "600")
+    target = "hwnd:" + wine.find_window("process:GameApp.exe").hwnd
+    line.switch("f10", True)
+    line.wait_for("", "F10 with the game at its size")
+    for name, change in (("maximised", ("state", target, "max")), ("resized", ("resize", target, "700", "520"))):
+        wine.inspect(*change)
+        line.wait_for(said[name], f"the game {name}, F10 on", timeout=5)
+        wine.inspect("state", line.target, "top")
+        line.check_readable(f"{name}_game")
+        wine.inspect("state", target, "restore")
+        wine.inspect("resize", target, "800", "600")
+        line.wait_for("", f"the game back at its size after {name}", timeout=5)
+    line.switch("f10", False)
+    game.kill()
+
+
 def set_sentences(wine, work, app, said, dpi):
     """Every sentence on the line at this DPI, as the helper shows it."""
     line = StatusLine(wine, work, app, dpi)
@@ -198,7 +222,9 @@ def set_sentences(wine, work, app, said, dpi):
         line.check_readable("no_game")
         line.switch("f10", False)
         line.wait_for("", "F10 off")
-    for name in ("elevated", "closed", "stretched") + (("pictures",) if dpi != 96 else ()):
+    window_sentences(wine, line, said)
+    for name in ("elevated", "closed", "stretched", "maximised", "fullscreen", "resized") + (
+            ("pictures",) if dpi != 96 else ()):
         line.set_from_outside(said[name])
         line.check_readable(name)
     line.set_from_outside("")
