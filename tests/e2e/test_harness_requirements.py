@@ -3,7 +3,8 @@
 tests never skip — a machine without 32-bit Wine, qemu-i386 or binfmt_misc,
 or without the i686 build, fails them with an error naming what is missing —
 while a missing x86_64 build is still a skip; and a prefix's architecture is
-read from its registry, so one left over for the other kind is made anew."""
+read from its registry, so one left over for the other kind is made anew. A
+machine that runs 32-bit programs itself needs no emulator registered."""
 import contextlib
 import io
 import pathlib
@@ -44,7 +45,9 @@ class RequireDist(unittest.TestCase):
             mock.patch.object(velmora_wine, "WINE_LOADERS", {a: str(p) for a, p in self.loaders.items()}),
             mock.patch.object(velmora_wine, "BINFMT_I386", self.binfmt / "qemu-i386"),
             mock.patch.object(velmora_wine.shutil, "which", lambda tool: "/usr/bin/" + tool),
+            mock.patch.object(velmora_wine, "runs_i386_natively", lambda: self.native),
         ]
+        self.native = False
         for patch in self.patches:
             patch.start()
 
@@ -67,6 +70,7 @@ class RequireDist(unittest.TestCase):
         ]
         for what, break_it, named in cases:
             with self.subTest(what):
+                self.tearDown()  # the patches of the one before, or of the test's own set-up
                 self.setUp()
                 break_it()
                 code, printed = run_require(self.root / "i686", "Velmora.exe")
@@ -74,6 +78,18 @@ class RequireDist(unittest.TestCase):
                 self.assertIn("ERROR", printed)
                 self.assertIn(named, printed)
                 self.tearDown()
+
+    def test_a_machine_running_32_bit_code_itself_needs_no_emulator_registered(self):
+        self.native = True
+        (self.binfmt / "qemu-i386").unlink()
+        (self.binfmt / "register").unlink()
+        self.assertEqual(run_require(self.root / "i686", "Velmora.exe")[0], 0)
+
+    def test_the_probe_program_runs_here(self):
+        """The probe itself is a good program: here it runs (natively or through the registered emulator)."""
+        self.patches[-1].stop()
+        self.patches.pop()
+        self.assertTrue(velmora_wine.runs_i386_natively())
 
     def test_missing_x86_64_build_is_a_skip(self):
         (self.root / "x86_64" / "Velmora.exe").unlink()

@@ -36,7 +36,8 @@ from shipped_files import PROGRAM_FILES  # noqa: E402  (the files a release ship
 ARCHES = ("x86_64", "i686")
 # Each architecture's Wine loader and prefix kind. The 64-bit Wine server
 # serves 32-bit programs too. 32-bit Wine's Linux programs are i386 code,
-# which this machine runs only through qemu-i386 registered with binfmt_misc.
+# which a machine without IA-32 emulation runs only through qemu-i386
+# registered with binfmt_misc.
 WINE_LOADERS = {"x86_64": "/usr/lib/wine/wine64", "i686": "/usr/lib/wine/wine"}
 WINE_ARCHES = {"x86_64": "win64", "i686": "win32"}
 WINESERVER = "/usr/lib/wine/wineserver64"
@@ -525,11 +526,34 @@ def missing_for_32_bit_wine() -> list[str]:
         missing.append(f"{WINE_LOADERS['i686']} (Debian package wine32:i386)")
     if not shutil.which("qemu-i386"):
         missing.append("qemu-i386 (Debian package qemu-user, version 10 from backports)")
+    registered = (BINFMT_I386.parent.joinpath("register").exists() and BINFMT_I386.exists()
+                  and "enabled" in BINFMT_I386.read_text().split("\n"))
+    if registered or runs_i386_natively():
+        return missing
     if not BINFMT_I386.parent.joinpath("register").exists():
         missing.append(f"the binfmt_misc file system mounted on {BINFMT_I386.parent}")
-    elif not BINFMT_I386.exists() or "enabled" not in BINFMT_I386.read_text().split("\n"):
+    else:
         missing.append(f"qemu-i386 registered for i386 programs in {BINFMT_I386.parent}")
     return missing
+
+
+# A 91-byte i386 ELF program that only exits with 0 (scripts/setup.sh runs the same).
+I386_EXIT_0 = bytes.fromhex(
+    "7f454c46010101000000000000000000020003000100000054800408340000000000000000000000340020000100"
+    "000000000000010000000000000000800408008004085b0000005b000000050000000010000031db31c040cd80")
+
+
+def runs_i386_natively() -> bool:
+    """Whether the kernel runs a 32-bit program itself (asked only while no emulator is registered,
+    which would run it instead)."""
+    with tempfile.TemporaryDirectory() as folder:
+        program = pathlib.Path(folder) / "exit0"
+        program.write_bytes(I386_EXIT_0)
+        program.chmod(0o755)
+        try:
+            return subprocess.run([str(program)], capture_output=True).returncode == 0
+        except OSError:
+            return False
 
 
 def require_dist(dist: pathlib.Path, *names: str):
