@@ -101,7 +101,7 @@ class ModeWindows:
         return [line[len("register: "):] for line in lines if line.startswith("register: ")]
 
     def plugin_server(self):
-        """The dm.dll the dmsoft class is registered with, or None."""
+        """The dm.dll the dmsoft class is registered with for the user, or None."""
         result = self.wine.run("reg", "query", PLUGIN_SERVER_KEY, "/ve")
         found = [line.split("REG_SZ", 1)[1].strip() for line in result.stdout.splitlines() if "REG_SZ" in line]
         return found[0] if result.returncode == 0 and found else None
@@ -210,8 +210,10 @@ def main():
     with WineSession(dist=args.dist, work=work) as wine:
         m = ModeWindows(wine, work, app)
         wine.env["VELMORA_TRACE"] = wine.windows_path(m.trace)
-        # Registered by an earlier run: start from an unregistered class.
+        # Registered by an earlier run: start from an unregistered class (machine-wide too, where
+        # earlier versions wrote it, and which now counts as another program's registration).
         wine.run("regsvr32", "/u", "/s", wine.windows_path(app / "dm.dll"))
+        wine.run("reg", "delete", r"HKLM\Software\Classes\CLSID\{26037A0E-7CBD-4FFF-9C63-56F2D0770214}", "/f")
         check(m.plugin_server() is None, f"the class is still registered with {m.plugin_server()}")
         while m.picture_folder() is not None:  # left by an earlier run: the program must create it
             shutil.rmtree(m.picture_folder())
