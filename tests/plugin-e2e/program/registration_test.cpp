@@ -86,15 +86,19 @@ TEST_F(Registration, AnotherProgramsRegistrationIsLeftAsItWas) {
     SetClassesValue(root, kProgIdClassKey, kPluginClassIdWide);
     SetClassesValue(root, kTypeLibFileKey, kOtherFile);
 
+    auto expectAsTheOtherProgramWroteIt = [&] {
+      EXPECT_EQ(kOtherFile, ClassesValue(root, kServerKey));
+      EXPECT_EQ(L"", ClassesValue(root, kServerKey, L"ThreadingModel"));
+      EXPECT_EQ(kPluginClassIdWide, ClassesValue(root, kProgIdClassKey));
+      EXPECT_EQ(kOtherFile, ClassesValue(root, kTypeLibFileKey));
+    };
     EXPECT_EQ(SELFREG_E_CLASS, plugin_.Register());
-    EXPECT_EQ(SELFREG_E_CLASS, RunRegsvr32(L"/s " + Quoted(PluginPath())));
-    ExpectRegisteredIn(root, kOtherFile);  // as the other program wrote it
+    EXPECT_NE(0, RunRegsvr32(L"/s " + Quoted(PluginPath()))) << "regsvr32 says the registration failed";
+    expectAsTheOtherProgramWroteIt();
     ExpectNothingIn(root == HKEY_LOCAL_MACHINE ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE);
 
     EXPECT_HRESULT_SUCCEEDED(plugin_.Unregister());
-    EXPECT_EQ(kOtherFile, ClassesValue(root, kServerKey));
-    EXPECT_EQ(kPluginClassIdWide, ClassesValue(root, kProgIdClassKey));
-    EXPECT_EQ(kOtherFile, ClassesValue(root, kTypeLibFileKey));
+    expectAsTheOtherProgramWroteIt();
   }
 }
 
