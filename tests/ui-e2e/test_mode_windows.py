@@ -210,10 +210,13 @@ def main():
     with WineSession(dist=args.dist, work=work) as wine:
         m = ModeWindows(wine, work, app)
         wine.env["VELMORA_TRACE"] = wine.windows_path(m.trace)
-        # Registered by an earlier run: start from an unregistered class (machine-wide too, where
-        # earlier versions wrote it, and which now counts as another program's registration).
-        wine.run("regsvr32", "/u", "/s", wine.windows_path(app / "dm.dll"))
-        wine.run("reg", "delete", r"HKLM\Software\Classes\CLSID\{26037A0E-7CBD-4FFF-9C63-56F2D0770214}", "/f")
+        # Registered by an earlier run, of this test or of another one whose copy of the program lay
+        # in another folder (a registration naming another file is left alone): start from an
+        # unregistered class, per user and machine-wide.
+        for root in ("HKCU", "HKLM"):
+            for key in ("CLSID\\{26037A0E-7CBD-4FFF-9C63-56F2D0770214}", "dm.dmsoft",
+                        "TypeLib\\{84288AAD-BA02-4EF2-85EC-3FAD4D11354D}"):
+                wine.run("reg", "delete", f"{root}\\Software\\Classes\\{key}", "/f")
         check(m.plugin_server() is None, f"the class is still registered with {m.plugin_server()}")
         while m.picture_folder() is not None:  # left by an earlier run: the program must create it
             shutil.rmtree(m.picture_folder())
