@@ -493,6 +493,10 @@ class WineSession:
         """Moves the pointer to a screen point, as a hand on the mouse does, without a click."""
         self.input("point", str(x), str(y))
 
+    def drag(self, start: tuple[int, int], end: tuple[int, int]):
+        """Presses the left button at `start`, carries the pointer to `end` in steps, releases it there."""
+        self.input("drag", *(str(v) for v in (*start, *end)))
+
     def focus(self, target: str):
         self.input("focus", target)
 

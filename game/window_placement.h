@@ -1,0 +1,44 @@
+// Where a window of the helper goes so that the game's window never lies
+// over it: a pure rule over plain rectangles, with no call to the system.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "contract/display_areas.h"
+
+namespace velmora {
+
+struct PlacementInput {
+  // The monitors and their work areas; the first counts as the primary one.
+  std::span<const DisplayArea> displays;
+  bool gameShown;   // the game's window is known and `game` is its outer rectangle
+  ScreenRect game;
+  ScreenRect window;  // where the window is now; its size is kept
+  // Where the window belongs while the game leaves that place free: the
+  // user's own place, else where it opened (its top-left corner).
+  int32_t homeLeft;
+  int32_t homeTop;
+};
+
+struct Placement {
+  ScreenRect rect;
+  // No place beside the game had room: the window stays where it is and
+  // still overlaps the game's rectangle.
+  bool underGame;
+};
+
+// The window goes to its home place when that is free of the game and on a
+// work area; else it stays where it is when that is; else it goes beside
+// the game: right of it when the work area of the game's monitor has room,
+// else left, else below, else above; then the same on the other monitors in
+// their order. A place beside the game lies wholly inside one work area and
+// shares no pixel with the game. Without room anywhere it stays where it is
+// (moved onto the game's work area when it was off every one). Without the
+// game, a window off every work area is moved into the first it fits in.
+Placement PlaceOutsideGame(const PlacementInput& input);
+
+// Whether two rectangles share a pixel (right and bottom are exclusive).
+bool Overlap(const ScreenRect& a, const ScreenRect& b);
+
+}  // namespace velmora
