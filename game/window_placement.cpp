@@ -44,11 +44,6 @@ int64_t Gap(const ScreenRect& a, const ScreenRect& b) {
   return across + down;
 }
 
-bool OnAWorkArea(const ScreenRect& window, std::span<const DisplayArea> displays) {
-  return std::any_of(displays.begin(), displays.end(),
-                     [&](const DisplayArea& d) { return Overlap(window, d.work); });
-}
-
 // The monitor the game is on: the one holding most of it, else the nearest.
 size_t GameDisplay(const ScreenRect& game, std::span<const DisplayArea> displays) {
   size_t best = 0;
@@ -108,14 +103,18 @@ bool RoomBeside(const ScreenRect& game, const ScreenRect& work, const ScreenRect
 
 bool Overlap(const ScreenRect& a, const ScreenRect& b) { return SharedArea(a, b) > 0; }
 
+bool OnAWorkArea(const ScreenRect& rect, std::span<const DisplayArea> displays) {
+  return std::any_of(displays.begin(), displays.end(), [&](const DisplayArea& d) { return Overlap(rect, d.work); });
+}
+
 Placement PlaceOutsideGame(const PlacementInput& input) {
   const ScreenRect& window = input.window;
   const std::span<const DisplayArea> displays = input.displays;
   auto clear = [&](const ScreenRect& r) { return !input.gameShown || !Overlap(r, input.game); };
   const ScreenRect home = At(input.homeLeft, input.homeTop, window);
   if (displays.empty()) return {window, !clear(window)};
-  if (clear(home) && OnAWorkArea(home, displays)) return {home, false};
   if (clear(window) && OnAWorkArea(window, displays)) return {window, false};
+  if (clear(home) && OnAWorkArea(home, displays)) return {home, false};
   if (!input.gameShown) return {IntoAWorkArea(window, displays), false};
 
   const size_t own = GameDisplay(input.game, displays);

@@ -15,8 +15,8 @@ struct PlacementInput {
   bool gameShown;   // the game's window is known and `game` is its outer rectangle
   ScreenRect game;
   ScreenRect window;  // where the window is now; its size is kept
-  // Where the window belongs while the game leaves that place free: the
-  // user's own place, else where it opened (its top-left corner).
+  // Where the window goes first when it must make way: the user's own
+  // place, else where it opened (its top-left corner).
   int32_t homeLeft;
   int32_t homeTop;
 };
@@ -28,9 +28,9 @@ struct Placement {
   bool underGame;
 };
 
-// The window goes to its home place when that is free of the game and on a
-// work area; else it stays where it is when that is; else it goes beside
-// the game: right of it when the work area of the game's monitor has room,
+// The window stays where it is while that place shares no pixel with the
+// game and lies at least partly on a work area (whoever put it there); else
+// it goes to its home place when that is so; else it goes beside the game: right of it when the work area of the game's monitor has room,
 // else left, else below, else above; then the same on the other monitors in
 // their order. A place beside the game lies wholly inside one work area and
 // shares no pixel with the game. Without room anywhere it stays where it is
@@ -40,5 +40,8 @@ Placement PlaceOutsideGame(const PlacementInput& input);
 
 // Whether two rectangles share a pixel (right and bottom are exclusive).
 bool Overlap(const ScreenRect& a, const ScreenRect& b);
+
+// Whether the rectangle shares a pixel with any work area.
+bool OnAWorkArea(const ScreenRect& rect, std::span<const DisplayArea> displays);
 
 }  // namespace velmora

@@ -1,5 +1,7 @@
 #include "ui/mode_window_place.h"
 
+#include <algorithm>
+
 #include "contract/display_areas.h"
 #include "game/window_lookup.h"
 #include "game/window_placement.h"
@@ -29,18 +31,43 @@ bool Minimised(const ModeWindow& window) {
   return rt::ReadProperty(window.ids.window, window.ids.windowUnit, kPropertySelected) == kWindowMinimised;
 }
 
+// The monitors as the system has them now.
+void ReadDisplays(DisplayAreas& displays) {
+  const int32_t count = static_cast<int32_t>(rt::Core(kCoreDisplayAreas, rt::PointerArg(&displays, kArgBlock)));
+  displays.count = count < 0 ? 0 : (count > kMaxDisplayAreas ? kMaxDisplayAreas : count);
+}
+
+std::span<const DisplayArea> Areas(const DisplayAreas& displays) {
+  return {displays.areas, static_cast<size_t>(displays.count)};
+}
+
+// Moves the window's top-left corner only: its size, its place among the
+// windows in front and behind and the focus stay as they are.
+void MoveTo(int32_t handle, int32_t left, int32_t top) {
+  rt::Dll(kDllSetWindowPos, handle, 0, left, top, 0, 0,
+          win32_types::kSwpNoSize | win32_types::kSwpNoZOrder | win32_types::kSwpNoActivate);
+}
+
 }  // namespace
 
 bool IsOpen(const ModeWindow& window) { return HandleOf(window) != 0; }
 
 void TakeHomePlace(const ModeWindow& window) {
-  Point kept{};
-  if (KeptPlace(window.mode, kept)) {
-    window.state.homePlace = kept;
-    return;
-  }
+  const int32_t handle = HandleOf(window);
   ScreenRect opened{};
-  if (ReadRect(HandleOf(window), opened)) window.state.homePlace = {opened.left, opened.top};
+  if (!ReadRect(handle, opened)) return;
+  window.state.homePlace = {opened.left, opened.top};
+  Point kept{};
+  if (!KeptPlace(window.mode, kept)) return;
+  DisplayAreas displays{};
+  ReadDisplays(displays);
+  // A kept place at the end of the 32-bit range stops there: on no monitor.
+  auto edge = [](int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); };
+  const ScreenRect there{kept.x, kept.y, edge(int64_t{kept.x} + (opened.right - opened.left)),
+                         edge(int64_t{kept.y} + (opened.bottom - opened.top))};
+  if (!OnAWorkArea(there, Areas(displays))) return;  // a monitor since removed, or a screen made smaller
+  window.state.homePlace = kept;
+  if (kept.x != opened.left || kept.y != opened.top) MoveTo(handle, kept.x, kept.y);
 }
 
 void KeepInSight(const ModeWindow& window) {
@@ -52,18 +79,13 @@ void KeepInSight(const ModeWindow& window) {
     return;
   }
   DisplayAreas displays{};
-  const int32_t count = static_cast<int32_t>(rt::Core(kCoreDisplayAreas, rt::PointerArg(&displays, kArgBlock)));
-  displays.count = count < 0 ? 0 : (count > kMaxDisplayAreas ? kMaxDisplayAreas : count);
-
+  ReadDisplays(displays);
   const bool gameShown = IsWindowFound(state.gameWindow.load());
   const Point gameTopLeft = LoadLeftTop(*state.gameRect);
   const ScreenRect game{gameTopLeft.x, gameTopLeft.y, state.gameRect->right.load(), state.gameRect->bottom.load()};
-  const Placement placed = PlaceOutsideGame({{displays.areas, static_cast<size_t>(displays.count)},
-                                             gameShown, game, now, state.homePlace.x, state.homePlace.y});
-  if (placed.rect.left != now.left || placed.rect.top != now.top) {
-    rt::Dll(kDllSetWindowPos, handle, 0, placed.rect.left, placed.rect.top, 0, 0,
-            win32_types::kSwpNoSize | win32_types::kSwpNoZOrder | win32_types::kSwpNoActivate);
-  }
+  const Placement placed =
+      PlaceOutsideGame({Areas(displays), gameShown, game, now, state.homePlace.x, state.homePlace.y});
+  if (placed.rect.left != now.left || placed.rect.top != now.top) MoveTo(handle, placed.rect.left, placed.rect.top);
   // Covered now, with a sentence on its line that was seen until now (or,
   // at its opening, never): the taskbar button says there is one.
   const int32_t wasUnderGame = state.underGame.exchange(placed.underGame ? 1 : 0);

@@ -95,12 +95,14 @@ std::vector<Case> Cases() {
       {"taskbar on the bottom takes the room below", {Monitor(0, 0, 1366, 768, Bar::kBottom, 200)}, Box(0, 0, 1366, 400),
        kOpened, kOpened, true},
       // The user's own place.
-      {"home free -> back home", {kLarge}, Box(900, 40, 800, 600), Box(100, 700, kWidth, kHeight),
+      {"under the game, home free -> home", {kLarge}, Box(900, 40, 800, 600), Box(1000, 100, kWidth, kHeight),
        Box(1200, 700, kWidth, kHeight), false, 1200, 700},
+      {"clear of the game away from home (another program moved it) -> stays", {kLarge}, Box(900, 40, 800, 600),
+       Box(100, 700, kWidth, kHeight), Box(100, 700, kWidth, kHeight), false, 1200, 700},
       {"home under the game, here free -> stays", {kLarge}, Box(40, 40, 800, 600), Box(900, 40, kWidth, kHeight),
        Box(900, 40, kWidth, kHeight), false},
-      {"home on a monitor gone -> stays where it is", {kLarge}, Box(40, 40, 800, 600), Box(900, 40, kWidth, kHeight),
-       Box(900, 40, kWidth, kHeight), false, 2500, 100},
+      {"under the game, home on a monitor gone -> beside the game", {kLarge}, Box(40, 40, 800, 600), kOpened,
+       Box(840, 40, kWidth, kHeight), false, 2500, 100},
       // Off every screen, and games anywhere.
       {"window and home off every screen -> beside the game", {kSmall}, Box(40, 40, 800, 600),
        Box(3000, 50, kWidth, kHeight), Box(840, 40, kWidth, kHeight), false, 3000, 50},
@@ -170,12 +172,12 @@ TEST(WindowPlacement, RandomDesktopsAgainstEveryPlace) {
     ASSERT_EQ(placed.underGame, !clear(rect));
 
     const ScreenRect home = Box(homeLeft, homeTop, window.right - window.left, window.bottom - window.top);
-    if (clear(home) && onScreen(home)) {
-      ASSERT_EQ(Edges(rect), Edges(home));
-      continue;
-    }
     if (clear(window) && onScreen(window)) {
       ASSERT_EQ(Edges(rect), Edges(window));
+      continue;
+    }
+    if (clear(home) && onScreen(home)) {
+      ASSERT_EQ(Edges(rect), Edges(home));
       continue;
     }
     bool room = false;

@@ -244,7 +244,7 @@ TEST_F(ModeWindowPlaceTest, OpeningUnderAGameWithASentenceFlashesOnce) {
 }
 
 // The user's own place: kept across starts, per edition, and the window
-// placed again only while the game lies over it.
+// moved only when the game comes over where it lies.
 TEST_F(ModeWindowPlaceTest, TheUsersPlaceIsKeptAndGivenUpOnlyWhileTheGameLiesOverIt) {
   system.SetDisplays({kLarge});
   const int32_t game = AddGame(Box(40, 40, 800, 600));
@@ -257,15 +257,21 @@ TEST_F(ModeWindowPlaceTest, TheUsersPlaceIsKeptAndGivenUpOnlyWhileTheGameLiesOve
   CheckModeWindowsNow();
   EXPECT_EQ(Edges(HelperRect()), Edges(Box(1200, 700, 330, 258))) << "the user's place is free: it stays";
 
-  // The game comes over it: placed beside the game; the game leaves: back.
+  // The game comes over it: placed beside the game. The game moves on over
+  // that place: the window goes home, free again. A place clear of the game
+  // is never left: the window made way only when the game came over it.
   MoveGame(game, Box(1000, 400, 800, 600));
   CheckModeWindowsNow();
   const Rect beside = HelperRect();
   EXPECT_FALSE(SharesPixel(beside, system.WindowOf(game)->rect)) << ::testing::PrintToString(Edges(beside));
   EXPECT_EQ(Edges(beside), Edges(Box(670, 400, 330, 258))) << "left of it: the right has no room";
+  MoveGame(game, Box(400, 40, 800, 600));
+  CheckModeWindowsNow();
+  EXPECT_EQ(Edges(HelperRect()), Edges(Box(1200, 700, 330, 258)));
   MoveGame(game, Box(40, 40, 800, 600));
   CheckModeWindowsNow();
   EXPECT_EQ(Edges(HelperRect()), Edges(Box(1200, 700, 330, 258)));
+  EXPECT_EQ(runtime.DllCalls(kDllSetWindowPos).size(), 3u) << "beside the game at the opening and later, then home";
   EXPECT_EQ(settings.kept["home.place"], "1200,700") << "the helper's own moves are not the user's";
 
   // The next start: the window opens at (50,50) and goes to the user's place.
@@ -328,6 +334,19 @@ TEST_F(ModeWindowPlaceTest, TheGameMovingWhileAToggleRunsIsFollowedWithoutAToggl
   EXPECT_EQ(runtime.DllCalls(kDllSetWindowPos).size(), 4u) << "it followed the game three times and came home";
   EXPECT_EQ(test::TakeToggleRuns(), std::vector<test::ToggleRun>{});
   ExpectOnlyMovedWithoutFocus();
+}
+
+// Another program (a window arranger, a test tool) moving the window where
+// the game is not: left there, and not taken for the user's place.
+TEST_F(ModeWindowPlaceTest, AWindowMovedByAnotherProgramIsLeftWhereTheGameIsNot) {
+  system.SetDisplays({kLarge});
+  AddGame(Box(1000, 300, 800, 600));
+  HomeWindowCreated();
+  system.ChangeWindow(helper, [](sim::Window& w) { w.rect = Box(50, 700, 330, 258); });
+  CheckModeWindowsNow();
+  EXPECT_EQ(Edges(HelperRect()), Edges(Box(50, 700, 330, 258)));
+  EXPECT_TRUE(runtime.DllCalls(kDllSetWindowPos).empty());
+  EXPECT_EQ(settings.kept.count("home.place"), 0u);
 }
 
 // Monitors removed or added while the window is open: never left off every
