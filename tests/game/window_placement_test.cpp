@@ -195,7 +195,8 @@ TEST(WindowPlacement, RandomDesktopsAgainstEveryPlace) {
       for (const DisplayArea& d : displays) inOneWorkArea = inOneWorkArea || Within(rect, d.work);
       ASSERT_TRUE(inOneWorkArea) << ::testing::PrintToString(Edges(rect));
     } else {
-      ASSERT_TRUE(placed.underGame);
+      // No room (or a window larger than every work area): it stays where
+      // it is, under the game when it was (checked above).
       if (onScreen(window)) {
         ASSERT_EQ(Edges(rect), Edges(window));
       }

@@ -290,6 +290,18 @@ TEST_F(ModeWindowPlaceTest, TheUsersPlaceIsKeptAndGivenUpOnlyWhileTheGameLiesOve
   ExpectOnlyMovedWithoutFocus();
 }
 
+// A place left of the primary monitor has negative coordinates: kept and
+// read back as they are.
+TEST_F(ModeWindowPlaceTest, APlaceOnAMonitorLeftOfThePrimaryIsKeptWithItsSigns) {
+  system.SetDisplays({kLarge, kSecondLeft});
+  HomeWindowCreated();
+  Drag(Box(-1000, 100, 330, 258));
+  EXPECT_EQ(settings.kept["home.place"], "-1000,100");
+  system.ChangeWindow(helper, [](sim::Window& w) { w.rect = kOpened; });
+  HomeWindowCreated();
+  EXPECT_EQ(Edges(HelperRect()), Edges(Box(-1000, 100, 330, 258)));
+}
+
 TEST_F(ModeWindowPlaceTest, AKeptPlaceThatIsNotTwoIntegersCountsAsNone) {
   system.SetDisplays({kLarge});
   for (const char* bad : {"", "1200", "1200,", ",700", "1200,700,3", "12a0,700", "1200;700", "99999999999,700", "+5,7",
