@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Overlapping windows as a user meets them. The practice game lies over the
-lower part of the home mode window (the window's start-up brings the game
-forward), covering both beat radio boxes. A click on the part of the mode
+"""Overlapping windows as a user meets them. The practice game lies where the
+desktop has no room for the home mode window beside it (so the helper leaves
+its window where it is), over the lower right part of that window, which the
+test has moved there, covering both beat radio boxes (the window's start-up
+brings the game forward). A click on the part of the mode
 window still in sight brings it forward: the screen then shows the radio box
 手动打P where the game was, and a second click there selects it. F3 then
 brings the game forward again: the game's picture is back over the radio
@@ -17,9 +19,13 @@ import sys
 from dance_session import DanceSession, centre, test_arguments
 from velmora_wine import WineSession, wait_until
 
-# Over the mode window at (50, 50) from below its F10 line: both radio boxes
-# lie in the game's client area, the window's top-left corner stays in sight.
-GAME_OVER_MODE_WINDOW = (70, 96)
+# On the 1280 x 1024 desktop the 800 x 600 game at (220, 200) leaves 220 and
+# 260 pixels beside it and 200 and 224 above and below: no room for the
+# 330 x 258 mode window anywhere, which the helper then leaves where it is.
+# Moved to (200, 150), the window has both radio boxes in the game's client
+# area and its top-left corner in sight.
+GAME_OVER_MODE_WINDOW = (220, 200)
+MODE_WINDOW_UNDER_GAME = (200, 150)
 
 failures = []
 
@@ -50,6 +56,10 @@ def main():
         mode = dance.start_helper()
         game = wine.find_window("process:GameApp.exe")
         target = f"hwnd:{mode.hwnd}"
+        wine.move_window(target, *MODE_WINDOW_UNDER_GAME)
+        mode = wait_until(lambda: next((w for w in wine.find_windows(target)
+                                        if w.outer[:2] == MODE_WINDOW_UNDER_GAME), None), 10,
+                          f"the mode window moved to {MODE_WINDOW_UNDER_GAME}")
 
         def radio(text):
             label = dance.control(target, text)

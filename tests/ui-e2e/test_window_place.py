@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""End to end under Wine: the home window kept in sight beside the practice
-game, and the user's own place kept.
+"""End to end under Wine, in the virtual desktop that stacks windows as
+Windows does: the home window kept in sight beside the practice game, and the
+user's own place kept.
 
 The practice game at its default place ((40, 40), 800 × 600), the helper
 started and its home edition opened: the home window goes right of the game,
@@ -48,7 +49,7 @@ def within(inner, outer):
 
 
 def screen_size(wine, work):
-    """The desktop's size, from a screenshot of it (a PNG's header)."""
+    """The bare X screen's size, from a screenshot of it (a PNG's header)."""
     data = wine.screenshot(work / "desktop.png").read_bytes()
     return struct.unpack(">II", data[16:24])
 
@@ -143,7 +144,7 @@ def main():
         return program, game
 
     with WineSession(dist=args.dist, work=args.work) as wine:
-        width, height = screen_size(wine, args.work)
+        width, height = wine.desktop or screen_size(wine, args.work)
         screen = (0, 0, width, height)
         game_program, game = start_game(wine)
 
