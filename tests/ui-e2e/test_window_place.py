@@ -70,7 +70,7 @@ class Helper:
         self.program = wine.start(app / "Velmora.exe")
         self.start = wine.find_window("title:" + START_TITLE, timeout=30)
         button = next(c for c in wine.controls("hwnd:" + self.start.hwnd) if c["text"] == HOME_BUTTON)
-        wine.click(*centre(button["rect"]))
+        wine.click(*centre(button["rect"]), to="hwnd:" + self.start.hwnd)
         self.hwnd = wait_until(lambda: next((w.hwnd for w in wine.find_windows("process:Velmora.exe")
                                              if (w.outer[2] - w.outer[0], w.outer[3] - w.outer[1]) == HOME_SIZE),
                                             None), 20, "the home window")
@@ -163,28 +163,27 @@ def main():
         # A click on F10's box switches F10 on, and the tick is drawn.
         box = helper.f10_box()
         before = wine.capture(box["rect"], args.work / "f10_off.bmp")
-        wine.click(*centre(box["rect"]))
+        wine.click(*centre(box["rect"]), to=helper.target)
         wait_until(lambda: helper.f10_box().get("checked") == "1", 10, "F10 on")
         after = wait_until(lambda: (lambda b: b if b.rows != before.rows else None)(
             wine.capture(helper.f10_box()["rect"], args.work / "f10_on.bmp")), 10, "the tick drawn")
         check(after.rows != before.rows, "the tick is not drawn")
 
-        # The game ended with F10 on: the line says so, drawn where nothing covers it.
+        # The game ended with F10 on: the line says so, drawn where nothing covers it (the line's place
+        # on the screen changes from the site's address to the sentence).
+        line_rect = helper.label()["rect"]
+        before_line = wine.capture(line_rect, args.work / "line_before.bmp")
         wine.stop(game_program, "hwnd:" + game.hwnd)
         wait_until(lambda: helper.label()["visible"] == "1" and "GameApp.exe" in helper.label()["text"], 10,
                    "the line saying there is no game")
         label = helper.label()
+        check(label["rect"] == line_rect, f"the line moved: {line_rect} -> {label['rect']}")
+        with_text = wait_until(lambda: (lambda b: b if b.rows != before_line.rows else None)(
+            wine.capture(line_rect, args.work / "line_with_text.bmp")), 10, "the sentence drawn")
         wine.screenshot(args.work / "status_line.png")
-        with_text = wine.capture(label["rect"], args.work / "line_with_text.bmp")
-        wine.inspect("show", "hwnd:" + label["hwnd"], "0")
-        try:
-            beneath = wait_until(lambda: (lambda b: b if b.rows != with_text.rows else None)(
-                wine.capture(label["rect"], args.work / "line_beneath.bmp")), 10, "the line without its text")
-        finally:
-            wine.inspect("show", "hwnd:" + label["hwnd"], "1")
-        text_pixels = sum(with_text.at(x, y) != beneath.at(x, y)
+        text_pixels = sum(with_text.at(x, y) != before_line.at(x, y)
                           for y in range(with_text.height) for x in range(with_text.width))
-        print(f"status line {label['text']!r}: {text_pixels} text pixels on the screen")
+        print(f"status line {label['text']!r}: {text_pixels} pixels changed on the screen")
         check(text_pixels > 50, "the sentence is not drawn on the screen")
         shown_whole(wine, helper.hwnd, helper.rect(), args.work, "home_with_line")
 
