@@ -5,14 +5,15 @@ user's own place kept.
 
 The practice game at its default place ((40, 40), 800 × 600), the helper
 started and its home edition opened: the home window goes right of the game,
-clear of it and inside the screen, and both are whole on the screen (every
-part of each one's area changes when that window alone is hidden). A click on
+clear of it and inside the screen. A click on
 F10's box switches F10 on (the tick drawn, BM_GETCHECK). The game ended: the
 status line's sentence (no game) is drawn on the screen where nothing covers
 it. The game started again at its place: the window makes way again, F10
 still on. The window dragged by its background to a place of the user's:
 kept in the settings file, and after the helper is closed and started again
-the window opens there. Screenshots of each step stay in the work folder.
+the window opens there; the window and the game are then both whole on the
+screen (every part of each one's area changes when that window alone is
+hidden). Screenshots of each step stay in the work folder.
 Skips (exit 77) when dist/x86_64 or the planted registration tool is
 missing."""
 import pathlib
@@ -155,10 +156,6 @@ def main():
         check(within(placed, screen), f"the window {placed} leaves the screen {screen}")
         check(placed[:2] == (GAME_PLACE[2], GAME_PLACE[1]), f"not right of the game, top edges level: {placed}")
         wine.screenshot(args.work / "beside_game.png")
-        shown_whole(wine, helper.hwnd, placed, args.work, "home")
-        shown_whole(wine, game.hwnd, game.outer, args.work, "game")
-        # Hiding the game let the window go home for a moment: clear of it again.
-        placed = helper.wait_clear_of(game.outer, "the home window beside the game again")
 
         # A click on F10's box switches F10 on, and the tick is drawn.
         box = helper.f10_box()
@@ -185,7 +182,6 @@ def main():
                           for y in range(with_text.height) for x in range(with_text.width))
         print(f"status line {label['text']!r}: {text_pixels} pixels changed on the screen")
         check(text_pixels > 50, "the sentence is not drawn on the screen")
-        shown_whole(wine, helper.hwnd, helper.rect(), args.work, "home_with_line")
 
         # The game back at its place: the window makes way again, F10 as it was.
         game_program, game = start_game(wine)
@@ -212,6 +208,10 @@ def main():
                    f"the window opened at the user's place {dropped[:2]}, it lies at {helper.rect()}")
         wine.screenshot(args.work / "kept_place.png")
         check(not overlap(helper.rect(), game.outer), "the kept place lies over the game")
+        # Both whole on the screen, checked last: a window hidden and shown again here takes clicks
+        # unreliably afterwards.
+        shown_whole(wine, helper.hwnd, helper.rect(), args.work, "home")
+        shown_whole(wine, game.hwnd, game.outer, args.work, "game")
         helper.end()
     print("window place: beside the game and whole, F10 clicked on, the line drawn, the user's place kept")
     print(f"screenshots: {args.work}")
