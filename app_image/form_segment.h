@@ -41,6 +41,7 @@ enum EventNumber : int32_t {
   kCreatedOrClicked = 0,
   kChanged = 0,  // an edit box's event 0: its text changed
   kDestroyed = 2,
+  kMoved = 3,  // a window's event 3: the user has moved it (a drag ended somewhere else)
 };
 
 enum UnitFlags : uint32_t {

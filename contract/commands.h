@@ -15,8 +15,8 @@
 
 namespace velmora {
 
-// Core commands (entry 3). The runtime offers 0 to 25 to every image; this
-// application calls 9, 10 and 12 to 25. The text, number, array and block
+// Core commands (entry 3). The runtime offers 0 to 30 to every image; this
+// application calls 9, 10 and 12 to 30. The text, number, array and block
 // services (0 to 8) and the command line (11) stay with their numbers: they
 // are part of the runtime's interface, not of this application.
 enum CoreCommand : int32_t {
@@ -53,6 +53,14 @@ enum CoreCommand : int32_t {
                                  //  prompt, which the user accepted (this one goes on until it ends itself)
   kCoreSwitchOffEvent = 26,  // (int32 window, int32 unit) -> handle of an event set while the unit's on/off
                              //  property reads off; the runtime's, never closed; 0 when the unit has none
+  kCoreWindowHandle = 27,    // (window) -> int32 handle of the open window, 0 when it is not open; user-interface
+                             //  thread only (elsewhere 0)
+  kCoreDisplayAreas = 28,    // (address of a DisplayAreas) -> int32 number of monitors filled in,
+                             //  contract/display_areas.h
+  kCoreFlashWindow = 29,     // (window) -> nothing; its taskbar button flashes until it comes to the foreground,
+                             //  without taking the focus; any thread
+  kCoreToggleSound = 30,     // (truth on) -> nothing; a short system sound, one for on and another for off,
+                             //  played without waiting; any thread
 };
 
 // Support libraries (entry 2, the library number).

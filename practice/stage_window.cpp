@@ -71,6 +71,12 @@ LRESULT StageWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       // Alt+F4 still closes; F10 and other system keys must not open the menu.
       if (message == WM_SYSKEYDOWN && wparam == VK_F4) break;
       return 0;
+    case WM_LBUTTONDOWN:
+      // Logged as an outer offset, like the places the scenario draws at:
+      // a test sees which window a click on the screen reached.
+      log_(clock_(), "mouse down x=" + std::to_string(static_cast<short>(LOWORD(lparam)) + frame_.x) +
+                         " y=" + std::to_string(static_cast<short>(HIWORD(lparam)) + frame_.y));
+      break;
     case WM_PAINT: {
       PAINTSTRUCT paint;
       HDC dc = BeginPaint(window, &paint);

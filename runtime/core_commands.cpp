@@ -10,6 +10,7 @@
 #include "runtime/core_folders.h"
 #include "runtime/common/gbk_text.h"
 #include "runtime/core_text.h"
+#include "runtime/display_areas.h"
 #include "runtime/files.h"
 #include "runtime/foreground.h"
 #include "runtime/game_checks.h"
@@ -21,6 +22,7 @@
 #include "runtime/settings_file.h"
 #include "runtime/shutdown.h"
 #include "runtime/timer_resolution.h"
+#include "runtime/toggle_sound.h"
 #include "runtime/trace.h"
 #include "runtime/windows/window_library.h"
 
@@ -92,6 +94,16 @@ int64_t RunCoreCommand(int32_t command, const ArgList& args) {
     }
     case kCoreRunAsAdministrator: return Truth(RunAsAdministrator());
     case kCoreSwitchOffEvent: return SwitchOffEvent(static_cast<uint32_t>(args.Int(0)), static_cast<uint32_t>(args.Int(1)));
+    // Handles as the application holds them: 32 bits, sign-extended on use.
+    case kCoreWindowHandle:
+      return static_cast<int32_t>(WindowHandleOf(args.At(0).value, args.At(0).high));
+    case kCoreDisplayAreas: {
+      auto* areas = static_cast<DisplayAreas*>(args.Pointer(0));
+      if (areas == nullptr) ReportRuntimeError(kErrorBadArgument);
+      return ReadDisplayAreas(*areas);
+    }
+    case kCoreFlashWindow: FlashTaskbarButton(args.At(0).value); return 0;
+    case kCoreToggleSound: PlayToggleSound(args.Int(0) != 0); return 0;
     default: ReportRuntimeError(kErrorUnknownCommand);
   }
 }

@@ -53,7 +53,7 @@ def main():
         keys = answer_everything(event)
         if event.is_("row", "show") and event.fields.get("n") == "3" and not shots:
             # In the background, so the answer to this row is not held up.
-            shots.append(subprocess.Popen(["import", "-window", "root", str(shot)], env=wine.env))
+            shots.append(subprocess.Popen(wine.screenshot_command(shot), env=wine.env))
         return keys
 
     with WineSession(dist=args.dist, work=args.out) as wine, open(out_path, "w") as out:

@@ -70,6 +70,14 @@ struct ModeState {
   std::atomic<uint32_t> statusFacts;
   std::atomic<int32_t> gameScalePercent;
   std::atomic<uint32_t> statusChanges;
+  // Where the window goes first when the game comes over it: the user's
+  // own place, else where it opened (ui/mode_window_place.h). Read and
+  // written on the user-interface thread only.
+  Point homePlace;
+  // 1 while the open window overlaps the game's rectangle because no place
+  // beside the game has room: its ticks and status line may be hidden, so
+  // hotkeys sound and a new sentence flashes the taskbar button.
+  std::atomic<int32_t> underGame;
 };
 
 struct Globals {

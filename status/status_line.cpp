@@ -51,12 +51,20 @@ void ShowSentence(const ModeWindow& window, const char* sentence) {
   const bool visible = rt::ReadProperty(ids.window, ids.statusStrip, kPropertyVisible) != 0;
   // Hidden before its text goes, its text in place before it shows.
   if (!show && visible) rt::WriteProperty(ids.window, ids.statusStrip, kPropertyVisible, 0);
-  if (!TextsEqual(shown, sentence)) rt::WriteTextProperty(ids.window, ids.statusLine, kPropertyText, sentence);
+  const bool changed = !TextsEqual(shown, sentence);
+  if (changed) rt::WriteTextProperty(ids.window, ids.statusLine, kPropertyText, sentence);
   if (show && !visible) rt::WriteProperty(ids.window, ids.statusStrip, kPropertyVisible, 1);
   rt::Free(shown);
+  // A window under the game shows its new sentence to no one: its taskbar
+  // button flashes instead, without taking the focus.
+  if (show && changed && window.state.underGame.load() != 0) FlashTaskbarButton(window);
 }
 
 }  // namespace
+
+void FlashTaskbarButton(const ModeWindow& window) {
+  rt::Core(kCoreFlashWindow, rt::WindowArg(window.ids.window, window.ids.windowUnit));
+}
 
 uint32_t SaidFact(uint32_t facts) { return facts & (~facts + 1); }  // the lowest bit set
 

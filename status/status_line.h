@@ -36,6 +36,11 @@ void SetStatusFacts(const ModeWindow& window, uint32_t mask, uint32_t facts, int
 // with its described, empty status line).
 void ShowStatus(const ModeWindow& window);
 
+// The window's taskbar button flashes until the user brings the window to
+// the front, the focus left where it is: for a sentence shown while the
+// window lies under the game, where no one sees it.
+void FlashTaskbarButton(const ModeWindow& window);
+
 // The fact the sentence for `facts` is about (the first one present); 0
 // when there is nothing to say.
 uint32_t SaidFact(uint32_t facts);

@@ -10,6 +10,7 @@
 #include "status/status_line.h"
 #include "ui/hotkeys.h"
 #include "ui/kept_settings.h"
+#include "ui/mode_window_place.h"
 #include "ui/ordered_actions.h"
 #include "ui/status_checks.h"
 #include "workers/toggles.h"
@@ -35,11 +36,37 @@ uint32_t VELMORA_CALLBACK AutoStartAction(void*) {
   return 0;
 }
 
+// A hotkey switches a toggle the user may not see: while the window lies
+// under the game, a short sound says which way it went.
+void SoundWhereUnseen(const ModeWindow& window, uint32_t toggle) {
+  if (window.state.underGame.load() == 0 || globals.ending.load() != 0) return;
+  rt::Core(kCoreToggleSound, rt::TruthArg(SwitchOn(window, toggle)));
+}
+
+template <Mode M>
+uint32_t VELMORA_CALLBACK ArrowPlayHotkey(void* argument) {
+  ArrowPlayAction<M>(argument);
+  SoundWhereUnseen(WindowOf(M), WindowOf(M).ids.arrowPlayToggle);
+  return 0;
+}
+template <Mode M>
+uint32_t VELMORA_CALLBACK KeyRepeatHotkey(void* argument) {
+  KeyRepeatAction<M>(argument);
+  SoundWhereUnseen(WindowOf(M), WindowOf(M).ids.keyRepeatToggle);
+  return 0;
+}
+template <Mode M>
+uint32_t VELMORA_CALLBACK AutoStartHotkey(void* argument) {
+  AutoStartAction<M>(argument);
+  SoundWhereUnseen(WindowOf(M), WindowOf(M).ids.autoStartToggle);
+  return 0;
+}
+
 void RegisterToggleHotkeys(Mode mode) {
   const bool cafe = mode == Mode::Cafe;
-  RegisterHotkey(cafe ? &ArrowPlayAction<Mode::Cafe> : &ArrowPlayAction<Mode::Home>, vk::kF10, 0, 0, 0);
-  RegisterHotkey(cafe ? &KeyRepeatAction<Mode::Cafe> : &KeyRepeatAction<Mode::Home>, vk::kF11, 0, 0, 0);
-  RegisterHotkey(cafe ? &AutoStartAction<Mode::Cafe> : &AutoStartAction<Mode::Home>, vk::kF3, 0, 0, 0);
+  RegisterHotkey(cafe ? &ArrowPlayHotkey<Mode::Cafe> : &ArrowPlayHotkey<Mode::Home>, vk::kF10, 0, 0, 0);
+  RegisterHotkey(cafe ? &KeyRepeatHotkey<Mode::Cafe> : &KeyRepeatHotkey<Mode::Home>, vk::kF11, 0, 0, 0);
+  RegisterHotkey(cafe ? &AutoStartHotkey<Mode::Cafe> : &AutoStartHotkey<Mode::Home>, vk::kF3, 0, 0, 0);
 }
 
 }  // namespace
@@ -74,10 +101,13 @@ void SetPictureFolder(const ModeWindow& window) {
 }
 
 // Without the game the lookup gives kNoWindow: the rectangle keeps its last
-// value. The status line starts empty with every opening: what stands in
-// the way is said again.
+// value. The window goes out from under the game before the game comes to
+// the front. The status line starts empty with every opening: what stands
+// in the way is said again.
 void FindAndRaiseGame(const ModeWindow& window) {
   const int32_t game = CheckGame(window);
+  TakeHomePlace(window);
+  KeepInSight(window);
   ShowStatus(window);
   if (IsWindowFound(game)) ForceForeground(game);
 }

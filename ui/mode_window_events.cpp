@@ -4,6 +4,7 @@
 // each window needs routines of its own; the two sets are alike on purpose.
 #include "ui/kept_settings.h"
 #include "ui/mode_window_actions.h"
+#include "ui/mode_window_place.h"
 
 using velmora::Mode;
 using velmora::WindowOf;
@@ -19,6 +20,7 @@ void HomeClose() { velmora::CloseModeWindow(WindowOf(Mode::Home)); }
 void HomeDelayChanged() { velmora::SaveDelay(WindowOf(Mode::Home)); }
 void HomeBeatChosen() { velmora::SaveBeatChoice(WindowOf(Mode::Home)); }
 void HomeStatusClicked() { velmora::StatusLineClicked(WindowOf(Mode::Home)); }
+void HomeWindowMoved() { velmora::ModeWindowMoved(WindowOf(Mode::Home)); }
 
 void CafeWindowCreated() { velmora::ModeWindowCreated(WindowOf(Mode::Cafe)); }
 void CafeToggleArrowPlay() { velmora::ClickArrowPlay(Mode::Cafe); }
@@ -29,5 +31,6 @@ void CafeClose() { velmora::CloseModeWindow(WindowOf(Mode::Cafe)); }
 void CafeDelayChanged() { velmora::SaveDelay(WindowOf(Mode::Cafe)); }
 void CafeBeatChosen() { velmora::SaveBeatChoice(WindowOf(Mode::Cafe)); }
 void CafeStatusClicked() { velmora::StatusLineClicked(WindowOf(Mode::Cafe)); }
+void CafeWindowMoved() { velmora::ModeWindowMoved(WindowOf(Mode::Cafe)); }
 
 }

@@ -4,6 +4,7 @@
 #include "state/globals.h"
 #include "state/mode_window.h"
 #include "status/game_status.h"
+#include "ui/mode_window_place.h"
 
 namespace velmora {
 
@@ -15,12 +16,15 @@ void StartStatusChecks() {
 
 // Once program end has begun the state may be going: nothing is looked at.
 // The game found last is kept while it shows: a lookup afresh every second
-// would cost more than every other read while F3 waits.
+// would cost more than every other read while F3 waits. An open window
+// looks for the game even with every toggle off, to keep out from under it.
 void CheckModeWindowsNow() {
   if (globals.ending.load() != 0) return;
   for (const Mode mode : {Mode::Home, Mode::Cafe}) {
     const ModeWindow window = WindowOf(mode);
-    if (AnyToggleOn(window)) CheckGame(window, GameLookup::kKeptWhileShown);
+    const bool open = IsOpen(window);
+    if (open || AnyToggleOn(window)) CheckGame(window, GameLookup::kKeptWhileShown);
+    KeepInSight(window);
   }
 }
 

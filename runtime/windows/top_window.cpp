@@ -69,6 +69,19 @@ LRESULT CALLBACK TopWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
       }
       return 0;
     }
+    // The system's move loop (a drag by the background or the caption, or
+    // the keyboard's Move): the window's moved event runs once the user has
+    // let it go somewhere else.
+    case WM_ENTERSIZEMOVE:
+      GetWindowRect(hwnd, &window->dragStart);
+      break;
+    case WM_EXITSIZEMOVE: {
+      RECT now{};
+      if (GetWindowRect(hwnd, &now) && (now.left != window->dragStart.left || now.top != window->dragStart.top)) {
+        RunEvent(*window, 0, form::kMoved);
+      }
+      break;
+    }
     case WM_SIZE:
       state.store.SetNumber(window->description->id, window->description->units[0].id, kPropertySelected,
                             StateOfSize(wParam));
@@ -147,6 +160,11 @@ void RunModal(const std::shared_ptr<OpenWindow>& window) {
 
 void RegisterTopWindowClass(HINSTANCE instance) {
   RegisterWindowClass(instance, kTopWindowClass, TopWindowProc, GetSysColorBrush(COLOR_BTNFACE));
+}
+
+void FlashTaskbarButtonOf(const OpenWindow& window) {
+  FLASHWINFO flash{sizeof flash, window.hwnd.get(), FLASHW_TRAY | FLASHW_TIMERNOFG, 0, 0};
+  FlashWindowEx(&flash);
 }
 
 size_t UnitIndexOf(uint32_t windowId, uint32_t unitId) {

@@ -15,6 +15,12 @@ void RegisterTopWindowClass(HINSTANCE instance);
 // other open windows and returns when it is closed.
 void OpenWindowById(uint32_t windowId, bool modal);
 
+struct OpenWindow;
+
+// Flashes the window's taskbar button until the window comes to the
+// foreground; the focus stays where it is.
+void FlashTaskbarButtonOf(const OpenWindow& window);
+
 // Index of the unit within its window's units, or SIZE_MAX.
 size_t UnitIndexOf(uint32_t windowId, uint32_t unitId);
 

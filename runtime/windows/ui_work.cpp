@@ -27,6 +27,9 @@ void Run(const PendingWork& work) {
     case PendingWork::Kind::kCall:
       reinterpret_cast<void (*)()>(work.value)();
       break;
+    case PendingWork::Kind::kFlash:
+      if (OpenWindow* window = FindOpenWindow(work.window)) FlashTaskbarButtonOf(*window);
+      break;
   }
 }
 

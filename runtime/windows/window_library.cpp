@@ -107,6 +107,14 @@ bool HandleWindowKeys(void* msg) {
   return true;
 }
 
+void FlashTaskbarButton(uint32_t windowId) {
+  if (!OnUiThread()) {
+    PostWork({PendingWork::Kind::kFlash, windowId});
+  } else if (OpenWindow* window = FindOpenWindow(windowId)) {
+    FlashTaskbarButtonOf(*window);
+  }
+}
+
 intptr_t WindowHandleOf(uint32_t windowId, uint32_t unitId) {
   if (!OnUiThread()) return 0;
   OpenWindow* window = FindOpenWindow(windowId);

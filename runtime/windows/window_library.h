@@ -69,6 +69,11 @@ void SetTextAllocator(void* (*alloc)(size_t));
 // dispatched again.
 bool HandleWindowKeys(void* msg);
 
+// Any thread (posted to the user-interface thread from elsewhere): the open
+// window's taskbar button flashes until the window comes to the foreground,
+// without taking the focus. Nothing when it is not open.
+void FlashTaskbarButton(uint32_t windowId);
+
 // User-interface thread: the HWND of an open window's unit (the window itself
 // for its own unit), 0 when it is not open or the unit has no window (timers).
 intptr_t WindowHandleOf(uint32_t windowId, uint32_t unitId);

@@ -51,11 +51,12 @@ struct OpenWindow : std::enable_shared_from_this<OpenWindow> {
   int runningEvents = 0;          // event routines of this window now on the stack
   bool destroyRequested = false;  // destroy once they have returned
   bool closing = false;           // WM_DESTROY has been seen
+  RECT dragStart{};               // where the window was when the user began to move it
 };
 
 // Work posted to the user-interface thread by other threads.
 struct PendingWork {
-  enum class Kind { kApply, kDestroy, kCreate, kCall };  // kCall: value is a void() routine
+  enum class Kind { kApply, kDestroy, kCreate, kCall, kFlash };  // kCall: value is a void() routine
   Kind kind = Kind::kApply;
   uint32_t window = 0, unit = 0;
   int32_t property = 0;

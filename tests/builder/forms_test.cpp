@@ -94,20 +94,21 @@ TEST(FormSources, EventNamesGiveTheirNumbersAndRoutinesTheirOffsets) {
   const char* source = R"(window W 0x52000001 unit 0x06000001 module 1
   on created Opened
   on destroyed Closed
+  on moved Dragged
 control e edit 0x16000002
   on changed Typed
 control b button 0x16000003
   on clicked Pressed
   on 7 Seventh
 )";
-  const std::map<std::string, uint32_t> offsets{{"Opened", 16}, {"Closed", 32}, {"Typed", 48}, {"Pressed", 64}, {"Seventh", 80}};
+  const std::map<std::string, uint32_t> offsets{{"Opened", 16}, {"Closed", 32}, {"Typed", 48}, {"Pressed", 64}, {"Seventh", 80}, {"Dragged", 96}};
   const auto parsed = ParseForms({{"events.form", source}}, {}, [&](const std::string& name) -> std::optional<uint32_t> {
     const auto found = offsets.find(name);
     return found == offsets.end() ? std::nullopt : std::optional<uint32_t>(found->second);
   });
   ASSERT_TRUE(parsed) << parsed.error.what;
   using B = form::Binding;
-  EXPECT_EQ(UnitById(*parsed, 0x06000001).bindings, (std::vector<B>{{form::kCreatedOrClicked, 16}, {form::kDestroyed, 32}}));
+  EXPECT_EQ(UnitById(*parsed, 0x06000001).bindings, (std::vector<B>{{form::kCreatedOrClicked, 16}, {form::kDestroyed, 32}, {3, 96}}));
   EXPECT_EQ(UnitById(*parsed, 0x16000002).bindings, (std::vector<B>{{form::kChanged, 48}}));
   EXPECT_EQ(UnitById(*parsed, 0x16000003).bindings, (std::vector<B>{{form::kCreatedOrClicked, 64}, {7, 80}}));
 }

@@ -66,7 +66,8 @@ class DanceSession:
 
     # The game -----------------------------------------------------------
 
-    def start_game(self, scenario: str, name: str, seed: int = 7, seconds: int = 120) -> GameLog:
+    def start_game(self, scenario: str, name: str, seed: int = 7, seconds: int = 120,
+                   at: tuple[int, int] = GAME_AT) -> GameLog:
         if self.game is not None and self.game.returncode is None:
             self.wine.stop(self.game, "process:GameApp.exe")
         scenario_path = self.work / f"{name}.scenario"
@@ -75,7 +76,7 @@ class DanceSession:
         log_path.unlink(missing_ok=True)
         self.game = self.wine.start(self.wine.dist / "GameApp.exe", "--scenario", self.wine.windows_path(scenario_path),
                                     "--log", self.wine.windows_path(log_path), "--seed", str(seed),
-                                    "--seconds", str(seconds), "--at", f"{GAME_AT[0]},{GAME_AT[1]}",
+                                    "--seconds", str(seconds), "--at", f"{at[0]},{at[1]}",
                                     stdout=open(self.work / f"{name}.out", "w"))
         self.wine.find_window("process:GameApp.exe")
         return GameLog(log_path)

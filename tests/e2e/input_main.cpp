@@ -30,6 +30,8 @@ constexpr char kUsage[] =
     "            down:KEY or up:KEY for one half of a press\n"
     "  click [--to TARGET] [--right] X Y             click at a screen point\n"
     "  point X Y                                     move the pointer to a screen point, no click\n"
+    "  drag X1 Y1 X2 Y2                              press the left button at one point, move the\n"
+    "                                                pointer to the other in steps, release it there\n"
     "  focus TARGET                                  bring a window to the foreground\n"
     "  TARGET: hwnd:0x..., title:TEXT, process:NAME\n"
     "A key or button goes down again no sooner than 100 ms after its release (the\n"
@@ -233,10 +235,48 @@ std::string Click(std::vector<std::string> words, std::string& out) {
   return {};
 }
 
+// A pointer movement event where the pointer now is, as a mouse moving
+// there sends it (SetCursorPos alone leaves the system's move loop waiting).
+bool SendMove() {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = MOUSEEVENTF_MOVE;
+  return SendInput(1, &input, sizeof input) == 1;
+}
+
+// A hand dragging with the left button: down at the start, the pointer
+// carried to the end in steps a person's movement would make, up there.
+std::string Drag(const std::vector<std::string>& words, std::string& out) {
+  constexpr int kSteps = 12;
+  constexpr DWORD kStepMs = 25;
+  long long x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  if (words.size() != 5 || !ParseInt(words[1], x1) || !ParseInt(words[2], y1) || !ParseInt(words[3], x2) ||
+      !ParseInt(words[4], y2)) {
+    return "drag needs X1 Y1 X2 Y2";
+  }
+  if (!SetCursorPos(static_cast<int>(x1), static_cast<int>(y1)) || !SendMove()) return "cannot move the cursor";
+  if (!SendButton(false, true)) return "SendInput refused the button";
+  Sleep(kStepMs);
+  for (int step = 1; step <= kSteps; ++step) {
+    const long long x = x1 + (x2 - x1) * step / kSteps, y = y1 + (y2 - y1) * step / kSteps;
+    if (!SetCursorPos(static_cast<int>(x), static_cast<int>(y)) || !SendMove()) {
+      SendButton(false, false);
+      return "cannot move the cursor";
+    }
+    Sleep(kStepMs);
+  }
+  Sleep(kClickHoldMs);
+  if (!SendButton(false, false)) return "SendInput refused the button";
+  out += "dragged " + std::to_string(x1) + "," + std::to_string(y1) + " to " + std::to_string(x2) + "," +
+         std::to_string(y2) + "\n";
+  return {};
+}
+
 std::string Handle(const std::vector<std::string>& words, std::string& out) {
   const std::string& command = words[0];
   if (command == "keys") return Keys(words, out);
   if (command == "click") return Click(words, out);
+  if (command == "drag") return Drag(words, out);
   if (command == "point") {
     long long x = 0, y = 0;
     if (words.size() != 3 || !ParseInt(words[1], x) || !ParseInt(words[2], y)) return "point needs X Y";

@@ -62,7 +62,8 @@ std::string Describe(HWND window) {
   OffsetRect(&client, origin.x, origin.y);
   return "window hwnd=" + Hex(reinterpret_cast<uintptr_t>(window)) + " pid=" + std::to_string(pid) +
          " process=" + Quote(ProcessName(pid)) + " class=" + Quote(WindowClass(window)) +
-         " title=" + Quote(WindowTitle(window)) + " outer=" + RectText(outer) + " client=" + RectText(client) + "\n";
+         " title=" + Quote(WindowTitle(window)) + " outer=" + RectText(outer) + " client=" + RectText(client) +
+         " minimised=" + (IsIconic(window) ? "1" : "0") + "\n";
 }
 
 HWND FirstWindow(const std::string& target, std::string& error) {

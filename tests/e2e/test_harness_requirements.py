@@ -2,9 +2,12 @@
 """The Wine harness's checks of what a test needs, without Wine: the i686
 tests never skip — a machine without 32-bit Wine, qemu-i386 or binfmt_misc,
 or without the i686 build, fails them with an error naming what is missing —
-while a missing x86_64 build is still a skip; and a prefix's architecture is
-read from its registry, so one left over for the other kind is made anew. A
-machine that runs 32-bit programs itself needs no emulator registered."""
+while a missing x86_64 build is still a skip; a prefix's architecture is
+read from its registry, so one left over for the other kind is made anew; a
+machine that runs 32-bit programs itself needs no emulator registered; and
+what does not fit the virtual desktop (a window past its edge, a desktop
+smaller than the windows, a DPI it was not sized for, a click outside it)
+fails naming the window and the size."""
 import contextlib
 import io
 import pathlib
@@ -109,6 +112,62 @@ class PrefixArch(unittest.TestCase):
     def test_architecture_from_the_dist_folder(self):
         self.assertEqual(velmora_wine.arch_of(pathlib.Path("/x/dist/i686")), "i686")
         self.assertEqual(velmora_wine.arch_of(pathlib.Path("/x/dist/x86_64")), "x86_64")
+
+
+class VirtualDesktop(unittest.TestCase):
+    @staticmethod
+    def window(outer, minimised=False):
+        return velmora_wine.Window("0x1234", 7, "GameApp.exe", "GameApp - Velmora practice stage", outer, outer,
+                                   minimised)
+
+    def test_size_from_the_environment(self):
+        cases = [(None, velmora_wine.DESKTOP_SIZE), ("", velmora_wine.DESKTOP_SIZE), ("none", None),
+                 ("1024x768", (1024, 768))]
+        for setting, size in cases:
+            self.assertEqual(velmora_wine.desktop_size(setting), size, setting)
+        for bad in ("1024", "1024x", "x768", "0x768", "big", "1024 x 768"):
+            with self.assertRaises(velmora_wine.HarnessError, msg=bad) as raised:
+                velmora_wine.desktop_size(bad)
+            self.assertIn(repr(bad), str(raised.exception))
+
+    def test_window_past_the_edge_fails_naming_it_and_the_size(self):
+        desktop = velmora_wine.DESKTOP_SIZE
+        fits = [(480, 424, 1280, 1024), (0, 0, 800, 600), (50, 50, 380, 308)]
+        for outer in fits:
+            velmora_wine.check_on_desktop(self.window(outer), desktop)
+        velmora_wine.check_on_desktop(self.window((-32000, -32000, -31840, -31973), minimised=True), desktop)
+        past = [(481, 424, 1281, 1024), (480, 425, 1280, 1025), (-1, 40, 799, 640), (40, -8, 840, 592),
+                (1300, 40, 2100, 640)]
+        for outer in past:
+            with self.assertRaises(velmora_wine.HarnessError, msg=str(outer)) as raised:
+                velmora_wine.check_on_desktop(self.window(outer), desktop)
+            message = str(raised.exception)
+            self.assertIn("GameApp - Velmora practice stage", message)
+            self.assertIn(f"{outer[2] - outer[0]}x{outer[3] - outer[1]}", message)
+            self.assertIn("1280x1024 desktop", message)
+        velmora_wine.check_on_desktop(self.window(past[0]), None)  # the bare X server: no edge to check
+
+    def test_desktop_smaller_than_the_windows(self):
+        with self.assertRaises(velmora_wine.HarnessError) as raised:
+            velmora_wine.check_on_desktop(self.window((480, 424, 1280, 1024)), velmora_wine.desktop_size("1024x768"))
+        self.assertIn("1024x768 desktop", str(raised.exception))
+
+    def test_dpi_the_desktop_was_not_sized_for(self):
+        for dpi in velmora_wine.DESKTOP_DPIS:
+            velmora_wine.check_dpi_fits(velmora_wine.DESKTOP_SIZE, dpi)
+        for dpi in (72, 120, 192):
+            with self.assertRaises(velmora_wine.HarnessError, msg=dpi) as raised:
+                velmora_wine.check_dpi_fits(velmora_wine.DESKTOP_SIZE, dpi)
+            self.assertIn(f"not at {dpi} DPI", str(raised.exception))
+            self.assertIn("1280x1024 desktop", str(raised.exception))
+        velmora_wine.check_dpi_fits(None, 120)
+
+    def test_point_outside_the_desktop(self):
+        velmora_wine.check_point_on_desktop(1279, 1023, velmora_wine.DESKTOP_SIZE)
+        for point in ((1280, 10), (10, 1024), (-1, 5)):
+            with self.assertRaises(velmora_wine.HarnessError, msg=str(point)) as raised:
+                velmora_wine.check_point_on_desktop(*point, velmora_wine.DESKTOP_SIZE)
+            self.assertIn(f"({point[0]}, {point[1]})", str(raised.exception))
 
 
 if __name__ == "__main__":

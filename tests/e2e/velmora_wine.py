@@ -4,7 +4,10 @@ A WineSession owns, for its lifetime: an exclusive lock on the shared Wine
 prefix (build/wineprefix, created once), an Xvfb display when DISPLAY is not
 set, the programs it started and the helper programs velmora-input.exe and
 velmora-inspect.exe, which it keeps running and drives through a pipe.
-Standard library only.
+Every program of the session runs inside one Wine virtual desktop (set in
+the prefix's registry), which stacks, raises and routes clicks as Windows
+does; VELMORA_WINE_DESKTOP=WIDTHxHEIGHT gives it another size, =none runs on
+the bare X server instead (to compare by hand). Standard library only.
 
     with WineSession() as wine:
         game = wine.start(wine.dist / "GameApp.exe", "--log", wine.windows_path(log))
@@ -45,6 +48,17 @@ BINFMT_I386 = pathlib.Path("/proc/sys/fs/binfmt_misc/qemu-i386")
 DLL_OVERRIDES = "mscoree=d;mshtml=d;winemenubuilder.exe=d"
 SKIP = 77  # the exit code CTest is told means "skipped"
 
+# The virtual desktop. On the bare X server without a window manager a window
+# brought forward is never raised and a click goes to whichever window X shows
+# on top; in a virtual desktop Wine draws every window into one X window and
+# stacks them itself, as Windows does. Its size holds the practice game at the
+# bottom-right place the dance tests give it (480, 424; 800 x 600) beside the
+# start and mode windows at (50, 50) at every DPI in DESKTOP_DPIS.
+DESKTOP_NAME = "Velmora"
+DESKTOP_SIZE = (1280, 1024)
+DESKTOP_DPIS = (96, 144)
+BARE_X = "none"
+
 # What a session of the helper with the practice game needs in the dist folder.
 HELPER_AND_GAME = PROGRAM_FILES + ("GameApp.exe", "tools/velmora-input.exe", "tools/velmora-inspect.exe")
 
@@ -59,11 +73,13 @@ class HarnessError(RuntimeError):
 # emulator, several times slower than the product on a real processor.
 EMULATED_SLOWDOWN = {"x86_64": 1.0, "i686": 3.0}
 deadline_scale = 1.0
+# Takes a screenshot when a wait times out, naming it in the error: set by the open session.
+screenshot_at_timeout: Callable[[str], pathlib.Path | None] | None = None
 
 
 def wait_until(condition: Callable[[], T], timeout: float, what: str, interval: float = 0.05) -> T:
     """Polls `condition` until it returns something true; raises after `timeout` seconds (times the
-    session's deadline scale)."""
+    session's deadline scale), with a screenshot of the moment when a session is open."""
     timeout *= deadline_scale
     deadline = time.monotonic() + timeout
     while True:
@@ -71,7 +87,9 @@ def wait_until(condition: Callable[[], T], timeout: float, what: str, interval: 
         if value:
             return value
         if time.monotonic() >= deadline:
-            raise TimeoutError(f"timed out after {timeout:.1f} s waiting for {what}")
+            message = f"timed out after {timeout:.1f} s waiting for {what}"
+            shot = screenshot_at_timeout(what) if screenshot_at_timeout else None
+            raise TimeoutError(message + (f" (screenshot {shot})" if shot else ""))
         time.sleep(interval)
 
 
@@ -110,11 +128,50 @@ class Window:
     title: str
     outer: tuple[int, int, int, int]   # GetWindowRect, screen coordinates
     client: tuple[int, int, int, int]  # client area, screen coordinates
+    minimised: bool = False
 
     @staticmethod
     def parse(line: str) -> "Window":
         f = parse_fields(line)
-        return Window(f["hwnd"], int(f["pid"]), f["process"], f["title"], rect(f["outer"]), rect(f["client"]))
+        return Window(f["hwnd"], int(f["pid"]), f["process"], f["title"], rect(f["outer"]), rect(f["client"]),
+                      f.get("minimised") == "1")
+
+
+def desktop_size(setting: str | None) -> tuple[int, int] | None:
+    """The virtual desktop VELMORA_WINE_DESKTOP asks for: DESKTOP_SIZE when unset or empty, None (the bare
+    X server) for "none", else WIDTHxHEIGHT."""
+    if not setting:
+        return DESKTOP_SIZE
+    if setting == BARE_X:
+        return None
+    match = re.fullmatch(r"(\d+)x(\d+)", setting)
+    if not match or min(int(match.group(1)), int(match.group(2))) == 0:
+        raise HarnessError(f"VELMORA_WINE_DESKTOP is WIDTHxHEIGHT or {BARE_X}, not {setting!r}")
+    return int(match.group(1)), int(match.group(2))
+
+
+def check_dpi_fits(desktop: tuple[int, int] | None, dpi: int):
+    """The desktop was sized for the windows at DESKTOP_DPIS only: any other DPI fails before a program starts."""
+    if desktop is not None and dpi not in DESKTOP_DPIS:
+        raise HarnessError(f"the {desktop[0]}x{desktop[1]} desktop is sized for the game and the helper's windows "
+                           f"at {' and '.join(map(str, DESKTOP_DPIS))} DPI, not at {dpi} DPI")
+
+
+def check_on_desktop(window: Window, desktop: tuple[int, int] | None):
+    """A window reaching past the desktop's edge fails the test, naming it and its size: what a test would
+    click or read there is not on the screen. A minimised window has no place on it."""
+    if desktop is None or window.minimised:
+        return
+    left, top, right, bottom = window.outer
+    if left < 0 or top < 0 or right > desktop[0] or bottom > desktop[1]:
+        raise HarnessError(f"the window {window.title!r} ({window.process}, {window.hwnd}) at ({left}, {top}), "
+                           f"{right - left}x{bottom - top}, reaches past the edge of the "
+                           f"{desktop[0]}x{desktop[1]} desktop")
+
+
+def check_point_on_desktop(x: int, y: int, desktop: tuple[int, int] | None):
+    if desktop is not None and not (0 <= x < desktop[0] and 0 <= y < desktop[1]):
+        raise HarnessError(f"the point ({x}, {y}) lies outside the {desktop[0]}x{desktop[1]} desktop")
 
 
 @dataclasses.dataclass
@@ -226,7 +283,10 @@ class WineSession:
         self.work.mkdir(parents=True, exist_ok=True)
         self.env = dict(os.environ, WINEPREFIX=str(self.prefix), WINEDEBUG="-all",
                         WINEDLLOVERRIDES=DLL_OVERRIDES, WINEARCH=WINE_ARCHES[self.arch])
+        self.desktop = desktop_size(os.environ.get("VELMORA_WINE_DESKTOP"))
+        check_dpi_fits(self.desktop, dpi)
         self.dpi = dpi
+        self._timeouts = 0
         self._lock = None
         self._xvfb = None
         self._programs: list[Program] = []
@@ -240,6 +300,7 @@ class WineSession:
             if not self.env.get("DISPLAY"):
                 retry_environment_step(self._start_xvfb, "Xvfb did not start", self._stop_xvfb)
             self._ensure_prefix()
+            self._set_desktop()
             self._set_dpi()
             self._forget_settings()
             # A long-lived Windows process keeps one wineserver and one set of Wine's own
@@ -251,12 +312,17 @@ class WineSession:
         except BaseException:
             self.close()
             raise
+        global screenshot_at_timeout
+        screenshot_at_timeout = self._timeout_screenshot
         return self
 
     def __exit__(self, *exc):
         self.close()
 
     def close(self):
+        global screenshot_at_timeout
+        if screenshot_at_timeout == self._timeout_screenshot:
+            screenshot_at_timeout = None
         if self._lock is not None:
             self._stop_wine()
         else:
@@ -311,7 +377,8 @@ class WineSession:
 
     def _start_xvfb(self):
         read_end, write_end = os.pipe()
-        self._xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+        width, height = (max(a, b) for a, b in zip(self.desktop or DESKTOP_SIZE, DESKTOP_SIZE))
+        self._xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
                                        "-nolisten", "tcp"], pass_fds=(write_end,),
                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
@@ -336,6 +403,29 @@ class WineSession:
                        stderr=subprocess.DEVNULL, timeout=300, check=True)
         subprocess.run([WINESERVER, "-w"], env=self.env, timeout=120)
         ready.write_text("created by tests/e2e/velmora_wine.py\n")
+
+    def _set_desktop(self):
+        """Makes every program of the prefix start in the virtual desktop `self.desktop` (on the bare X
+        server when None). A marker in the prefix remembers the setting: the registry is written only when
+        it changes."""
+        marker = self.prefix / ".velmora-desktop"
+        wanted = f"{self.desktop[0]}x{self.desktop[1]}" if self.desktop else BARE_X
+        current = marker.read_text().strip() if marker.exists() else BARE_X
+        if current == wanted:
+            return
+        explorer = r"HKCU\Software\Wine\Explorer"
+        if self.desktop:
+            steps = [(explorer + r"\Desktops", "/v", DESKTOP_NAME, "/d", wanted),
+                     (explorer, "/v", "Desktop", "/d", DESKTOP_NAME)]
+            verb = "add"
+        else:
+            steps = [(explorer, "/v", "Desktop")]
+            verb = "delete"
+        for step in steps:
+            result = self.run("reg", verb, *step, "/f")
+            if result.returncode != 0:
+                raise HarnessError(f"cannot set the virtual desktop to {wanted}: {result.stderr.strip()}")
+        marker.write_text(wanted + "\n")
 
     def _set_dpi(self):
         """Gives the programs of this session the screen DPI `self.dpi` (Wine reads it at each program's
@@ -407,10 +497,14 @@ class WineSession:
     # Windows and the screen -----------------------------------------------
 
     def find_windows(self, target: str) -> list[Window]:
+        """The visible windows of the target; HarnessError when one reaches past the desktop's edge."""
         try:
-            return [Window.parse(line) for line in self.inspect("find", target)]
+            found = [Window.parse(line) for line in self.inspect("find", target)]
         except HarnessError:
             return []
+        for window in found:
+            check_on_desktop(window, self.desktop)
+        return found
 
     def foreground(self) -> Window | None:
         """The foreground window; None while there is none (the activation moving between windows)."""
@@ -459,9 +553,26 @@ class WineSession:
         self.inspect("capture", *(str(v) for v in area), self.windows_path(path))
         return Bitmap.read(path)
 
+    def screenshot_command(self, path: pathlib.Path) -> list[str]:
+        """ImageMagick's command saving the virtual desktop as drawn (its X window), or the whole X screen
+        when the session runs on the bare X server."""
+        window = f"{DESKTOP_NAME} - Wine desktop" if self.desktop else "root"
+        return ["import", "-window", window, str(path)]
+
     def screenshot(self, path: pathlib.Path) -> pathlib.Path:
-        subprocess.run(["import", "-window", "root", str(path)], env=self.env, check=True, timeout=30)
+        subprocess.run(self.screenshot_command(path), env=self.env, check=True, timeout=30)
         return path
+
+    def _timeout_screenshot(self, what: str) -> pathlib.Path | None:
+        """The screen when a wait for `what` timed out, numbered in the order of the session's time-outs."""
+        self._timeouts += 1
+        name = re.sub(r"[^A-Za-z0-9]+", "-", what).strip("-")[:48]
+        path = self.work / f"timeout-{self._timeouts}-{name}.png"
+        try:
+            return self.screenshot(path)
+        except (OSError, subprocess.SubprocessError) as error:
+            print(f"harness: no screenshot at the time-out ({error})", file=sys.stderr, flush=True)
+            return None
 
     def dismiss_message(self, timeout: float = 10, process: str | None = None, button: str | None = None) -> dict:
         """Presses the default (or the named) button of a message box; returns its title, text and button."""
@@ -487,12 +598,20 @@ class WineSession:
         self.input(*words, *keys)
 
     def click(self, x: int, y: int, to: str | None = None, right: bool = False):
+        check_point_on_desktop(x, y, self.desktop)
         words = ["click"] + (["--to", to] if to else []) + (["--right"] if right else []) + [str(x), str(y)]
         self.input(*words)
 
     def point(self, x: int, y: int):
         """Moves the pointer to a screen point, as a hand on the mouse does, without a click."""
+        check_point_on_desktop(x, y, self.desktop)
         self.input("point", str(x), str(y))
+
+    def drag(self, start: tuple[int, int], end: tuple[int, int]):
+        """Presses the left button at `start`, carries the pointer to `end` in steps, releases it there."""
+        for point in (start, end):
+            check_point_on_desktop(*point, self.desktop)
+        self.input("drag", *(str(v) for v in (*start, *end)))
 
     def focus(self, target: str):
         self.input("focus", target)

@@ -170,6 +170,30 @@ void System::Install(fake::Runtime& runtime) {
     auto* rects = static_cast<WindowRects*>(const_cast<void*>(fake::PointerOf(args[1])));
     return ReadWindowRects(static_cast<int32_t>(args[0].value), *rects);
   });
+  runtime.SetCore(kCoreDisplayAreas, [this](std::span<const Arg> args) -> int64_t {
+    auto* areas = static_cast<DisplayAreas*>(const_cast<void*>(fake::PointerOf(args[0])));
+    std::lock_guard lock(mutex_);
+    areas->count = 0;
+    for (const DisplayArea& area : displays_) {
+      if (areas->count < kMaxDisplayAreas) areas->areas[areas->count++] = area;
+    }
+    return areas->count;
+  });
+  runtime.SetCore(kCoreWindowHandle, [this](std::span<const Arg> args) -> int64_t {
+    std::lock_guard lock(mutex_);
+    const auto found = ownWindows_.find(args[0].value);
+    return found != ownWindows_.end() && Live(found->second) ? found->second : 0;
+  });
+  runtime.SetCore(kCoreFlashWindow, [this](std::span<const Arg> args) -> int64_t {
+    std::lock_guard lock(mutex_);
+    flashes_.push_back(args[0].value);
+    return 0;
+  });
+  runtime.SetCore(kCoreToggleSound, [this](std::span<const Arg> args) -> int64_t {
+    std::lock_guard lock(mutex_);
+    sounds_.push_back(args[0].value != 0);
+    return 0;
+  });
   runtime.SetCore(kCoreTickCount, [this](std::span<const Arg>) -> int64_t { return static_cast<int32_t>(NowMs()); });
   runtime.SetCore(kCorePumpMessages, [this](std::span<const Arg>) -> int64_t {
     Pump();
@@ -303,6 +327,19 @@ void System::DestroyWindow(int32_t window) {
   if (foreground_ == window) foreground_ = 0;
   if (active_ == window) active_ = 0;
 }
+
+void System::SetDisplays(std::vector<DisplayArea> displays) {
+  std::lock_guard lock(mutex_);
+  displays_ = std::move(displays);
+}
+
+void System::OpenOwnWindow(uint32_t windowId, int32_t handle) {
+  std::lock_guard lock(mutex_);
+  ownWindows_[windowId] = handle;
+}
+
+std::vector<uint32_t> System::Flashes() const { return fake::CopyUnder(mutex_, flashes_); }
+std::vector<bool> System::Sounds() const { return fake::CopyUnder(mutex_, sounds_); }
 
 void System::ChangeWindow(int32_t window, const std::function<void(Window&)>& change) {
   std::lock_guard lock(mutex_);

@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "contract/display_areas.h"
 #include "contract/game_checks.h"
 #include "platform/win32_types.h"
 #include "runtime/user_input_record.h"
@@ -125,6 +126,20 @@ class System {
 
   // Whether the helper's own token is elevated (core command kCoreProcessAccess).
   bool helperElevated = false;
+
+  // Monitors and their work areas (core command kCoreDisplayAreas), the
+  // primary one first; until a test sets others, one 1920 × 1080 monitor
+  // with a 40-pixel taskbar along its bottom. Set them again to add,
+  // remove or change monitors while the program runs.
+  void SetDisplays(std::vector<DisplayArea> displays);
+  // One of the runtime's windows (a window identifier of the forms) open as
+  // the simulated window `handle`: core command kCoreWindowHandle answers
+  // with it while that window lives.
+  void OpenOwnWindow(uint32_t windowId, int32_t handle);
+  // Taskbar flashes asked for (window identifiers) and toggle sounds (true:
+  // on), in order (core commands kCoreFlashWindow, kCoreToggleSound).
+  std::vector<uint32_t> Flashes() const;
+  std::vector<bool> Sounds() const;
 
   // Threads: every std::thread gets a thread id the first time it calls in.
   uint32_t CurrentThreadId();
@@ -239,6 +254,10 @@ class System {
   std::map<uint32_t, std::vector<uint32_t>> queues_;
   std::vector<Dispatched> dispatched_;
   std::map<std::pair<int32_t, int32_t>, uint32_t> pixels_;
+  std::vector<DisplayArea> displays_{{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}}};
+  std::map<uint32_t, int32_t> ownWindows_;
+  std::vector<uint32_t> flashes_;
+  std::vector<bool> sounds_;
   fake::FaultLog faults_;
 };
 

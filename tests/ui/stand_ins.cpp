@@ -19,12 +19,27 @@ void Record(const ModeWindow& window, test::Toggle toggle) {
   runs.push_back({window.mode, toggle});
 }
 
+void Switch(const ModeWindow& window, uint32_t toggle) {
+  rt::WriteProperty(window.ids.window, toggle, kPropertyOnOff, SwitchOn(window, toggle) ? 0 : 1);
+}
+
 }  // namespace
 
-// The real toggles live in workers/; these only say which one ran for which window.
-void ToggleArrowPlay(const ModeWindow& window) { Record(window, test::Toggle::ArrowPlay); }
-void ToggleKeyRepeat(const ModeWindow& window) { Record(window, test::Toggle::KeyRepeat); }
-void ToggleAutoStart(const ModeWindow& window) { Record(window, test::Toggle::AutoStart); }
+// The real toggles live in workers/; these say which one ran for which
+// window and switch its on/off property over, as the real ones do, for what
+// reads the switch after them.
+void ToggleArrowPlay(const ModeWindow& window) {
+  Record(window, test::Toggle::ArrowPlay);
+  Switch(window, window.ids.arrowPlayToggle);
+}
+void ToggleKeyRepeat(const ModeWindow& window) {
+  Record(window, test::Toggle::KeyRepeat);
+  Switch(window, window.ids.keyRepeatToggle);
+}
+void ToggleAutoStart(const ModeWindow& window) {
+  Record(window, test::Toggle::AutoStart);
+  Switch(window, window.ids.autoStartToggle);
+}
 
 namespace test {
 

@@ -1,5 +1,5 @@
 // Test stand-ins for what the mode windows' code calls but does not own:
-// the three toggles (recorded, not run), a table of key states answering
+// the three toggles (recorded and their switch turned over, no worker run), a table of key states answering
 // GetAsyncKeyState, and a recorder of CreateThread/CloseHandle that runs
 // each thread's routine to its end inside CreateThread (so a wait on one of
 // its thread handles is satisfied at once).

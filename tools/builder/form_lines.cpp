@@ -213,6 +213,8 @@ class LineReader {
       event = form::kChanged;
     } else if (w[1] == "destroyed") {
       event = form::kDestroyed;
+    } else if (w[1] == "moved") {
+      event = form::kMoved;
     } else {
       const auto number = ReadNumber(w[1]);
       if (!number) return FailedWith(number);

@@ -24,7 +24,7 @@
 // Control kinds: edit picture group label button radio progress hyperlink
 // timer picturebutton transparentlabel webview. Attributes: rect, parent,
 // hidden, tab, notab, on EVENT ROUTINE (created/clicked/changed = 0, destroyed =
-// 2, or a number), and per kind: frame icon caption (window); colour text
+// 2, moved = 3, or a number), and per kind: frame icon caption (window); colour text
 // (transparentlabel); caption (button); selected caption (radio); background
 // text (edit); picture (picture); toggle pictures F1 F2 F3 (picturebutton, "-"
 // for none); caption target (hyperlink); address (webview); interval (timer).
