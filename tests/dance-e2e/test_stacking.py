@@ -16,7 +16,7 @@ import sys
 import time
 
 from dance_session import DanceSession, centre, test_arguments
-from velmora_wine import WineSession, wait_until
+from velmora_wine import DESKTOP, WineSession, wait_until
 
 # Over the mode window at (50, 50) from below its F10 line: both radio boxes
 # lie in the game's client area, the window's top-left corner stays in sight.
@@ -46,7 +46,7 @@ def inside(point, area):
 
 def main():
     args = test_arguments(__doc__)
-    with WineSession(dist=args.dist, work=args.work) as wine, DanceSession(wine, args.work, "home") as dance:
+    with WineSession(dist=args.dist, work=args.work, desktop=DESKTOP) as wine, DanceSession(wine, args.work, "home") as dance:
         log = dance.start_game("pause 90000\n", "stacking", seconds=120, at=GAME_OVER_MODE_WINDOW)
         mode = dance.start_helper()
         game = wine.find_window("process:GameApp.exe")

@@ -130,18 +130,21 @@ LONG Normalised(int pixel, int origin, int size) {
   return static_cast<LONG>((static_cast<long long>(pixel - origin) * 65536 + size - 1) / size);
 }
 
-// Each button event carries the click's point, so the press and the release
-// land there even when the pointer is moved in between: under Wine a
-// program handling an X server event late can put the pointer back where an
-// earlier click left it, and a press and release at two places is no click.
+// The release carries the click's point, so it lands where the press did
+// even when the pointer was moved in between: under Wine a program handling
+// an X server event late can put the pointer back where an earlier click
+// left it, and a press and release at two places is no click (on a
+// frameless window's background, a drag).
 bool SendButton(bool right, bool down, int x, int y) {
   INPUT input{};
   input.type = INPUT_MOUSE;
-  input.mi.dx = Normalised(x, GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_CXVIRTUALSCREEN));
-  input.mi.dy = Normalised(y, GetSystemMetrics(SM_YVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN));
-  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK |
-                     (right ? (down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP)
-                            : (down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP));
+  input.mi.dwFlags = right ? (down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP)
+                           : (down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP);
+  if (!down) {
+    input.mi.dx = Normalised(x, GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_CXVIRTUALSCREEN));
+    input.mi.dy = Normalised(y, GetSystemMetrics(SM_YVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    input.mi.dwFlags |= MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
+  }
   return SendEvent(right ? VK_RBUTTON : VK_LBUTTON, down, input);
 }
 
