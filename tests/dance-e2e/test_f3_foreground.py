@@ -5,7 +5,7 @@ practice game shows no prompt brings the game to the foreground within 2 s.
 
 A mode window lying over a prompt's place is shown on the simulated system
 (tests/dance/auto_start_test.cpp); how the windows stack when the game comes
-forward is e2e_stacking's."""
+forward is test_stacking.py's."""
 
 import pathlib
 import sys
