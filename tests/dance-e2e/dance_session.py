@@ -78,7 +78,11 @@ class DanceSession:
                                     "--log", self.wine.windows_path(log_path), "--seed", str(seed),
                                     "--seconds", str(seconds), "--at", f"{at[0]},{at[1]}",
                                     stdout=open(self.work / f"{name}.out", "w"))
-        self.wine.find_window("process:GameApp.exe")
+        window = self.wine.find_window("process:GameApp.exe")
+        # The game brings itself forward once its window shows. A click sent before that can lose its
+        # window's activation to the game while the button is down, and the click is dropped.
+        wait_until(lambda: self.game.returncode is not None or getattr(self.wine.foreground(), "hwnd", None)
+                   == window.hwnd, 10, "the game in front after its start")
         return GameLog(log_path)
 
     def game_summary(self, log: GameLog, timeout: float = 180) -> dict:
@@ -129,9 +133,12 @@ class DanceSession:
         self.wine.click(*centre(radio["rect"]))
         # A click is queued input: wait until the window has taken it, or the
         # next step (bringing the game forward) could put the game under it.
-        wait_until(lambda: next(c for c in self.wine.controls(f"hwnd:{self.mode.hwnd}")
-                                if c["hwnd"] == radio["hwnd"]).get("checked") == "1", 20,
-                   f"the click selecting {label['text']}")
+        try:
+            wait_until(lambda: next(c for c in self.wine.controls(f"hwnd:{self.mode.hwnd}")
+                                    if c["hwnd"] == radio["hwnd"]).get("checked") == "1", 20,
+                       f"the click selecting {label['text']}")
+        except TimeoutError as error:
+            raise TimeoutError(f"{error}; in front: {self.wine.foreground()}") from None
 
     def hotkey(self, key: str):
         # As a player does: the game has the keyboard, the hotkeys act from

@@ -20,6 +20,9 @@ from dance_session import ARROWS, DanceSession, key_downs, test_arguments
 from velmora_wine import WineSession, parse_fields, wait_until
 
 failures = []
+# Before a game's first row: the test chooses the beat (the mode window brought forward, the radio box
+# clicked and read back) and presses F10 meanwhile, three times slower under emulation.
+LEAD_MS = 5000
 
 
 def check(condition, what):
@@ -59,7 +62,7 @@ def running_threads(dance, baseline, workers, what):
 def arrow_play(dance, baseline):
     rng = random.Random(11)
     rows = 20
-    scenario = "pause 1500\n" + "".join(f"row random {rng.randint(1, 8)}\nbeat\npause 300\n" for _ in range(rows))
+    scenario = f"pause {LEAD_MS}\n" + "".join(f"row random {rng.randint(1, 8)}\nbeat\npause 300\n" for _ in range(rows))
     log = dance.start_game(scenario, "arrows", seed=rng.randint(1, 1000))
     dance.choose_beat(True)
     dance.hotkey("f10")
@@ -81,7 +84,8 @@ def arrow_play(dance, baseline):
 
 
 def manual_beats(dance, baseline):
-    log = dance.start_game("pause 1500\nrow random 3\nbeat\nrow random 2\nbeat\npause 500\n", "manual", seconds=20)
+    log = dance.start_game(f"pause {LEAD_MS}\nrow random 3\nbeat\nrow random 2\nbeat\npause 500\n", "manual",
+                           seconds=20)
     dance.choose_beat(False)
     dance.hotkey("f10")
     summary = dance.game_summary(log)

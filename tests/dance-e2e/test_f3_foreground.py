@@ -4,9 +4,8 @@ in the mode window, F3 on (the mode window keeping the keyboard) while the
 practice game shows no prompt brings the game to the foreground within 2 s.
 
 A mode window lying over a prompt's place is shown on the simulated system
-(tests/dance/auto_start_test.cpp): Wine without a window manager makes a
-window the foreground window without raising it above the others, so here
-the game would stay under the mode window whatever the helper does."""
+(tests/dance/auto_start_test.cpp); how the windows stack when the game comes
+forward is test_stacking.py's."""
 
 import pathlib
 import sys

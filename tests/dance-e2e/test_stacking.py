@@ -15,9 +15,10 @@ bare X server without a window manager (VELMORA_WINE_DESKTOP=none) no window
 brought forward is raised, and the checks of what lies in front fail."""
 
 import sys
+import time
 
 from dance_session import DanceSession, centre, test_arguments
-from velmora_wine import WineSession, wait_until
+from velmora_wine import DESKTOP, WineSession, wait_until
 
 # On the 1280 x 1024 desktop the 800 x 600 game at (220, 200) leaves 220 and
 # 260 pixels beside it and 200 and 224 above and below: no room for the
@@ -51,7 +52,7 @@ def inside(point, area):
 
 def main():
     args = test_arguments(__doc__)
-    with WineSession(dist=args.dist, work=args.work) as wine, DanceSession(wine, args.work, "home") as dance:
+    with WineSession(dist=args.dist, work=args.work, desktop=DESKTOP) as wine, DanceSession(wine, args.work, "home") as dance:
         log = dance.start_game("pause 90000\n", "stacking", seconds=120, at=GAME_OVER_MODE_WINDOW)
         mode = dance.start_helper()
         game = wine.find_window("process:GameApp.exe")
@@ -82,21 +83,31 @@ def main():
                                  f"beside the game {game.outer}")
 
         waited(in_front(game), 20, "the game in front after the mode window's start-up")
-        covered = wine.capture(manual["rect"], args.work / "covered.bmp").rows
+        # What the screen shows there once the game's raise has been drawn: two captures alike.
+        covered = None
+
+        def settled():
+            nonlocal covered
+            before, covered = covered, wine.capture(manual["rect"], args.work / "covered.bmp").rows
+            time.sleep(0.2)
+            return before == covered
+        waited(settled, 5, "the screen settled with the game in front")
         wine.screenshot(args.work / "1-game-over-mode-window.png")
 
         wine.click(*in_sight)
         waited(in_front(mode), 10, "the mode window in front after a click on its part in sight")
-        shown = wine.capture(manual["rect"], args.work / "shown.bmp").rows
-        check(shown != covered, "the mode window drawn over the place the game covered")
+        # Raised at once, drawn when its thread next paints.
+        def shown():
+            return wine.capture(manual["rect"], args.work / "shown.bmp").rows
+        waited(lambda: shown() != covered, 5, "the mode window drawn over the place the game covered")
         wine.click(*centre(manual["rect"]))
         waited(lambda: checked(manual), 10, "a click on 手动打P, where the game lay, selecting it")
         wine.screenshot(args.work / "2-mode-window-in-front.png")
 
         wine.send_keys(["f3"], hold_ms=80)  # polled system-wide, the mode window keeping the keyboard
         waited(in_front(game), 10, "F3 bringing the game forward")
-        again = wine.capture(manual["rect"], args.work / "again.bmp").rows
-        check(again == covered, "the game drawn over the radio boxes again, as before")
+        waited(lambda: wine.capture(manual["rect"], args.work / "again.bmp").rows == covered, 5,
+               "the game drawn over the radio boxes again, as before")
         x, y = centre(automatic["rect"])
         clicked = f"mouse down x={x - game.outer[0]} y={y - game.outer[1]}"
         wine.click(x, y)

@@ -126,11 +126,27 @@ bool SendKey(int vk, bool down) {
   return SendEvent(vk, down, input);
 }
 
-bool SendButton(bool right, bool down) {
+// The absolute coordinate (0-65535 across the virtual screen) that the
+// system maps back to exactly this pixel: it takes (n * size) >> 16.
+LONG Normalised(int pixel, int origin, int size) {
+  return static_cast<LONG>((static_cast<long long>(pixel - origin) * 65536 + size - 1) / size);
+}
+
+// The release carries the click's point, so it lands where the press did
+// even when the pointer was moved in between: under Wine a program handling
+// an X server event late can put the pointer back where an earlier click
+// left it, and a press and release at two places is no click (on a
+// frameless window's background, a drag).
+bool SendButton(bool right, bool down, int x, int y) {
   INPUT input{};
   input.type = INPUT_MOUSE;
   input.mi.dwFlags = right ? (down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP)
                            : (down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP);
+  if (!down) {
+    input.mi.dx = Normalised(x, GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_CXVIRTUALSCREEN));
+    input.mi.dy = Normalised(y, GetSystemMetrics(SM_YVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    input.mi.dwFlags |= MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
+  }
   return SendEvent(right ? VK_RBUTTON : VK_LBUTTON, down, input);
 }
 
@@ -228,9 +244,9 @@ std::string Click(std::vector<std::string> words, std::string& out) {
     if (!error.empty()) return error;
   }
   if (!SetCursorPos(static_cast<int>(x), static_cast<int>(y))) return "cannot move the cursor";
-  if (!SendButton(right, true)) return "SendInput refused the click";
+  if (!SendButton(right, true, static_cast<int>(x), static_cast<int>(y))) return "SendInput refused the click";
   Sleep(kClickHoldMs);
-  if (!SendButton(right, false)) return "SendInput refused the click";
+  if (!SendButton(right, false, static_cast<int>(x), static_cast<int>(y))) return "SendInput refused the click";
   out += "clicked " + std::to_string(x) + "," + std::to_string(y) + "\n";
   return {};
 }

@@ -121,11 +121,10 @@ class VirtualDesktop(unittest.TestCase):
                                    minimised)
 
     def test_size_from_the_environment(self):
-        cases = [(None, velmora_wine.DESKTOP_SIZE), ("", velmora_wine.DESKTOP_SIZE), ("none", None),
-                 ("1024x768", (1024, 768))]
+        cases = [(velmora_wine.DESKTOP, velmora_wine.DESKTOP_SIZE), ("none", None), ("1024x768", (1024, 768))]
         for setting, size in cases:
             self.assertEqual(velmora_wine.desktop_size(setting), size, setting)
-        for bad in ("1024", "1024x", "x768", "0x768", "big", "1024 x 768"):
+        for bad in ("", "1024", "1024x", "x768", "0x768", "big", "1024 x 768"):
             with self.assertRaises(velmora_wine.HarnessError, msg=bad) as raised:
                 velmora_wine.desktop_size(bad)
             self.assertIn(repr(bad), str(raised.exception))
@@ -155,7 +154,7 @@ class VirtualDesktop(unittest.TestCase):
     def test_dpi_the_desktop_was_not_sized_for(self):
         for dpi in velmora_wine.DESKTOP_DPIS:
             velmora_wine.check_dpi_fits(velmora_wine.DESKTOP_SIZE, dpi)
-        for dpi in (72, 120, 192):
+        for dpi in (72, 100, 200):
             with self.assertRaises(velmora_wine.HarnessError, msg=dpi) as raised:
                 velmora_wine.check_dpi_fits(velmora_wine.DESKTOP_SIZE, dpi)
             self.assertIn(f"not at {dpi} DPI", str(raised.exception))

@@ -26,9 +26,14 @@ def main():
         target = "hwnd:" + editor.hwnd
         check(any(c["class"] == "Edit" for c in wine.controls(target)), "no Edit control listed")
         wine.send_keys(["h", "i", "space", "5"], to=target)
-        edit = wait_until(lambda: next((c for c in wine.controls(target)
-                                        if c["class"] == "Edit" and c["text"]), None), 5, "the typed text")
-        check(edit["text"] == "hi 5", f"the editor holds {edit['text']!r}")
+        # The editor takes the keys from its queue after they were sent: wait for all of them.
+        def typed():
+            return next((c for c in wine.controls(target) if c["class"] == "Edit" and c["text"]), None)
+        try:
+            edit = wait_until(lambda: (lambda c: c if c and c["text"] == "hi 5" else None)(typed()), 5,
+                              "the typed text")
+        except TimeoutError as error:
+            raise AssertionError(f"the editor holds {(typed() or {}).get('text')!r} ({error})") from None
         left, top, right, bottom = edit["rect"]
         check(editor.client[0] <= left < right <= editor.client[2] and editor.client[1] <= top < bottom,
               f"the Edit control {edit['rect']} lies outside the client area {editor.client}")

@@ -4,10 +4,11 @@ A WineSession owns, for its lifetime: an exclusive lock on the shared Wine
 prefix (build/wineprefix, created once), an Xvfb display when DISPLAY is not
 set, the programs it started and the helper programs velmora-input.exe and
 velmora-inspect.exe, which it keeps running and drives through a pipe.
-Every program of the session runs inside one Wine virtual desktop (set in
-the prefix's registry), which stacks, raises and routes clicks as Windows
-does; VELMORA_WINE_DESKTOP=WIDTHxHEIGHT gives it another size, =none runs on
-the bare X server instead (to compare by hand). Standard library only.
+A session whose test asks for it (WineSession(desktop=DESKTOP)) runs every
+program inside one Wine virtual desktop (set in the prefix's registry), which
+stacks, raises and routes clicks as Windows does; the others still run on the
+bare X server. VELMORA_WINE_DESKTOP=WIDTHxHEIGHT runs any session in a
+desktop of that size, =none on the bare X server. Standard library only.
 
     with WineSession() as wine:
         game = wine.start(wine.dist / "GameApp.exe", "--log", wine.windows_path(log))
@@ -56,7 +57,8 @@ SKIP = 77  # the exit code CTest is told means "skipped"
 # start and mode windows at (50, 50) at every DPI in DESKTOP_DPIS.
 DESKTOP_NAME = "Velmora"
 DESKTOP_SIZE = (1280, 1024)
-DESKTOP_DPIS = (96, 144)
+DESKTOP = "1280x1024"
+DESKTOP_DPIS = (96, 120, 144, 192, 288)
 BARE_X = "none"
 
 # What a session of the helper with the practice game needs in the dist folder.
@@ -138,10 +140,7 @@ class Window:
 
 
 def desktop_size(setting: str | None) -> tuple[int, int] | None:
-    """The virtual desktop VELMORA_WINE_DESKTOP asks for: DESKTOP_SIZE when unset or empty, None (the bare
-    X server) for "none", else WIDTHxHEIGHT."""
-    if not setting:
-        return DESKTOP_SIZE
+    """The virtual desktop a setting asks for: None (the bare X server) for "none", else WIDTHxHEIGHT."""
     if setting == BARE_X:
         return None
     match = re.fullmatch(r"(\d+)x(\d+)", setting)
@@ -272,7 +271,7 @@ class Program:
 
 class WineSession:
     def __init__(self, dist: pathlib.Path | None = None, prefix: pathlib.Path | None = None,
-                 work: pathlib.Path | None = None, dpi: int = 96):
+                 work: pathlib.Path | None = None, dpi: int = 96, desktop: str = BARE_X):
         self.dist = pathlib.Path(dist or os.environ.get("VELMORA_DIST_DIR", REPO / "dist" / "x86_64"))
         self.arch = arch_of(self.dist)
         self.wine = WINE_LOADERS[self.arch]
@@ -283,7 +282,7 @@ class WineSession:
         self.work.mkdir(parents=True, exist_ok=True)
         self.env = dict(os.environ, WINEPREFIX=str(self.prefix), WINEDEBUG="-all",
                         WINEDLLOVERRIDES=DLL_OVERRIDES, WINEARCH=WINE_ARCHES[self.arch])
-        self.desktop = desktop_size(os.environ.get("VELMORA_WINE_DESKTOP"))
+        self.desktop = desktop_size(os.environ.get("VELMORA_WINE_DESKTOP") or desktop)
         check_dpi_fits(self.desktop, dpi)
         self.dpi = dpi
         self._timeouts = 0

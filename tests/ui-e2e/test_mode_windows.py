@@ -253,8 +253,12 @@ def main():
         # The game running: the café window brings it to the foreground.
         game_log = work / "game.log"
         game_log.unlink(missing_ok=True)
+        # A stage that shows nothing for the whole test: the built-in tour ends once F3 has answered
+        # its prompts, and a game window closing moves the activation in the middle of a click.
+        quiet = work / "quiet.scenario"
+        quiet.write_text("pause 600000\n")
         game = wine.start(args.dist / "GameApp.exe", "--at", "420,40", "--seconds", "600",
-                          "--log", wine.windows_path(game_log))
+                          "--scenario", wine.windows_path(quiet), "--log", wine.windows_path(game_log))
         game_window = wine.find_window("process:GameApp.exe")
 
         def game_in_front():
