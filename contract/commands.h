@@ -15,8 +15,8 @@
 
 namespace velmora {
 
-// Core commands (entry 3). The runtime offers 0 to 25 to every image; this
-// application calls 9, 10 and 12 to 25. The text, number, array and block
+// Core commands (entry 3). The runtime offers 0 to 26 to every image; this
+// application calls 9, 10 and 12 to 26. The text, number, array and block
 // services (0 to 8) and the command line (11) stay with their numbers: they
 // are part of the runtime's interface, not of this application.
 enum CoreCommand : int32_t {

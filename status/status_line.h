@@ -17,12 +17,12 @@ namespace velmora {
 enum StatusFact : uint32_t {
   kStatusNoGame = 1u << 0,               // a toggle is on and the game's window is not found
   kStatusGameElevated = 1u << 1,         // the game runs as administrator, the helper does not
-  kStatusGameClosed = 1u << 2,           // the game's process refuses even to be looked at
+  kStatusGameProcessRefused = 1u << 2,   // the game's process refuses even to be looked at
   kStatusGameStretched = 1u << 3,        // the system draws the game enlarged (gameScalePercent)
   kStatusArrowPicturesUnwritable = 1u << 4,  // F10's pictures could not all be written
   kStatusLobbyPicturesUnwritable = 1u << 5,  // F3's pictures could not all be written
 };
-inline constexpr uint32_t kStatusGameFacts = kStatusGameElevated | kStatusGameClosed | kStatusGameStretched;
+inline constexpr uint32_t kStatusGameFacts = kStatusGameElevated | kStatusGameProcessRefused | kStatusGameStretched;
 
 // Replaces the facts of `mask` with those of `facts` (and the game's scale
 // when `mask` holds kStatusGameStretched); shows the sentence again when

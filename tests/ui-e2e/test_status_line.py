@@ -46,7 +46,7 @@ def sentences():
     found = dict(re.findall(r'^set (Status\w+) "(.*)"$', (REPO / "forms" / "shared.form").read_text("utf-8"), re.M))
     return {"no_game": found["StatusNoGame"].replace("%", "GameApp.exe", 1),
             "elevated": found["StatusGameElevated"],
-            "closed": found["StatusGameClosed"],
+            "process_refused": found["StatusGameProcessRefused"],
             "stretched": found["StatusGameStretched"].replace("%", "150%", 1),
             "pictures": found["StatusPicturesUnwritable"]}
 
@@ -198,7 +198,7 @@ def set_sentences(wine, work, app, said, dpi):
         line.check_readable("no_game")
         line.switch("f10", False)
         line.wait_for("", "F10 off")
-    for name in ("elevated", "closed", "stretched") + (("pictures",) if dpi != 96 else ()):
+    for name in ("elevated", "process_refused", "stretched") + (("pictures",) if dpi != 96 else ()):
         line.set_from_outside(said[name])
         line.check_readable(name)
     line.set_from_outside("")
