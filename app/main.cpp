@@ -9,7 +9,7 @@ extern "C" void VelmoraMain() {
   InitGlobals();
   // Registered before any window exists, so every way of ending releases the state.
   rt::RegisterEndRoutine(&StopWorkersAndReleaseGlobals);
-  velmora_entry_start_window(ids::kStart.window);
-  velmora_entry_message_loop(0);
-  velmora_entry_end();
+  rt::ShowStartWindow(ids::kStart.window);
+  rt::RunMessageLoop();
+  rt::EndProgram();
 }

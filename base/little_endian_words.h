@@ -1,8 +1,10 @@
 // Little-endian words: loaded from and stored into bytes, and appended to a
 // growing buffer. The one writer of the image, the window descriptions, the
-// builder's relocated fields and the loader's icon.
+// builder's relocated fields, the loader's icon, the BMP files
+// (tools/pictures/bmp_file.h) and the tests' hand-made bytes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -24,6 +26,15 @@ inline void StoreU16(uint8_t* p, uint16_t v) {
 inline void StoreU32(uint8_t* p, uint32_t v) {
   StoreU16(p, static_cast<uint16_t>(v));
   StoreU16(p + 2, static_cast<uint16_t>(v >> 16));
+}
+
+// Stores `v` at `at` of `bytes` where all its bytes lie inside, else nothing
+// (for tests that patch a field they know, as base::U32At reads one).
+inline void StoreU16At(std::span<uint8_t> bytes, size_t at, uint16_t v) {
+  if (at <= bytes.size() && bytes.size() - at >= 2) StoreU16(bytes.data() + at, v);
+}
+inline void StoreU32At(std::span<uint8_t> bytes, size_t at, uint32_t v) {
+  if (at <= bytes.size() && bytes.size() - at >= 4) StoreU32(bytes.data() + at, v);
 }
 
 inline void AppendU16(std::vector<uint8_t>& out, uint16_t v) {

@@ -12,7 +12,7 @@ char* FindPictures(const ModeState& state, const ScreenRect& rect, const char* p
                                    rt::IntArg(rect.left), rt::IntArg(rect.top), rt::IntArg(rect.right),
                                    rt::IntArg(rect.bottom), rt::TextArg(pictures), rt::TextArg("000000"),
                                    rt::DoubleArg(0.5), rt::IntArg(0));
-  return reinterpret_cast<char*>(static_cast<intptr_t>(text));
+  return rt::TextResult(text);
 }
 
 bool PicturePresent(const ModeState& state, const ScreenRect& rect, const char* pictures) {

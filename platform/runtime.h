@@ -1,6 +1,7 @@
 // Typed calls into the runtime. Nothing else in the application touches the
-// raw entries: these wrappers build the argument lists and pass results
-// through as they come. A text or block the runtime hands back is a new heap
+// raw entries but the heap routines of platform/freestanding/support.cpp
+// (operator new and delete): these wrappers build the argument lists and
+// pass results through as they come. A text or block the runtime hands back is a new heap
 // block that the caller frees with Free (ReadTextProperty, the automation
 // object's search results, core commands that return texts).
 #pragma once
@@ -61,6 +62,9 @@ int64_t Library(SupportLibraryNumber library, int32_t command, A... args) {
   const auto list = MakeArgs(args...);
   return velmora_entry_library_command(library, command * 4, &list.header);
 }
+// The text a core or support-library command returns: a new heap text the
+// caller frees with Free, or null.
+inline char* TextResult(int64_t result) { return reinterpret_cast<char*>(static_cast<intptr_t>(result)); }
 
 // Operating-system functions by DLL-command number; each argument travels as
 // one pointer-sized word.
@@ -102,8 +106,13 @@ inline void WriteTextProperty(uint32_t window, uint32_t unit, int32_t property, 
   velmora_entry_write_property(window, unit, property, static_cast<int32_t>(bits), static_cast<int32_t>(bits >> 32));
 }
 
+// The program's life.
 inline void RegisterEndRoutine(Routine routine) {
   velmora_entry_service(kServiceRegisterEndRoutine, reinterpret_cast<intptr_t>(routine));
 }
+inline void ShowStartWindow(uint32_t window) { velmora_entry_start_window(window); }
+inline void RunMessageLoop() { velmora_entry_message_loop(0); }
+// Ends the program with exit code 0, after the registered end routine.
+[[noreturn]] inline void EndProgram() { velmora_entry_end(); }
 
 }  // namespace velmora::rt

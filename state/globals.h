@@ -9,7 +9,6 @@
 
 #include "platform/list.h"
 #include "platform/runtime.h"
-#include "state/window_entry.h"
 
 namespace velmora {
 

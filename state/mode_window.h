@@ -40,4 +40,21 @@ inline bool SwitchOn(const ModeWindow& window, uint32_t toggle) {
   return rt::ReadProperty(window.ids.window, toggle, kPropertyOnOff) == 1;
 }
 
+// The three toggles of a mode window, in the order of their facts
+// (workers/toggle_facts.h).
+enum class Toggle : uint8_t { ArrowPlay, KeyRepeat, AutoStart };  // F10, F11, F3
+inline constexpr Toggle kToggles[] = {Toggle::ArrowPlay, Toggle::KeyRepeat, Toggle::AutoStart};
+
+// The window's picture button of the toggle, whose on/off property is the
+// run switch of its workers.
+inline uint32_t SwitchOf(const ModeWindow& window, Toggle toggle) {
+  switch (toggle) {
+    case Toggle::ArrowPlay: return window.ids.arrowPlayToggle;
+    case Toggle::KeyRepeat: return window.ids.keyRepeatToggle;
+    case Toggle::AutoStart: return window.ids.autoStartToggle;
+  }
+  return 0;
+}
+inline bool IsOn(const ModeWindow& window, Toggle toggle) { return SwitchOn(window, SwitchOf(window, toggle)); }
+
 }  // namespace velmora

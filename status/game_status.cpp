@@ -6,15 +6,12 @@
 #include "status/status_line.h"
 
 namespace velmora {
-namespace {
-
-bool On(const ModeWindow& window, uint32_t toggle) { return SwitchOn(window, toggle); }
-
-}  // namespace
 
 bool AnyToggleOn(const ModeWindow& window) {
-  return On(window, window.ids.arrowPlayToggle) || On(window, window.ids.keyRepeatToggle) ||
-         On(window, window.ids.autoStartToggle);
+  for (const Toggle toggle : kToggles) {
+    if (IsOn(window, toggle)) return true;
+  }
+  return false;
 }
 
 // Without the game nothing is known of its process or window: only "no game"
@@ -28,7 +25,7 @@ int32_t CheckGame(const ModeWindow& window, GameLookup lookup) {
     const GameWindowLook look = LookAtGameWindow(game);
     scale = look.scalePercent;
     if (access.elevated) facts |= kStatusGameElevated;
-    if (access.refused) facts |= kStatusGameClosed;
+    if (access.refused) facts |= kStatusGameProcessRefused;
     if (scale > 0 && scale != 100) facts |= kStatusGameStretched;
     if (look.shape == GameShape::kMaximised) facts |= kStatusGameMaximised;
     if (look.shape == GameShape::kFullScreen) facts |= kStatusGameFullScreen;
@@ -47,8 +44,8 @@ void ReportPictures(const ModeWindow& window, uint32_t fact, bool written) {
 void ClearWhatNoLongerApplies(const ModeWindow& window) {
   uint32_t gone = 0;
   if (!AnyToggleOn(window)) gone |= kStatusNoGame;
-  if (!On(window, window.ids.arrowPlayToggle)) gone |= kStatusArrowPicturesUnwritable;
-  if (!On(window, window.ids.autoStartToggle)) gone |= kStatusLobbyPicturesUnwritable;
+  if (!IsOn(window, Toggle::ArrowPlay)) gone |= kStatusArrowPicturesUnwritable;
+  if (!IsOn(window, Toggle::AutoStart)) gone |= kStatusLobbyPicturesUnwritable;
   SetStatusFacts(window, gone, 0);
 }
 

@@ -75,7 +75,7 @@ char* StatusSentence(uint32_t facts, int32_t scalePercent) {
   switch (SaidFact(facts)) {
     case kStatusNoGame: return Filled(ids::kStatusNoGame, kGameProcessName);
     case kStatusGameElevated: return Filled(ids::kStatusGameElevated, "");
-    case kStatusGameClosed: return Filled(ids::kStatusGameClosed, "");
+    case kStatusGameProcessRefused: return Filled(ids::kStatusGameProcessRefused, "");
     case kStatusGameStretched: {
       char percent[16];
       PercentText(scalePercent, percent);

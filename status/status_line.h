@@ -17,7 +17,7 @@ namespace velmora {
 enum StatusFact : uint32_t {
   kStatusNoGame = 1u << 0,               // a toggle is on and the game's window is not found
   kStatusGameElevated = 1u << 1,         // the game runs as administrator, the helper does not
-  kStatusGameClosed = 1u << 2,           // the game's process refuses even to be looked at
+  kStatusGameProcessRefused = 1u << 2,   // the game's process refuses even to be looked at
   kStatusGameStretched = 1u << 3,        // the system draws the game enlarged (gameScalePercent)
   kStatusGameMaximised = 1u << 4,        // the game's window is maximised
   kStatusGameFullScreen = 1u << 5,       // the game covers its whole monitor
@@ -25,7 +25,7 @@ enum StatusFact : uint32_t {
   kStatusArrowPicturesUnwritable = 1u << 7,  // F10's pictures could not all be written
   kStatusLobbyPicturesUnwritable = 1u << 8,  // F3's pictures could not all be written
 };
-inline constexpr uint32_t kStatusGameFacts = kStatusGameElevated | kStatusGameClosed | kStatusGameStretched |
+inline constexpr uint32_t kStatusGameFacts = kStatusGameElevated | kStatusGameProcessRefused | kStatusGameStretched |
                                              kStatusGameMaximised | kStatusGameFullScreen | kStatusGameResized;
 
 // Replaces the facts of `mask` with those of `facts` (and the game's scale

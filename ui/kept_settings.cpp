@@ -15,7 +15,7 @@ const char* PlaceName(Mode mode) { return mode == Mode::Cafe ? "cafe.place" : "h
 
 // A new heap text, or null when nothing is kept under the name.
 char* ReadSetting(const char* name) {
-  return reinterpret_cast<char*>(static_cast<intptr_t>(rt::Core(kCoreReadSetting, rt::TextArg(name))));
+  return rt::TextResult(rt::Core(kCoreReadSetting, rt::TextArg(name)));
 }
 
 void WriteSetting(const char* name, const char* value) {

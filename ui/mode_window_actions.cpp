@@ -83,10 +83,6 @@ void ClickAutoStart(Mode mode) {
 
 namespace {
 
-char* CoreText(CoreCommand command) {
-  return reinterpret_cast<char*>(static_cast<intptr_t>(rt::Core(command)));
-}
-
 // The runtime starts the system's regsvr32 on the dm.dll beside the
 // executable, both by full path; without those folders nothing is started.
 void StartPluginRegistration() { rt::Core(kCoreRegisterPlugin); }
@@ -94,7 +90,7 @@ void StartPluginRegistration() { rt::Core(kCoreRegisterPlugin); }
 // The folder the toggles write the pictures to; searches name them by file
 // name alone.
 void SetPictureFolder(const ModeWindow& window) {
-  char* folder = CoreText(kCorePictureFolder);
+  char* folder = rt::TextResult(rt::Core(kCorePictureFolder));
   rt::Library(kLibraryAutomation, kAutomationSetPictureFolder, rt::HolderArg(window.state.automation),
               rt::TextArg(folder));
   rt::Free(folder);
@@ -133,7 +129,7 @@ void MinimiseModeWindow(const ModeWindow& window) {
 void StatusLineClicked(const ModeWindow& window) {
   CheckGame(window);
   if (SaidFact(window.state.statusFacts.load()) != kStatusGameElevated) return;
-  if (rt::Core(kCoreRunAsAdministrator) != 0) velmora_entry_end();
+  if (rt::Core(kCoreRunAsAdministrator) != 0) rt::EndProgram();
 }
 
 // Only the window goes: toggles that are on keep their workers running.

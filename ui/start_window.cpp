@@ -27,5 +27,5 @@ extern "C" void StartWindowDestroyed() {
   using namespace velmora;
   constexpr int kShowNormal = 1;
   rt::Dll(kDllShellExecuteA, 0, "open", "iexplore.exe", ids::kSiteAddress, "", kShowNormal);
-  velmora_entry_end();
+  rt::EndProgram();
 }

@@ -29,7 +29,7 @@ char* PicturePath(const char* folder, int32_t number) {
 // (it could not be made) nothing is touched anywhere. True when the folder
 // was there and every write succeeded; every picture is tried.
 bool ForEachPicture(std::span<const int32_t> numbers, bool write) {
-  char* folder = reinterpret_cast<char*>(static_cast<intptr_t>(rt::Core(kCorePictureFolder)));
+  char* folder = rt::TextResult(rt::Core(kCorePictureFolder));
   bool done = !IsEmptyText(folder);
   if (done) {
     for (const int32_t number : numbers) {

@@ -27,8 +27,9 @@ bool StopAllWorkers(const ModeWindow& window) {
 }  // namespace
 
 bool EndAllWorkers() {
-  // The lock may be held by this very thread (the end came from a message
-  // dispatched inside a toggle action); the workers are stopped regardless.
+  // Waits for a toggle action at work to finish, so none starts a worker
+  // while they are stopped; should this thread hold the lock already, the
+  // workers are stopped all the same.
   const ToggleLock lock;
   globals.ending.store(1);
   const bool home = StopAllWorkers(WindowOf(Mode::Home));

@@ -6,38 +6,43 @@
 
 namespace velmora {
 
-uint32_t SwitchOf(const ModeWindow& window, Toggle toggle) {
-  switch (toggle) {
-    case Toggle::ArrowPlay: return window.ids.arrowPlayToggle;
-    case Toggle::KeyRepeat: return window.ids.keyRepeatToggle;
-    case Toggle::AutoStart: return window.ids.autoStartToggle;
-  }
-  return 0;
-}
-
-bool IsOn(const ModeWindow& window, Toggle toggle) { return SwitchOn(window, SwitchOf(window, toggle)); }
-
 void SetSwitch(const ModeWindow& window, Toggle toggle, bool on) {
   rt::WriteProperty(window.ids.window, SwitchOf(window, toggle), kPropertyOnOff, on ? 1 : 0);
 }
 
-// A switch, not a table of the slots' addresses: see toggle_facts.h.
-std::atomic<int32_t>& WorkerSlot(const ModeWindow& window, uint8_t slot) {
+namespace {
+
+// The window's atomic of slot `slot`; null for a number that is no slot. A
+// switch, not a table of the slots' addresses: see toggle_facts.h.
+std::atomic<int32_t>* WorkerSlot(const ModeWindow& window, uint8_t slot) {
   ModeState& state = window.state;
   switch (slot) {
-    case kArrowPlaySlot: return state.arrowPlayThread;
-    case kBeatKeySlot: return state.beatKeyThread;
-    case kHoldWatcherSlot: return state.holdWatcherThread;
-    case kAutoStartSlot: return state.autoStartThread;
-    default: return state.keyWorkers[slot - kFirstKeyRepeatSlot];
+    case kArrowPlaySlot: return &state.arrowPlayThread;
+    case kBeatKeySlot: return &state.beatKeyThread;
+    case kHoldWatcherSlot: return &state.holdWatcherThread;
+    case kAutoStartSlot: return &state.autoStartThread;
   }
+  if (slot >= kFirstKeyRepeatSlot && slot < kFirstKeyRepeatSlot + kKeyWorkerCount) {
+    return &state.keyWorkers[slot - kFirstKeyRepeatSlot];
+  }
+  return nullptr;
 }
 
-void StartToggleWorker(Toggle toggle, rt::ThreadRoutine routine, int32_t argument, std::atomic<int32_t>& slot) {
-  if (FactsOf(toggle).workers == WorkerKind::Own) {
-    StartWorker(routine, argument, slot);
+bool IsSlotOf(const ToggleFacts& facts, uint8_t slot) {
+  return slot >= facts.firstSlot && slot < facts.firstSlot + facts.slotCount;
+}
+
+}  // namespace
+
+void StartToggleWorker(const ModeWindow& window, Toggle toggle, uint8_t slot, rt::ThreadRoutine routine,
+                       int32_t argument) {
+  const ToggleFacts facts = FactsOf(toggle);
+  std::atomic<int32_t>* handle = WorkerSlot(window, slot);
+  if (!IsSlotOf(facts, slot) || handle == nullptr) return;
+  if (facts.workers == WorkerKind::Own) {
+    StartWorker(routine, argument, *handle);
   } else {
-    StartLibraryWorker(routine, argument, slot);
+    StartLibraryWorker(routine, argument, *handle);
   }
 }
 
@@ -45,8 +50,8 @@ bool StopToggleWorkers(const ModeWindow& window, Toggle toggle) {
   const ToggleFacts facts = FactsOf(toggle);
   bool free = true;
   for (uint8_t slot = facts.firstSlot; slot < facts.firstSlot + facts.slotCount; ++slot) {
-    std::atomic<int32_t>& handle = WorkerSlot(window, slot);
-    free = (facts.workers == WorkerKind::Own ? StopWorker(handle) : StopLibraryWorker(handle)) && free;
+    std::atomic<int32_t>* handle = WorkerSlot(window, slot);  // never null: FactsCoverEverySlot
+    free = (facts.workers == WorkerKind::Own ? StopWorker(*handle) : StopLibraryWorker(*handle)) && free;
   }
   return free;
 }

@@ -5,8 +5,9 @@
 //
 // The facts are plain numbers, not pointers: application code keeps no
 // address in constant data (the builder refuses one, since the x86_64 image
-// has no data fixups), so a slot is a number that WorkerSlot turns into the
-// window's atomic with a switch, and each thread routine is named in code.
+// has no data fixups), so a slot is a number that a switch turns into the
+// window's atomic (toggle_facts.cpp), and each thread routine is named in
+// code.
 #pragma once
 
 #include <atomic>
@@ -17,9 +18,6 @@
 
 namespace velmora {
 
-enum class Toggle : uint8_t { ArrowPlay, KeyRepeat, AutoStart };  // F10, F11, F3
-inline constexpr Toggle kToggles[] = {Toggle::ArrowPlay, Toggle::KeyRepeat, Toggle::AutoStart};
-
 // The thread slots of a window's state (ModeState), numbered.
 enum WorkerSlotNumber : uint8_t {
   kArrowPlaySlot = 0,
@@ -27,6 +25,7 @@ enum WorkerSlotNumber : uint8_t {
   kFirstKeyRepeatSlot = 2,  // kKeyWorkerCount slots, in the order of keyWorkers
   kHoldWatcherSlot = kFirstKeyRepeatSlot + kKeyWorkerCount,
   kAutoStartSlot,
+  kWorkerSlotCount,
 };
 
 // Which routines make and stop a worker (worker_threads.h).
@@ -47,7 +46,7 @@ struct ToggleFacts {
   PictureSet pictures;
 };
 
-// In the order of Toggle.
+// In the order of Toggle (kToggles).
 inline constexpr ToggleFacts kToggleFacts[] = {
     {kArrowPlaySlot, 2, WorkerKind::Own, PictureSet::Arrows},  // arrow play, and the beat key with "自动打P"
     {kFirstKeyRepeatSlot, kKeyWorkerCount, WorkerKind::Library, PictureSet::None},  // one worker per key
@@ -55,16 +54,25 @@ inline constexpr ToggleFacts kToggleFacts[] = {
 };
 inline constexpr const ToggleFacts& FactsOf(Toggle toggle) { return kToggleFacts[static_cast<uint8_t>(toggle)]; }
 
-// The window's picture button of the toggle, whose on/off property is the
-// run switch of its workers.
-uint32_t SwitchOf(const ModeWindow& window, Toggle toggle);
-bool IsOn(const ModeWindow& window, Toggle toggle);
+// One row a toggle, and the rows' slots, one after the other, are every
+// slot once: a toggle or slot added without its facts does not compile.
+constexpr bool FactsCoverEverySlot() {
+  if (sizeof kToggleFacts / sizeof kToggleFacts[0] != sizeof kToggles / sizeof kToggles[0]) return false;
+  int next = 0;
+  for (const Toggle toggle : kToggles) {
+    if (FactsOf(toggle).firstSlot != next) return false;
+    next += FactsOf(toggle).slotCount;
+  }
+  return next == kWorkerSlotCount;
+}
+static_assert(FactsCoverEverySlot(), "kToggleFacts must give each toggle its row and each slot one toggle");
+
 void SetSwitch(const ModeWindow& window, Toggle toggle, bool on);
 
-std::atomic<int32_t>& WorkerSlot(const ModeWindow& window, uint8_t slot);
-
-// Starts `routine` in the slot with the toggle's thread kind.
-void StartToggleWorker(Toggle toggle, rt::ThreadRoutine routine, int32_t argument, std::atomic<int32_t>& slot);
+// Starts `routine` in slot `slot` with the toggle's thread kind. A slot that
+// is not one of the toggle's is refused: nothing starts.
+void StartToggleWorker(const ModeWindow& window, Toggle toggle, uint8_t slot, rt::ThreadRoutine routine,
+                       int32_t argument);
 
 // Waits (bounded) for every worker of the toggle to leave and frees its
 // slot. True when all slots are free; a slot whose worker still runs is kept.

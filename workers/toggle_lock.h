@@ -5,13 +5,13 @@
 // other is switching on.
 #pragma once
 
-
 namespace velmora {
 
-// Holds the toggle lock for its lifetime. A thread that waits for
-// the lock keeps its messages flowing. held() is false when this thread
-// already holds it (a click dispatched while this thread waits inside a
-// toggle action for a worker to stop); that nested action is dropped.
+// Holds the toggle lock for its lifetime. A thread that waits for the lock
+// keeps its messages flowing (program end waits on the user-interface
+// thread). held() is false when this thread already holds it; no path takes
+// it twice today, since every toggle action runs on an ordered-action thread
+// of its own, and a second take is dropped rather than waiting for itself.
 class ToggleLock {
  public:
   ToggleLock();

@@ -66,9 +66,9 @@ void ArrowPlayOn(const ModeWindow& window) {
   SetSwitch(window, Toggle::ArrowPlay, true);
   ReportPictures(window, kStatusArrowPicturesUnwritable, WriteArrowPictures());
   CheckGame(window);
-  StartToggleWorker(Toggle::ArrowPlay, &ArrowPlayThread, ArgumentOf(window), WorkerSlot(window, kArrowPlaySlot));
+  StartToggleWorker(window, Toggle::ArrowPlay, kArrowPlaySlot, &ArrowPlayThread, ArgumentOf(window));
   if (AutoBeatSelected(window)) {
-    StartToggleWorker(Toggle::ArrowPlay, &BeatKeyThread, ArgumentOf(window), WorkerSlot(window, kBeatKeySlot));
+    StartToggleWorker(window, Toggle::ArrowPlay, kBeatKeySlot, &BeatKeyThread, ArgumentOf(window));
   }
 }
 
@@ -80,8 +80,8 @@ void SwitchKeyWorkers(const ModeWindow& window) {
     return;
   }
   for (int32_t key = 0; key < kKeyWorkerCount; ++key) {
-    StartToggleWorker(Toggle::KeyRepeat, &KeyRepeatThread, ArgumentOf(window, RepeatKeyOf(key)),
-                      WorkerSlot(window, static_cast<uint8_t>(kFirstKeyRepeatSlot + key)));
+    StartToggleWorker(window, Toggle::KeyRepeat, static_cast<uint8_t>(kFirstKeyRepeatSlot + key), &KeyRepeatThread,
+                      ArgumentOf(window, RepeatKeyOf(key)));
   }
 }
 
@@ -101,8 +101,8 @@ void AutoStartOn(const ModeWindow& window) {
   // Found here, F3 knows the game's window and rectangle even when the game
   // started after the window opened and F10 has not looked since.
   CheckGame(window);
-  StartToggleWorker(Toggle::AutoStart, &HoldWatcherThread, ArgumentOf(window), WorkerSlot(window, kHoldWatcherSlot));
-  StartToggleWorker(Toggle::AutoStart, &AutoStartThread, ArgumentOf(window), WorkerSlot(window, kAutoStartSlot));
+  StartToggleWorker(window, Toggle::AutoStart, kHoldWatcherSlot, &HoldWatcherThread, ArgumentOf(window));
+  StartToggleWorker(window, Toggle::AutoStart, kAutoStartSlot, &AutoStartThread, ArgumentOf(window));
 }
 
 // A toggle acts when it holds the lock and the program is not ending: once

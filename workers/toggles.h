@@ -1,8 +1,8 @@
 // The three toggles of a mode window. Each switches its run switch (the
 // toggle picture button's on/off property), writes or deletes the pictures
 // its loops need and starts or stops their worker threads. They run on the
-// user-interface thread (click) or on a hotkey thread; actions on one window
-// are serialised.
+// ordered-action threads that clicks and hotkeys start (ui/ordered_actions.h),
+// one at a time, and take the toggle lock (toggle_lock.h).
 //
 // F10 and F11 are two ways of playing, so at most one of them is on per
 // window: switching one on while the other is on switches the other off

@@ -6,16 +6,12 @@
 #include <optional>
 #include <string>
 
-#include "base/bytes.h"
 #include "app_image/form_segment.h"
+#include "base/bytes.h"
 #include "tests/app_image/samples.h"
 
 namespace velmora::form {
 namespace {
-
-void Put32(std::vector<uint8_t>& b, size_t at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) b.at(at + i) = uint8_t(value >> (8 * i));
-}
 
 // Offsets in the written sample form, found from the bytes by the layout
 // rules: the first window record follows the directory; its unit count and
@@ -160,7 +156,7 @@ std::function<Broken()> Poke(std::function<size_t(const FirstWindow&)> at, uint3
                              std::function<std::optional<uint64_t>(const FirstWindow&)> where) {
   return [=] {
     FirstWindow w;
-    Put32(w.bytes, at(w), value);
+    base::StoreU32At(w.bytes, at(w), value);
     return Broken{w.bytes, where(w)};
   };
 }
@@ -221,7 +217,7 @@ const Case kCases[] = {
     {"unit records overlapping",
      [] {
        FirstWindow w;
-       Put32(w.bytes, w.offsetsAt + 4 * kLast, base::U32At(w.bytes, w.offsetsAt + 4 * (kLast - 5)));
+       base::StoreU32At(w.bytes, w.offsetsAt + 4 * kLast, base::U32At(w.bytes, w.offsetsAt + 4 * (kLast - 5)));
        return Broken{w.bytes, std::nullopt};
      },
      "unit record"},

@@ -9,14 +9,11 @@
 #include <string>
 
 #include "app_image/image.h"
+#include "base/little_endian_words.h"
 #include "tests/app_image/samples.h"
 
 namespace velmora::app_image {
 namespace {
-
-void Put32(std::vector<uint8_t>& b, size_t at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) b.at(at + i) = uint8_t(value >> (8 * i));
-}
 
 // Offsets in the sample image, for the cases to aim at.
 struct Sample {
@@ -43,7 +40,7 @@ std::function<Broken(const Sample&)> Poke(std::function<size_t(const Sample&)> f
                                           std::function<std::optional<uint64_t>(const Sample&)> where) {
   return [=](const Sample& s) {
     std::vector<uint8_t> b = Write(s.model);
-    Put32(b, field(s), value(s));
+    base::StoreU32At(b, field(s), value(s));
     return Broken{b, where(s)};
   };
 }
@@ -120,12 +117,12 @@ const Case kCases[] = {
      [](const Sample& s) {
        std::vector<uint8_t> b = Write(s.model);
        const uint32_t help = s.Header(kHelp), fake = help + 0x34;
-       Put32(b, help + 4, fake);
-       Put32(b, fake, 0x38);
-       Put32(b, fake + 4, s.Header(kCode));
-       Put32(b, fake + 8, kReadOnlyData);
+       base::StoreU32At(b, help + 4, fake);
+       base::StoreU32At(b, fake, 0x38);
+       base::StoreU32At(b, fake + 4, s.Header(kCode));
+       base::StoreU32At(b, fake + 8, kReadOnlyData);
        std::memcpy(&b[fake + 0x0C], "fake", 4);
-       Put32(b, fake + 0x2C, fake + 0x38);  // no bytes, right after the header
+       base::StoreU32At(b, fake + 0x2C, fake + 0x38);  // no bytes, right after the header
        return Broken{b, std::nullopt};
      },
      "overlap"},
@@ -138,8 +135,8 @@ const Case kCases[] = {
     {"read-only segment storing nothing",
      [](const Sample& s) {
        std::vector<uint8_t> b = Write(s.model);
-       Put32(b, s.Header(kHelp) + 0x28, 0);
-       Put32(b, s.Header(kHelp) + 0x2C, kNothingStored);
+       base::StoreU32At(b, s.Header(kHelp) + 0x28, 0);
+       base::StoreU32At(b, s.Header(kHelp) + 0x2C, kNothingStored);
        return Broken{b, s.Header(kHelp) + 0x2C};
      },
      "no stored data"},
@@ -149,8 +146,8 @@ const Case kCases[] = {
     {"fixup list past the end",
      [](const Sample& s) {
        std::vector<uint8_t> b = Write(s.model);
-       Put32(b, s.Header(kCode), 0x38 + 4 * 0x08000000);
-       Put32(b, s.Header(kCode) + 0x30, 0x08000000);
+       base::StoreU32At(b, s.Header(kCode), 0x38 + 4 * 0x08000000);
+       base::StoreU32At(b, s.Header(kCode) + 0x30, 0x08000000);
        return Broken{b, std::nullopt};
      },
      "fixups run past the end of the image"},

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace velmora::base {
@@ -54,6 +55,32 @@ TEST(LittleEndianTest, AppendingKeepsWhatIsThereAndStoringTouchesOnlyItsWord) {
   EXPECT_EQ((std::vector<uint8_t>{9, 1, 2, 3, 4, 5, 6, 'A', 'B', 7, 8}), out);
   StoreU32(out.data() + 3, 0xDDCCBBAA);
   EXPECT_EQ((std::vector<uint8_t>{9, 1, 2, 0xAA, 0xBB, 0xCC, 0xDD, 'A', 'B', 7, 8}), out);
+}
+
+// The checked stores write a word only where all of it lies inside, and
+// never wrap around the end.
+TEST(LittleEndianTest, CheckedStoresStayInside) {
+  const struct {
+    size_t at;
+    int size;  // 2 or 4
+    bool stored;
+  } cases[] = {
+      {0, 4, true},  {2, 4, true},  {3, 4, false}, {6, 4, false},  {SIZE_MAX - 1, 4, false},
+      {4, 2, true},  {5, 2, false}, {6, 2, false}, {SIZE_MAX, 2, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "at " << c.at << ", " << c.size << " bytes");
+    std::vector<uint8_t> bytes(6, 0xAA);
+    std::vector<uint8_t> expected = bytes;
+    if (c.size == 4) {
+      StoreU32At(bytes, c.at, 0x04030201);
+      if (c.stored) StoreU32(expected.data() + c.at, 0x04030201);
+    } else {
+      StoreU16At(bytes, c.at, 0x0201);
+      if (c.stored) StoreU16(expected.data() + c.at, 0x0201);
+    }
+    EXPECT_EQ(bytes, expected);
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "command_loop.h"
 #include "runtime/windows/font.h"
+#include "tools/pictures/bmp_file.h"
 #include "win32/handles.h"
 #include "windows_found.h"
 
@@ -135,10 +136,6 @@ std::string Pixel(const std::vector<std::string>& words, std::string& out) {
   return {};
 }
 
-void PutLe(std::vector<uint8_t>& bytes, size_t at, uint32_t value, int size) {
-  for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
 std::string Capture(const std::vector<std::string>& words, std::string& out) {
   long long left = 0, top = 0, right = 0, bottom = 0;
   if (words.size() != 6 || !ParseInt(words[1], left) || !ParseInt(words[2], top) || !ParseInt(words[3], right) ||
@@ -167,19 +164,8 @@ std::string Capture(const std::vector<std::string>& words, std::string& out) {
     GdiFlush();
   }
   if (!copied) return "BitBlt from the screen failed";
-  uint32_t rowBytes = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
-  uint32_t pixelBytes = rowBytes * static_cast<uint32_t>(height);
-  std::vector<uint8_t> file(54);
-  file[0] = 'B';
-  file[1] = 'M';
-  PutLe(file, 2, 54 + pixelBytes, 4);
-  PutLe(file, 10, 54, 4);
-  PutLe(file, 14, 40, 4);
-  PutLe(file, 18, static_cast<uint32_t>(width), 4);
-  PutLe(file, 22, static_cast<uint32_t>(height), 4);
-  PutLe(file, 26, 1, 2);
-  PutLe(file, 28, 24, 2);
-  PutLe(file, 34, pixelBytes, 4);
+  const uint32_t pixelBytes = velmora::pictures::BmpRowBytes(width) * static_cast<uint32_t>(height);
+  std::vector<uint8_t> file = velmora::pictures::BmpHeader(width, height);
   const uint8_t* pixels = static_cast<const uint8_t*>(bits);
   file.insert(file.end(), pixels, pixels + pixelBytes);
   std::ofstream stream(Wide(words[5]).c_str(), std::ios::binary);

@@ -2,12 +2,14 @@
 // the search tells the four arrows apart on the dance stage.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <deque>
 #include <utility>
 
 #include "base/bytes.h"
 #include "tests/vision/scene.h"
+#include "tools/pictures/bmp_file.h"
 #include "tools/pictures/pictures.h"
 #include "vision/find.h"
 
@@ -61,6 +63,36 @@ TEST(Pictures, FileLayoutAndHeaders) {
     const Picture p = Decode(l.number);
     EXPECT_EQ(p.width, l.width);
     EXPECT_EQ(p.height, l.height);
+  }
+}
+
+// The BMP writer keeps every pixel in place through each row padding
+// (widths 1 to 4), as the search's own reader reads it back; a pixel set
+// outside the canvas lands nowhere.
+TEST(BmpFile, EveryPixelReadsBackInPlace) {
+  constexpr int kHeight = 3;
+  for (int width = 1; width <= 4; ++width) {
+    SCOPED_TRACE(width);
+    auto colour = [](int x, int y) { return pictures::Rgb{uint8_t(10 + x), uint8_t(20 + y), uint8_t(30 + 4 * y + x)}; };
+    pictures::Canvas canvas(width, kHeight, {0, 0, 0});
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < width; ++x) canvas.at(x, y) = colour(x, y);
+    canvas.Set(width, 0, {255, 255, 255});  // would be (0, 1) without the check
+    canvas.Set(-1, 1, {255, 255, 255});     // would be (width - 1, 0)
+    const std::vector<uint8_t> file = pictures::EncodeBmp(canvas);
+    EXPECT_EQ(file.size(), 54 + pictures::BmpRowBytes(width) * kHeight);
+    EXPECT_EQ(pictures::BmpRowBytes(width) % 4, 0u);
+    const auto read = vision::LoadBmp(file);
+    ASSERT_TRUE(read) << read.error.what;
+    ASSERT_EQ(read->width, width);
+    ASSERT_EQ(read->height, kHeight);
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < width; ++x) {
+        const uint8_t* bgr = &read->bgr[(size_t(y) * width + x) * 3];
+        const pictures::Rgb c = colour(x, y);
+        EXPECT_EQ((std::array<uint8_t, 3>{bgr[2], bgr[1], bgr[0]}), (std::array<uint8_t, 3>{c.r, c.g, c.b}))
+            << x << ", " << y;
+      }
   }
 }
 

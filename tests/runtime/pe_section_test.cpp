@@ -24,8 +24,7 @@ std::vector<uint8_t> Headers(std::vector<Section> sections, uint32_t imageSize, 
   base::StoreU32(&h[0x80], 0x4550);
   h[0x86] = static_cast<uint8_t>(sections.size());
   h[0x94] = static_cast<uint8_t>(optionalSize);
-  h[0x98] = static_cast<uint8_t>(magic);
-  h[0x99] = static_cast<uint8_t>(magic >> 8);
+  base::StoreU16(&h[0x98], magic);
   base::StoreU32(&h[0x98 + 56], imageSize);
   for (size_t i = 0; i < sections.size(); ++i) {
     uint8_t* entry = &h[0x98 + optionalSize + 40 * i];

@@ -79,9 +79,10 @@ TEST_F(StatusTest, OneSentenceForTheFirstThingInTheWay) {
       {"no game, naming the process looked for", kStatusNoGame, 0, Filled(ids::kStatusNoGame, "GameApp.exe")},
       {"no game comes first", kStatusNoGame | kStatusLobbyPicturesUnwritable | kStatusGameStretched, 150,
        Filled(ids::kStatusNoGame, "GameApp.exe")},
-      {"elevated before closed and stretched", kStatusGameElevated | kStatusGameClosed | kStatusGameStretched, 150,
-       ids::kStatusGameElevated},
-      {"closed before stretched", kStatusGameClosed | kStatusGameStretched, 200, ids::kStatusGameClosed},
+      {"elevated before refused and stretched",
+       kStatusGameElevated | kStatusGameProcessRefused | kStatusGameStretched, 150, ids::kStatusGameElevated},
+      {"refused before stretched", kStatusGameProcessRefused | kStatusGameStretched, 200,
+       ids::kStatusGameProcessRefused},
       {"stretched 125 %", kStatusGameStretched, 125, Filled(ids::kStatusGameStretched, "125%")},
       {"stretched 150 %, before the pictures", kStatusGameStretched | kStatusArrowPicturesUnwritable, 150,
        Filled(ids::kStatusGameStretched, "150%")},
@@ -216,8 +217,8 @@ TEST_F(StatusTest, AGameRunningAsAdministratorWhileTheHelperIsNotIsSaid) {
     std::string sentence;
   } cases[] = {
       {"game elevated, helper not", true, false, false, ids::kStatusGameElevated},
-      {"game cannot be opened", false, true, false, ids::kStatusGameClosed},
-      {"elevated and cannot be opened: what can be seen is said", true, true, false, ids::kStatusGameClosed},
+      {"game cannot be opened", false, true, false, ids::kStatusGameProcessRefused},
+      {"elevated and cannot be opened: what can be seen is said", true, true, false, ids::kStatusGameProcessRefused},
       {"both not elevated", false, false, false, ""},
       {"both elevated", true, false, true, ""},
       {"helper elevated, game not", false, false, true, ""},
@@ -354,7 +355,7 @@ TEST_F(StatusTest, TheLineOffersToStartTheHelperAsAdministrator) {
   system.RemoveProcess(40);
   system.AddProcess({.id = 40, .name = "GameApp.exe", .refusesQuery = true});
   EXPECT_FALSE(i686::RunToEnd(&HomeStatusClicked).ended);
-  EXPECT_EQ(Shown(home), ids::kStatusGameClosed);
+  EXPECT_EQ(Shown(home), ids::kStatusGameProcessRefused);
   EXPECT_EQ(offers, 2) << "only the elevated game is answered by starting the helper so";
 }
 

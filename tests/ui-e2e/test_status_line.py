@@ -48,7 +48,7 @@ def sentences():
     found = dict(re.findall(r'^set (Status\w+) "(.*)"$', (REPO / "forms" / "shared.form").read_text("utf-8"), re.M))
     return {"no_game": found["StatusNoGame"].replace("%", "GameApp.exe", 1),
             "elevated": found["StatusGameElevated"],
-            "closed": found["StatusGameClosed"],
+            "process_refused": found["StatusGameProcessRefused"],
             "stretched": found["StatusGameStretched"].replace("%", "150%", 1),
             "maximised": found["StatusGameMaximised"],
             "fullscreen": found["StatusGameFullScreen"],
@@ -223,7 +223,7 @@ def set_sentences(wine, work, app, said, dpi):
         line.switch("f10", False)
         line.wait_for("", "F10 off")
     window_sentences(wine, line, said)
-    for name in ("elevated", "closed", "stretched", "maximised", "fullscreen", "resized") + (
+    for name in ("elevated", "process_refused", "stretched", "maximised", "fullscreen", "resized") + (
             ("pictures",) if dpi != 96 else ()):
         line.set_from_outside(said[name])
         line.check_readable(name)

@@ -3,16 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 
+#include "base/little_endian_words.h"
 #include "vision/find.h"
 
 namespace velmora::vision {
 namespace {
-
-void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); }
-void Put16(std::vector<uint8_t>& b, size_t at, uint16_t v) { std::memcpy(&b[at], &v, 2); }
 
 // A w x h 24-bit file whose pixel (x, y) (top-down) is (b, g, r) = (x, y, 7 * x + y);
 // padding bytes are 0xEE so that reading them by mistake shows.
@@ -22,14 +19,14 @@ std::vector<uint8_t> MakeBmp(int w, int h, bool topDown, size_t trailing = 0) {
   std::fill_n(b.begin(), 54, 0);
   b[0] = 'B';
   b[1] = 'M';
-  Put32(b, 2, uint32_t(54 + row * h));
-  Put32(b, 10, 54);
-  Put32(b, 14, 40);
-  Put32(b, 18, uint32_t(w));
-  Put32(b, 22, uint32_t(topDown ? -h : h));
-  Put16(b, 26, 1);
-  Put16(b, 28, 24);
-  Put32(b, 34, uint32_t(row * h));
+  base::StoreU32At(b, 2, uint32_t(54 + row * h));
+  base::StoreU32At(b, 10, 54);
+  base::StoreU32At(b, 14, 40);
+  base::StoreU32At(b, 18, uint32_t(w));
+  base::StoreU32At(b, 22, uint32_t(topDown ? -h : h));
+  base::StoreU16At(b, 26, 1);
+  base::StoreU16At(b, 28, 24);
+  base::StoreU32At(b, 34, uint32_t(row * h));
   for (int y = 0; y < h; ++y) {
     const size_t stored = topDown ? size_t(y) : size_t(h - 1 - y);
     for (int x = 0; x < w; ++x) {
@@ -83,23 +80,23 @@ TEST(LoadBmp, RejectsMalformedFiles) {
       {"empty", [](auto& b) { b.clear(); }, 0},
       {"shorter than the headers", [](auto& b) { b.resize(53); }, 53},
       {"no BM", [](auto& b) { b[1] = 'A'; }, 0},
-      {"info header too small", [](auto& b) { Put32(b, 14, 12); }, 14},
-      {"info header past the end", [](auto& b) { Put32(b, 14, 0xFFFFFFF0u); }, 14},
-      {"two planes", [](auto& b) { Put16(b, 26, 2); }, 26},
-      {"32-bit", [](auto& b) { Put16(b, 28, 32); }, 28},
-      {"8-bit", [](auto& b) { Put16(b, 28, 8); }, 28},
-      {"run-length compressed", [](auto& b) { Put32(b, 30, 1); }, 30},
-      {"bit fields", [](auto& b) { Put32(b, 30, 3); }, 30},
-      {"zero width", [](auto& b) { Put32(b, 18, 0); }, 18},
-      {"negative width", [](auto& b) { Put32(b, 18, uint32_t(-3)); }, 18},
-      {"zero height", [](auto& b) { Put32(b, 22, 0); }, 18},
-      {"most negative height", [](auto& b) { Put32(b, 22, 0x80000000u); }, 18},
-      {"huge width", [](auto& b) { Put32(b, 18, 0x7FFFFFFFu); }, 18},
-      {"huge area", [](auto& b) { Put32(b, 18, 30000); Put32(b, 22, 30000); }, 18},
+      {"info header too small", [](auto& b) { base::StoreU32At(b, 14, 12); }, 14},
+      {"info header past the end", [](auto& b) { base::StoreU32At(b, 14, 0xFFFFFFF0u); }, 14},
+      {"two planes", [](auto& b) { base::StoreU16At(b, 26, 2); }, 26},
+      {"32-bit", [](auto& b) { base::StoreU16At(b, 28, 32); }, 28},
+      {"8-bit", [](auto& b) { base::StoreU16At(b, 28, 8); }, 28},
+      {"run-length compressed", [](auto& b) { base::StoreU32At(b, 30, 1); }, 30},
+      {"bit fields", [](auto& b) { base::StoreU32At(b, 30, 3); }, 30},
+      {"zero width", [](auto& b) { base::StoreU32At(b, 18, 0); }, 18},
+      {"negative width", [](auto& b) { base::StoreU32At(b, 18, uint32_t(-3)); }, 18},
+      {"zero height", [](auto& b) { base::StoreU32At(b, 22, 0); }, 18},
+      {"most negative height", [](auto& b) { base::StoreU32At(b, 22, 0x80000000u); }, 18},
+      {"huge width", [](auto& b) { base::StoreU32At(b, 18, 0x7FFFFFFFu); }, 18},
+      {"huge area", [](auto& b) { base::StoreU32At(b, 18, 30000); base::StoreU32At(b, 22, 30000); }, 18},
       {"pixel data past the end", [](auto& b) { b.pop_back(); }, 10},
-      {"pixel offset past the end", [](auto& b) { Put32(b, 10, uint32_t(b.size())); }, 10},
-      {"pixel offset wraps around", [](auto& b) { Put32(b, 10, 0xFFFFFFFFu); }, 10},
-      {"pixel offset inside the headers", [](auto& b) { Put32(b, 10, 20); }, 10},
+      {"pixel offset past the end", [](auto& b) { base::StoreU32At(b, 10, uint32_t(b.size())); }, 10},
+      {"pixel offset wraps around", [](auto& b) { base::StoreU32At(b, 10, 0xFFFFFFFFu); }, 10},
+      {"pixel offset inside the headers", [](auto& b) { base::StoreU32At(b, 10, 20); }, 10},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> file = MakeBmp(3, 2, false);
@@ -114,7 +111,7 @@ TEST(LoadBmp, RejectsMalformedFiles) {
 TEST(LoadBmp, PixelOffsetBeyondTheHeadersIsHonoured) {
   std::vector<uint8_t> file = MakeBmp(3, 2, false);
   file.insert(file.begin() + 54, 10, 0xAB);  // a gap before the pixel rows
-  Put32(file, 10, 64);
+  base::StoreU32At(file, 10, 64);
   const auto p = LoadBmp(file);
   ASSERT_TRUE(p) << p.error.what;
   ExpectPixels(*p, 3, 2);

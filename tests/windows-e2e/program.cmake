@@ -1,7 +1,7 @@
 # End-to-end test program of the runtime's windows, run under Wine by
 # test_windows.py. Copied with its JPEG to dist/<arch>/tools.
 add_executable(velmora-windows-e2e windows_e2e.cpp)
-target_link_libraries(velmora-windows-e2e PRIVATE velmora_runtime_windows)
+target_link_libraries(velmora-windows-e2e PRIVATE velmora_runtime_windows velmora_bmp_file)
 target_compile_definitions(velmora-windows-e2e PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 target_compile_options(velmora-windows-e2e PRIVATE -O2 -Wall -Wextra)
 target_link_options(velmora-windows-e2e PRIVATE -municode -static -static-libgcc -static-libstdc++)

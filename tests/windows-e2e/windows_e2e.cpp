@@ -18,8 +18,10 @@
 #include <vector>
 
 #include "app_image/form_segment.h"
+#include "base/little_endian_words.h"
 #include "contract/properties.h"
 #include "runtime/windows/window_library.h"
+#include "tools/pictures/bmp_file.h"
 
 namespace {
 
@@ -169,63 +171,32 @@ runtime::EventRoutine Resolve(int32_t offset, void*) {
 
 // ---- pictures made in code ---------------------------------------------------
 
-void PutU16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-  PutU16(out, v & 0xFFFF);
-  PutU16(out, v >> 16);
-}
-
 // A 24-bit BMP file of one colour.
 std::vector<uint8_t> SolidBmp(int width, int height, COLORREF colour) {
-  const uint32_t stride = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
-  const uint32_t pixels = stride * static_cast<uint32_t>(height);
-  std::vector<uint8_t> bmp;
-  bmp.push_back('B');
-  bmp.push_back('M');
-  PutU32(bmp, 54 + pixels);
-  PutU32(bmp, 0);
-  PutU32(bmp, 54);
-  PutU32(bmp, 40);
-  PutU32(bmp, static_cast<uint32_t>(width));
-  PutU32(bmp, static_cast<uint32_t>(height));
-  PutU16(bmp, 1);
-  PutU16(bmp, 24);
-  for (int i = 0; i < 6; ++i) PutU32(bmp, 0);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      bmp.push_back(GetBValue(colour));
-      bmp.push_back(GetGValue(colour));
-      bmp.push_back(GetRValue(colour));
-    }
-    for (uint32_t pad = static_cast<uint32_t>(width) * 3; pad < stride; ++pad) bmp.push_back(0);
-  }
-  return bmp;
+  return pictures::EncodeBmp(pictures::Canvas(width, height, {GetRValue(colour), GetGValue(colour), GetBValue(colour)}));
 }
 
 // An .ico file with one 32 × 32 32-bit entry of one colour.
 std::vector<uint8_t> SolidIcon(COLORREF colour) {
   constexpr uint32_t kSize = 32, kPixels = kSize * kSize * 4, kMask = kSize * 4;
   std::vector<uint8_t> ico;
-  PutU16(ico, 0);
-  PutU16(ico, 1);
-  PutU16(ico, 1);
+  base::AppendU16(ico, 0);
+  base::AppendU16(ico, 1);
+  base::AppendU16(ico, 1);
   ico.push_back(kSize);
   ico.push_back(kSize);
   ico.push_back(0);
   ico.push_back(0);
-  PutU16(ico, 1);
-  PutU16(ico, 32);
-  PutU32(ico, 40 + kPixels + kMask);
-  PutU32(ico, 6 + 16);
-  PutU32(ico, 40);
-  PutU32(ico, kSize);
-  PutU32(ico, kSize * 2);  // colour rows and mask rows
-  PutU16(ico, 1);
-  PutU16(ico, 32);
-  for (int i = 0; i < 6; ++i) PutU32(ico, 0);
+  base::AppendU16(ico, 1);
+  base::AppendU16(ico, 32);
+  base::AppendU32(ico, 40 + kPixels + kMask);
+  base::AppendU32(ico, 6 + 16);
+  base::AppendU32(ico, 40);
+  base::AppendU32(ico, kSize);
+  base::AppendU32(ico, kSize * 2);  // colour rows and mask rows
+  base::AppendU16(ico, 1);
+  base::AppendU16(ico, 32);
+  for (int i = 0; i < 6; ++i) base::AppendU32(ico, 0);
   for (uint32_t i = 0; i < kSize * kSize; ++i) {
     ico.push_back(GetBValue(colour));
     ico.push_back(GetGValue(colour));

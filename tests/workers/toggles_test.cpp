@@ -4,6 +4,7 @@
 #include <map>
 
 #include "tests/workers/toggle_fixture.h"
+#include "workers/toggle_facts.h"
 #include "tools/pictures/pictures.h"
 
 namespace velmora {
@@ -13,6 +14,38 @@ using Clock = std::chrono::steady_clock;
 
 int64_t MsSince(Clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+uint32_t VELMORA_CALLBACK EndsAtOnce(void*) { return 0; }
+
+// A start names its slot by number: one that is not the toggle's starts
+// nothing and leaves every slot as it was; the toggle's own slot starts.
+TEST_F(ToggleTest, AWorkerStartsOnlyInASlotOfItsToggle) {
+  const struct {
+    const char* name;
+    Toggle toggle;
+    uint8_t slot;
+  } refused[] = {
+      {"F10 in the hold watcher's slot", Toggle::ArrowPlay, kHoldWatcherSlot},
+      {"F11 in the arrow play's slot", Toggle::KeyRepeat, kArrowPlaySlot},
+      {"F11 past its keys", Toggle::KeyRepeat, kHoldWatcherSlot},
+      {"F3 in a key's slot", Toggle::AutoStart, kFirstKeyRepeatSlot},
+      {"F3 past the last slot", Toggle::AutoStart, kWorkerSlotCount},
+      {"F10 far past the last slot", Toggle::ArrowPlay, 255},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    StartToggleWorker(home, c.toggle, c.slot, &EndsAtOnce, 0);
+    EXPECT_EQ(live.StartedThreads(), 0);
+  }
+  StartToggleWorker(home, Toggle::ArrowPlay, kBeatKeySlot, &EndsAtOnce, 0);
+  StartToggleWorker(home, Toggle::KeyRepeat, kHoldWatcherSlot - 1, &EndsAtOnce, 0);
+  EXPECT_EQ(live.StartedThreads(), 2);
+  EXPECT_NE(home.state.beatKeyThread.load(), 0);
+  EXPECT_NE(home.state.keyWorkers[kKeyWorkerCount - 1].load(), 0);
+  EXPECT_EQ(home.state.arrowPlayThread.load(), 0);
+  EXPECT_EQ(home.state.holdWatcherThread.load(), 0);
+  EXPECT_EQ(home.state.autoStartThread.load(), 0);
 }
 
 TEST_F(ToggleTest, ArrowPlayWritesPicturesBeforeItsWorkersAndRemovesThemAfter) {

@@ -8,73 +8,22 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "tools/pictures/bmp_file.h"
+
 namespace velmora::pictures {
 namespace {
 
-struct Rgb {
-  uint8_t r, g, b;
-};
+uint8_t Clamp255(int v) { return uint8_t(std::clamp(v, 0, 255)); }
 
 constexpr Rgb kMagenta{255, 0, 255};
 constexpr Rgb kNavy{0, 41, 96};
 constexpr Rgb kWhite{255, 255, 255};
 constexpr Rgb kLightGrey{200, 200, 204};
 
-struct Canvas {
-  int width = 0;
-  int height = 0;
-  std::vector<Rgb> pixels;  // top-down rows
-
-  Canvas(int w, int h, Rgb fill) : width(w), height(h), pixels(size_t(w) * h, fill) {}
-  Rgb& at(int x, int y) { return pixels[size_t(y) * width + x]; }
-};
-
-uint8_t Clamp255(int v) { return uint8_t(std::clamp(v, 0, 255)); }
-
-void PutLe16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(uint8_t(v));
-  out.push_back(uint8_t(v >> 8));
-}
-
-void PutLe32(std::vector<uint8_t>& out, uint32_t v) {
-  PutLe16(out, v & 0xFFFF);
-  PutLe16(out, v >> 16);
-}
-
-// 24-bit BI_RGB file, rows bottom-up and padded to 4 bytes, followed by 14
-// trailing zero bytes that the headers do not count.
-std::vector<uint8_t> EncodeBmp(const Canvas& canvas) {
-  const uint32_t rowBytes = (uint32_t(canvas.width) * 3 + 3) & ~3u;
-  const uint32_t imageBytes = rowBytes * uint32_t(canvas.height);
-  const uint32_t fileSize = 54 + imageBytes;
-  std::vector<uint8_t> out;
-  out.reserve(fileSize + 14);
-  out.push_back('B');
-  out.push_back('M');
-  PutLe32(out, fileSize);
-  PutLe32(out, 0);   // both reserved words
-  PutLe32(out, 54);  // bfOffBits
-  PutLe32(out, 40);  // biSize
-  PutLe32(out, uint32_t(canvas.width));
-  PutLe32(out, uint32_t(canvas.height));  // positive: bottom-up
-  PutLe16(out, 1);   // planes
-  PutLe16(out, 24);  // bits per pixel
-  PutLe32(out, 0);   // BI_RGB
-  PutLe32(out, imageBytes);
-  PutLe32(out, 0);   // horizontal resolution
-  PutLe32(out, 0);   // vertical resolution
-  PutLe32(out, 0);   // colours used
-  PutLe32(out, 0);   // important colours
-  for (int y = canvas.height - 1; y >= 0; --y) {
-    const size_t rowStart = out.size();
-    for (int x = 0; x < canvas.width; ++x) {
-      const Rgb p = canvas.pixels[size_t(y) * canvas.width + x];
-      out.push_back(p.b);
-      out.push_back(p.g);
-      out.push_back(p.r);
-    }
-    out.resize(rowStart + rowBytes, 0);
-  }
+// The BMP file followed by 14 trailing zero bytes that its headers do not
+// count.
+std::vector<uint8_t> ReferenceFile(const Canvas& canvas) {
+  std::vector<uint8_t> out = EncodeBmp(canvas);
   out.resize(out.size() + 14, 0);
   return out;
 }
@@ -278,14 +227,14 @@ Canvas DrawCloseMark(int width, int height) {
 
 std::vector<uint8_t> ReferenceBmp(int number) {
   switch (number) {
-    case 1: return EncodeBmp(DrawArrow(35, 36, Pointing::Up));
-    case 2: return EncodeBmp(DrawArrow(34, 36, Pointing::Down));
-    case 3: return EncodeBmp(DrawArrow(33, 30, Pointing::Left));
-    case 4: return EncodeBmp(DrawArrow(37, 33, Pointing::Right));
+    case 1: return ReferenceFile(DrawArrow(35, 36, Pointing::Up));
+    case 2: return ReferenceFile(DrawArrow(34, 36, Pointing::Down));
+    case 3: return ReferenceFile(DrawArrow(33, 30, Pointing::Left));
+    case 4: return ReferenceFile(DrawArrow(37, 33, Pointing::Right));
     case 5:
-      return EncodeBmp(DrawButton(97, 20, {&kDian, &kJi, &kKai, &kShi, &kYou, &kXi, &kOpen, &kF, &kFive, &kClose}));
-    case 6: return EncodeBmp(DrawButton(25, 18, {&kZhun, &kBei}));
-    case 8: return EncodeBmp(DrawCloseMark(16, 14));
+      return ReferenceFile(DrawButton(97, 20, {&kDian, &kJi, &kKai, &kShi, &kYou, &kXi, &kOpen, &kF, &kFive, &kClose}));
+    case 6: return ReferenceFile(DrawButton(25, 18, {&kZhun, &kBei}));
+    case 8: return ReferenceFile(DrawCloseMark(16, 14));
     default: return {};
   }
 }

@@ -13,21 +13,12 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
+#include "tools/pictures/bmp_file.h"
+
 namespace {
 
-struct Rgb {
-  uint8_t r, g, b;
-};
-
-struct Canvas {
-  int width, height;
-  std::vector<Rgb> pixels;
-  Canvas(int w, int h, Rgb fill) : width(w), height(h), pixels(static_cast<size_t>(w * h), fill) {}
-  Rgb& at(int x, int y) { return pixels[static_cast<size_t>(y * width + x)]; }
-  void Set(int x, int y, Rgb c) {
-    if (x >= 0 && y >= 0 && x < width && y < height) at(x, y) = c;
-  }
-};
+using velmora::pictures::Canvas;
+using velmora::pictures::Rgb;
 
 uint8_t Mix(int a, int b, int t, int range) { return static_cast<uint8_t>(a + (b - a) * t / range); }
 
@@ -50,24 +41,8 @@ bool WriteJpeg(const std::string& path, const Canvas& c) {
   return stbi_write_jpg(path.c_str(), c.width, c.height, 3, rgb.data(), 92) != 0;
 }
 
-// 24-bit bottom-up BMP, rows padded to four bytes.
 bool WriteBmp(const std::string& path, const Canvas& c) {
-  const int row = (c.width * 3 + 3) / 4 * 4;
-  const uint32_t imageSize = static_cast<uint32_t>(row * c.height), fileSize = 54 + imageSize;
-  std::vector<uint8_t> out;
-  auto put16 = [&](uint32_t v) { out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8)}); };
-  auto put32 = [&](uint32_t v) { out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}); };
-  out.insert(out.end(), {'B', 'M'});
-  put32(fileSize), put32(0), put32(54);
-  put32(40), put32(static_cast<uint32_t>(c.width)), put32(static_cast<uint32_t>(c.height));
-  put16(1), put16(24), put32(0), put32(imageSize), put32(0), put32(0), put32(0), put32(0);
-  for (int y = c.height - 1; y >= 0; --y) {
-    for (int x = 0; x < c.width; ++x) {
-      const Rgb& p = c.pixels[static_cast<size_t>(y * c.width + x)];
-      out.insert(out.end(), {p.b, p.g, p.r});
-    }
-    out.insert(out.end(), static_cast<size_t>(row - c.width * 3), 0);
-  }
+  const std::vector<uint8_t> out = velmora::pictures::EncodeBmp(c);
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
   const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
