@@ -75,6 +75,7 @@ char* StatusSentence(uint32_t facts, int32_t scalePercent) {
     }
     case kStatusArrowPicturesUnwritable:
     case kStatusLobbyPicturesUnwritable: return Filled(ids::kStatusPicturesUnwritable, "");
+    case kStatusSettingsUnsaved: return Filled(ids::kStatusSettingsUnsaved, "");
     default: return NewEmptyText();
   }
 }

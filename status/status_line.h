@@ -21,6 +21,7 @@ enum StatusFact : uint32_t {
   kStatusGameStretched = 1u << 3,        // the system draws the game enlarged (gameScalePercent)
   kStatusArrowPicturesUnwritable = 1u << 4,  // F10's pictures could not all be written
   kStatusLobbyPicturesUnwritable = 1u << 5,  // F3's pictures could not all be written
+  kStatusSettingsUnsaved = 1u << 6,          // saving the settings file keeps failing
 };
 inline constexpr uint32_t kStatusGameFacts = kStatusGameElevated | kStatusGameClosed | kStatusGameStretched;
 

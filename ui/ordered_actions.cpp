@@ -5,9 +5,12 @@
 //
 // The threads form a chain: each new action thread is handed the handle of
 // the thread started before it, blocks on that handle until the earlier
-// thread has ended, closes it, and runs its action. The waiting thread
-// sleeps in the system until then: no polling, whatever the number of
-// actions queued, and no limit on it. The user-interface thread starts the
+// thread has ended (kTurnWaitMs at most), closes it, and runs its action.
+// The waiting thread sleeps in the system until then: no polling, whatever
+// the number of actions queued, and no limit on it. An earlier action that
+// is stuck (nothing it does waits on the game, but a disk can hang) holds
+// the ones after it up for the bound only; they then take their turn at the
+// toggle lock. The user-interface thread starts the
 // threads and never waits. A thread that cannot start is left out of the
 // chain: the next action waits for the one before it instead.
 #include "ui/ordered_actions.h"
@@ -26,17 +29,19 @@ struct OrderedAction {
   intptr_t previousThread;  // 0: none to wait for
 };
 
-// Blocks until `thread` has ended (a thread handle is signalled then), with
-// no messages to wake for: an action thread owns no window.
+// Blocks until `thread` has ended (a thread handle is signalled then) or the
+// bound has passed, with no messages to wake for: an action thread owns no
+// window.
 void WaitForEnd(intptr_t thread) {
-  rt::Dll(kDllMsgWaitForMultipleObjects, 1, &thread, 0, win32_types::kInfinite, 0);
+  rt::Dll(kDllMsgWaitForMultipleObjects, 1, &thread, 0, kTurnWaitMs, 0);
 }
 
 uint32_t VELMORA_CALLBACK RunInTurn(void* block) {
   const OrderedAction ordered = *static_cast<OrderedAction*>(block);
   rt::Free(block);
   if (ordered.previousThread != 0) {
-    // Should the wait fail, the action still runs: late order beats a lost press.
+    // Should the wait fail or run out, the action still runs: late order
+    // beats a lost press.
     WaitForEnd(ordered.previousThread);
     rt::Dll(kDllCloseHandle, ordered.previousThread);
   }

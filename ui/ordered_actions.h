@@ -8,6 +8,9 @@
 
 namespace velmora {
 
+// How long an action waits for the one started before it to end.
+inline constexpr uint32_t kTurnWaitMs = 3000;
+
 // Starts `action` with `argument` on a new thread that first waits for the
 // action started before it to end. Called on the user-interface thread only;
 // it never waits. When the thread cannot start, that action does not run.

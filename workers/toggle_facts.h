@@ -14,6 +14,7 @@
 
 #include "platform/runtime.h"
 #include "state/mode_window.h"
+#include "workers/worker_threads.h"
 
 namespace velmora {
 
@@ -66,9 +67,10 @@ std::atomic<int32_t>& WorkerSlot(const ModeWindow& window, uint8_t slot);
 // Starts `routine` in the slot with the toggle's thread kind.
 void StartToggleWorker(Toggle toggle, rt::ThreadRoutine routine, int32_t argument, std::atomic<int32_t>& slot);
 
-// Waits (bounded) for every worker of the toggle to leave and frees its
-// slot. True when all slots are free; a slot whose worker still runs is kept.
-bool StopToggleWorkers(const ModeWindow& window, Toggle toggle);
+// Waits for every worker of the toggle to leave, `waitMs` at most for all of
+// them together, and frees its slots. True when all slots are free; a slot
+// whose worker still runs is kept.
+bool StopToggleWorkers(const ModeWindow& window, Toggle toggle, int32_t waitMs = kStopWaitMs);
 
 // Deletes the toggle's pictures unless the other window's same toggle is on.
 void DeletePicturesUnlessOtherWindowUses(const ModeWindow& window, Toggle toggle);

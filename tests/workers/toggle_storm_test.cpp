@@ -223,7 +223,7 @@ TEST_F(ToggleStormTest, ABurstOfQueuedActionsSleepsUntilItsTurnAndRunsInOrder) {
   EXPECT_EQ(waited.size(), size_t{kBurst - 1}) << "one wait per queued action: none woke while it waited";
   for (const std::vector<intptr_t>& wait : waited) {
     EXPECT_EQ(wait[0], 1) << "one handle";
-    EXPECT_EQ(static_cast<uint32_t>(wait[3]), win32_types::kInfinite) << "no time-out";
+    EXPECT_EQ(static_cast<uint32_t>(wait[3]), kTurnWaitMs) << "bounded: a stuck action holds the others up no longer";
     EXPECT_EQ(wait[4], 0) << "no messages";
   }
   SetBurstGate(true);
@@ -233,6 +233,58 @@ TEST_F(ToggleStormTest, ABurstOfQueuedActionsSleepsUntilItsTurnAndRunsInOrder) {
   for (int i = 0; i < kBurst; ++i) expected[i] = i;
   std::lock_guard lock(burstMutex);
   EXPECT_EQ(burstRuns, expected) << "every action ran, in the order started";
+}
+
+// An earlier action that is stuck (a disk that hangs) holds a later one up
+// for the bound of its turn only; the later one then runs.
+TEST_F(ToggleStormTest, AStuckActionHoldsTheNextOneUpOnlyForTheBound) {
+  SetBurstGate(false);
+  {
+    std::lock_guard lock(burstMutex);
+    burstRuns.clear();
+  }
+  struct OpenGateAtEnd {
+    ~OpenGateAtEnd() { SetBurstGate(true); }
+  } openGateAtEnd;
+  const auto started = std::chrono::steady_clock::now();
+  RunInTurnOnOwnThread(&HoldBurstUntilGateOpens, 0);
+  RunInTurnOnOwnThread(&RecordBurstAction, 1);
+  const auto ran = [this] {
+    std::lock_guard lock(burstMutex);
+    return burstRuns == std::vector<intptr_t>{1};
+  };
+  ASSERT_TRUE(WaitUntil(ran, static_cast<int>(kTurnWaitMs) * 4)) << "the later action never ran";
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(kTurnWaitMs))
+      << "it waited its turn first";
+  SetBurstGate(true);
+  ASSERT_TRUE(AllActionsRun());
+}
+
+// A toggle action stuck while it holds the toggle lock: the program still
+// ends within its bounds, every switch off, and leaves the workers' slots
+// and the state to that action (released by the process's end).
+TEST_F(ToggleStormTest, ProgramEndGoesOnWithoutALockAStuckActionHolds) {
+  ToggleArrowPlay(home);
+  ASSERT_EQ(Switch(home, home.ids.arrowPlayToggle), 1);
+  std::atomic<bool> release{false}, holding{false};
+  std::thread holder([&] {
+    const ToggleLock lock;
+    holding.store(true);
+    while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  ASSERT_TRUE(WaitUntil([&] { return holding.load(); }));
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_FALSE(EndAllWorkers());
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_GE(took, std::chrono::milliseconds(kEndLockWaitMs));
+  EXPECT_LT(took, std::chrono::milliseconds(2000));
+  EXPECT_EQ(globals.ending.load(), 1);
+  ExpectSwitches(home, {0, 0, 0});
+  ASSERT_TRUE(live.WaitForNoThreads(3000)) << "the workers leave by themselves, their switch off";
+  release.store(true);
+  holder.join();
+  ToggleAutoStart(home);  // ending: no toggle acts
+  ExpectSwitches(home, {0, 0, 0});
 }
 
 // The program ends while clicks and hotkeys still arrive on both windows:
