@@ -8,7 +8,8 @@
 
 namespace velmora {
 
-// How long an action waits for the one started before it to end.
+// How long an action waits for the one before it once that one runs its
+// routine; queued behind one that waits itself, it keeps its place.
 inline constexpr uint32_t kTurnWaitMs = 3000;
 
 // Starts `action` with `argument` on a new thread that first waits for the

@@ -11,10 +11,18 @@
 namespace velmora {
 namespace {
 
-constexpr Mode kModes[] = {Mode::Home, Mode::Cafe};
 constexpr int kToggleCount = sizeof kToggles / sizeof kToggles[0];
 
 int32_t Now() { return static_cast<int32_t>(rt::Core(kCoreTickCount)); }
+
+// Both windows' switches are off: one deletion per picture set that was in
+// use. Nothing is left in the folder when the program has ended.
+void DeletePicturesOfToggles(const bool (&wasOn)[2][kToggleCount]) {
+  for (const Toggle toggle : kToggles) {
+    const uint8_t t = static_cast<uint8_t>(toggle);
+    if (wasOn[0][t] || wasOn[1][t]) DeletePicturesUnlessOtherWindowUses(WindowOf(Mode::Home), toggle);
+  }
+}
 
 }  // namespace
 
@@ -28,28 +36,27 @@ bool EndAllWorkers() {
   globals.ending.store(1);
   // Every switch off before the first wait, so all workers leave together.
   bool wasOn[2][kToggleCount];
-  for (const Mode mode : kModes) {
+  for (const Mode mode : {Mode::Home, Mode::Cafe}) {
     const ModeWindow window = WindowOf(mode);
     for (const Toggle toggle : kToggles) {
       wasOn[static_cast<int>(mode)][static_cast<uint8_t>(toggle)] = IsOn(window, toggle);
       SetSwitch(window, toggle, false);
     }
   }
-  if (!lock.heldByThisThread()) return false;
+  if (!lock.heldByThisThread()) {
+    DeletePicturesOfToggles(wasOn);
+    return false;
+  }
   const auto start = static_cast<uint32_t>(Now());
   bool ended = true;
-  for (const Mode mode : kModes) {
+  for (const Mode mode : {Mode::Home, Mode::Cafe}) {
     for (const Toggle toggle : kToggles) {
       const auto spent = static_cast<int32_t>(static_cast<uint32_t>(Now()) - start);
       const int32_t left = spent >= kEndStopWaitMs ? 0 : kEndStopWaitMs - spent;
       ended = StopToggleWorkers(WindowOf(mode), toggle, left) && ended;
     }
   }
-  // Both windows' switches are off now: one deletion per picture set.
-  for (const Toggle toggle : kToggles) {
-    const uint8_t t = static_cast<uint8_t>(toggle);
-    if (wasOn[0][t] || wasOn[1][t]) DeletePicturesUnlessOtherWindowUses(WindowOf(Mode::Home), toggle);
-  }
+  DeletePicturesOfToggles(wasOn);
   return ended;
 }
 

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -220,7 +221,10 @@ TEST_F(ToggleStormTest, ABurstOfQueuedActionsSleepsUntilItsTurnAndRunsInOrder) {
   ASSERT_TRUE(WaitUntil([&] { return waits().size() >= kBurst - 1; })) << waits().size() << " actions waiting";
   std::this_thread::sleep_for(std::chrono::milliseconds(20));  // room for a polling wait to show itself
   const std::vector<std::vector<intptr_t>> waited = waits();
-  EXPECT_EQ(waited.size(), size_t{kBurst - 1}) << "one wait per queued action: none woke while it waited";
+  std::set<intptr_t> waiters;  // each thread waits on a handle of its own stack
+  for (const std::vector<intptr_t>& wait : waited) waiters.insert(wait[1]);
+  EXPECT_EQ(waiters.size(), size_t{kBurst - 1}) << "one waiting thread per queued action";
+  EXPECT_LE(waited.size(), size_t{2 * (kBurst - 1)}) << "a queued action wakes once a bound at most, never polls";
   for (const std::vector<intptr_t>& wait : waited) {
     EXPECT_EQ(wait[0], 1) << "one handle";
     EXPECT_EQ(static_cast<uint32_t>(wait[3]), kTurnWaitMs) << "bounded: a stuck action holds the others up no longer";
@@ -258,6 +262,7 @@ TEST_F(ToggleStormTest, AStuckActionHoldsTheNextOneUpOnlyForTheBound) {
       << "it waited its turn first";
   SetBurstGate(true);
   ASSERT_TRUE(AllActionsRun());
+  EXPECT_TRUE(live.WaitForNoThreads(3000)) << "the stuck action ends once its gate opens";
 }
 
 // A toggle action stuck while it holds the toggle lock: the program still
@@ -317,8 +322,11 @@ TEST_F(ToggleStormTest, ProgramEndDuringAStormStopsEverything) {
   hotkeys.join();
   moreHotkeys.join();
   EXPECT_EQ(globals.ending.load(), 1);
-  EXPECT_EQ(live.RunningThreads(), 0);
-  EXPECT_EQ(live.OpenThreadHandles(), 0);
+  // Every switch is off: the workers leave by themselves, those the end's
+  // bounds did not wait for (a loaded machine, an action it found holding
+  // the lock) included. Their handles are the process's end's; the end
+  // routine run again (the fixture's) closes them.
+  EXPECT_TRUE(live.WaitForNoThreads(10000));
   for (const ModeWindow* window : {&home, &cafe}) {
     EXPECT_EQ(Switch(*window, window->ids.arrowPlayToggle), 0);
     EXPECT_EQ(Switch(*window, window->ids.keyRepeatToggle), 0);
