@@ -216,7 +216,10 @@ TEST_F(ToggleStormTest, ABurstOfQueuedActionsSleepsUntilItsTurnAndRunsInOrder) {
     return std::count(log.begin(), log.end(), "core " + std::to_string(kCorePause));
   };
   const auto waits = [this] { return runtime.DllCalls(kDllMsgWaitForMultipleObjects); };
-  RunInTurnOnOwnThread(&HoldBurstUntilGateOpens, 0);
+  // The chain's head: an action that has not begun its routine yet (it
+  // waits for its own turn), so the ones behind it keep their places however
+  // long it takes, with no bound for a stuck action to run out.
+  globals.lastActionThread.store(rt::Dll(kDllCreateThread, 0, 0, &HoldBurstUntilGateOpens, 0, 0, 0));
   for (int i = 1; i < kBurst; ++i) RunInTurnOnOwnThread(&RecordBurstAction, i);
   ASSERT_TRUE(WaitUntil([&] { return waits().size() >= kBurst - 1; })) << waits().size() << " actions waiting";
   std::this_thread::sleep_for(std::chrono::milliseconds(20));  // room for a polling wait to show itself
@@ -281,7 +284,8 @@ TEST_F(ToggleStormTest, ProgramEndGoesOnWithoutALockAStuckActionHolds) {
   const auto started = std::chrono::steady_clock::now();
   EXPECT_FALSE(EndAllWorkers());
   const auto took = std::chrono::steady_clock::now() - started;
-  EXPECT_GE(took, std::chrono::milliseconds(kEndLockWaitMs));
+  // The tick count and the test's clock round apart by a millisecond or two.
+  EXPECT_GE(took, std::chrono::milliseconds(kEndLockWaitMs - 10));
   EXPECT_LT(took, std::chrono::milliseconds(2000));
   EXPECT_EQ(globals.ending.load(), 1);
   ExpectSwitches(home, {0, 0, 0});
