@@ -3,9 +3,17 @@
 #include "app/lifetime.h"
 #include "platform/runtime.h"
 #include "state/ids.h"
+#include "ui/other_copy.h"
 
 extern "C" void VelmoraMain() {
   using namespace velmora;
+  // One copy per session: a second start brings the first one's window
+  // forward and ends before it has a window or polls a key.
+  if (AnotherCopyRuns()) {
+    BringOtherCopyForward();
+    velmora_entry_end();
+    return;
+  }
   InitGlobals();
   // Registered before any window exists, so every way of ending releases the state.
   rt::RegisterEndRoutine(&StopWorkersAndReleaseGlobals);

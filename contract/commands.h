@@ -15,8 +15,8 @@
 
 namespace velmora {
 
-// Core commands (entry 3). The runtime offers 0 to 30 to every image; this
-// application calls 9, 10 and 12 to 30. The text, number, array and block
+// Core commands (entry 3). The runtime offers 0 to 34 to every image; this
+// application calls 9, 10 and 12 to 34. The text, number, array and block
 // services (0 to 8) and the command line (11) stay with their numbers: they
 // are part of the runtime's interface, not of this application.
 enum CoreCommand : int32_t {
@@ -61,6 +61,14 @@ enum CoreCommand : int32_t {
                              //  without taking the focus; any thread
   kCoreToggleSound = 30,     // (truth on) -> nothing; a short system sound, one for on and another for off,
                              //  played without waiting; any thread
+  kCoreWindowAnswers = 31,   // (int32 window, int32 ms) -> truth: the window's thread handled a message within
+                             //  ms (at once false for a thread the system already calls hung)
+  kCoreSettingsUnsaved = 32,  // () -> truth: saving the settings file has failed again and again and still fails
+  kCoreAnotherCopyRuns = 33,  // () -> truth: another copy of the helper runs in this session; false: this copy
+                              //  is the one, and stays so until it ends (a copy started to take over from
+                              //  another first waits, bounded, for that one to end)
+  kCoreShowWindowInFront = 34,  // (int32 window) -> truth: a window of another process restored when minimised
+                                //  (never waiting for its thread) and made the foreground window
 };
 
 // Support libraries (entry 2, the library number).

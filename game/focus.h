@@ -5,12 +5,18 @@
 
 namespace velmora {
 
+// How long ForceForeground waits for the window's thread to answer before
+// it goes on without attaching to it.
+inline constexpr int32_t kAnswerWaitMs = 200;
+
 // Moves the window into (or out of) the topmost band without moving or
-// resizing it.
+// resizing it; the change is posted, never waited for.
 void SetTopmost(int32_t window, bool on);
 
 // Attaches to the window's input queue, activates it, detaches, then makes it
-// the foreground window; true when that last step succeeded.
+// the foreground window; true when that last step succeeded. When the
+// window's thread does not answer within kAnswerWaitMs the attach and
+// activation are left out.
 bool ForceForeground(int32_t window);
 
 // The foreground window; 0 while there is none.

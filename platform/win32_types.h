@@ -94,6 +94,8 @@ inline constexpr uint32_t kSwpNoSize = 0x1;
 inline constexpr uint32_t kSwpNoMove = 0x2;
 inline constexpr uint32_t kSwpNoZOrder = 0x4;
 inline constexpr uint32_t kSwpNoActivate = 0x10;
+// The change is posted to the window's thread instead of waiting for it.
+inline constexpr uint32_t kSwpAsyncWindowPos = 0x4000;
 
 // MsgWaitForMultipleObjects wake mask: QS_KEY | QS_MOUSEMOVE |
 // QS_MOUSEBUTTON | QS_POSTMESSAGE | QS_TIMER | QS_PAINT | QS_SENDMESSAGE |

@@ -54,6 +54,7 @@ bool Game::Advance(double now) {
     if (!active_) {
       Begin(now);
       changed = true;
+      if (hangMs_ != 0) break;  // the window hangs before the next step
       continue;
     }
     const Step& step = steps_[index_];
@@ -128,6 +129,12 @@ void Game::Begin(double now) {
     case Step::Kind::Pause:
       Log(now, "pause ms=" + std::to_string(step.ms) + " line=" + std::to_string(step.line));
       break;
+    case Step::Kind::Hang:
+      Log(now, "hang ms=" + std::to_string(step.ms) + " line=" + std::to_string(step.line));
+      hangMs_ = step.ms;
+      ++index_;
+      due_ = now;
+      return;
   }
   active_ = true;
   due_ = now + step.ms;

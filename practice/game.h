@@ -9,6 +9,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "practice/scenario.h"
@@ -70,6 +71,11 @@ class Game {
   // after a row appeared, logs "row painted n=N", when a player can see it.
   void Painted(double now);
 
+  // The length of a "hang" step that has begun, once (0: none): the window's
+  // thread then handles no message for that long, and calls HangOver.
+  int TakeHang() { return std::exchange(hangMs_, 0); }
+  void HangOver(double now) { Log(now, "hang over"); }
+
   const StageView& view() const { return view_; }
   const Summary& summary() const { return summary_; }
 
@@ -88,6 +94,7 @@ class Game {
   int unpaintedRow_ = 0;  // the row shown but not painted yet; 0: none
   std::optional<double> firstKeyAt_;
   int rows_ = 0, beats_ = 0, prompts_ = 0;
+  int hangMs_ = 0;
   std::mt19937 random_;
   PictureSize sizes_[5];
   LogLine log_;

@@ -83,6 +83,13 @@ std::string RunLoop(StageWindow& window, Game& game, const Clock& clock, double 
     }
     double now = clock.Now();
     if (game.Advance(now)) window.Present();
+    if (const int hangMs = game.TakeHang()) {
+      // The window's thread stops answering, as a game's does on a loading
+      // screen or a fault; its messages wait in the queue.
+      Sleep(static_cast<DWORD>(hangMs));
+      game.HangOver(clock.Now());
+      continue;
+    }
     if (window.closed()) return "closed";
     if (game.Finished(now)) return "done";
     if (now >= endMs) return "time";

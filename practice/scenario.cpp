@@ -88,9 +88,11 @@ std::string ParseStep(std::vector<std::string_view> words, Step& step) {
     step.holdOn = words[1] == "on";
     return {};
   }
-  if (verb == "pause") {
-    step.kind = Step::Kind::Pause;
-    if (words.size() != 2 || !ParseCount(words[1], 0, kMaxStepMs, step.ms)) return "\"pause\" needs one time in ms (0-600000)";
+  if (verb == "pause" || verb == "hang") {
+    step.kind = verb == "pause" ? Step::Kind::Pause : Step::Kind::Hang;
+    if (words.size() != 2 || !ParseCount(words[1], 0, kMaxStepMs, step.ms)) {
+      return "\"" + std::string(verb) + "\" needs one time in ms (0-600000)";
+    }
     return {};
   }
   return "unknown step \"" + std::string(verb) + "\"";

@@ -7,6 +7,8 @@
 //                              the start button, waiting for its key
 //   hold on | hold off         the hold marker: leave the lobby alone
 //   pause 500                  nothing new for 500 ms
+//   hang 10000                 the window's thread stops handling messages
+//                              for 10000 ms, as a hung game's does
 //
 // row, beat and the prompts take an optional "within MS": how long the game
 // waits for the answer. '#' starts a comment; blank lines are ignored.
@@ -24,13 +26,13 @@ enum class Arrow : uint8_t { Up = 1, Down = 2, Left = 3, Right = 4 };
 enum class Prompt : uint8_t { Close, Ready, Start };
 
 struct Step {
-  enum class Kind : uint8_t { Row, Beat, Prompt, Hold, Pause };
+  enum class Kind : uint8_t { Row, Beat, Prompt, Hold, Pause, Hang };
   Kind kind = Kind::Pause;
   std::vector<Arrow> arrows;  // Row: the arrows left to right (empty: random)
   int randomCount = 0;        // Row: number of random arrows
   Prompt prompt = Prompt::Close;
   bool holdOn = false;
-  int ms = 0;    // Pause: length; Row, Beat, Prompt: time allowed to answer
+  int ms = 0;    // Pause, Hang: length; Row, Beat, Prompt: time allowed to answer
   int line = 0;  // line number in the scenario text, from 1
 };
 

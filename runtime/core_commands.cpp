@@ -17,6 +17,7 @@
 #include "runtime/heap.h"
 #include "runtime/input_hooks.h"
 #include "runtime/messages.h"
+#include "runtime/one_copy.h"
 #include "runtime/plugin_registration.h"
 #include "runtime/run_as_administrator.h"
 #include "runtime/settings_file.h"
@@ -84,6 +85,7 @@ int64_t RunCoreCommand(int32_t command, const ArgList& args) {
       const std::optional<std::string> value = ReadSetting(args.Text(0));
       return value ? Address(NewText(*value, AllocateZeroed)) : 0;
     }
+    // Kept at once; the file is written on a thread of its own.
     case kCoreWriteSetting: return Truth(WriteSetting(args.Text(0), args.Text(1)));
     // Window handles fit in 32 bits on 64-bit Windows too; sign-extended as the system does.
     case kCoreProcessAccess: return ProcessAccessOf(args.Int(0));
@@ -93,6 +95,10 @@ int64_t RunCoreCommand(int32_t command, const ArgList& args) {
       return Truth(ReadWindowRects(args.Int(0), *rects));
     }
     case kCoreRunAsAdministrator: return Truth(RunAsAdministrator());
+    case kCoreAnotherCopyRuns: return Truth(!ClaimOneCopy());
+    case kCoreSettingsUnsaved: return Truth(SettingsKeepFailing());
+    case kCoreWindowAnswers: return Truth(WindowAnswers(args.Int(0), Milliseconds(args.Int(1))));
+    case kCoreShowWindowInFront: return Truth(ShowWindowInFront(args.Int(0)));
     case kCoreSwitchOffEvent: return SwitchOffEvent(static_cast<uint32_t>(args.Int(0)), static_cast<uint32_t>(args.Int(1)));
     // Handles as the application holds them: 32 bits, sign-extended on use.
     case kCoreWindowHandle:

@@ -1,7 +1,8 @@
 // The user's settings as the program keeps them: read from the settings
 // file at the first use, changed one at a time, the whole file written again
-// after each change. The file operations come in as functions, so the rules
-// can be tested without a file system.
+// by Save (the saver's thread, runtime/settings_saver.h, calls it once the
+// changes pause). The file operations come in as functions, so the rules can
+// be tested without a file system.
 //
 // Portable: no Win32 here.
 #pragma once
@@ -37,12 +38,18 @@ class KeptSettings {
   // The kept value of `name` (UTF-8); nothing when the file had none or was
   // not used. Safe from any thread.
   std::optional<std::string> Get(std::string_view name);
-  // Keeps `value` for `name` and writes the file again unless the value is
-  // already kept. False when the name or value is not valid (nothing
-  // changes) or the file could not be written (the value is kept all the
-  // same, and the next call writes the file even when its value is kept
-  // already). Safe from any thread.
+  // Keeps `value` for `name`; the file is written by the next Save. False
+  // when the name or value is not valid or no more names fit (nothing
+  // changes). Never touches the file beyond its first reading. Safe from any
+  // thread.
   bool Set(std::string_view name, std::string_view value);
+  // Writes the file when it lags behind the kept values; true when it then
+  // holds every value kept when the save began (nothing to write counts).
+  // Saves from several threads take turns, and a save never writes older
+  // values over newer ones. Safe from any thread.
+  bool Save();
+  // Whether a value has been kept that the file does not hold yet.
+  bool Unsaved();
 
   // How the file was found at the first use (reads it then when not yet).
   SettingsLoad Loaded();
@@ -51,9 +58,11 @@ class KeptSettings {
   void LoadOnce();  // with lock_ held
 
   SettingsFileOperations file_;
-  std::mutex lock_;
+  std::mutex lock_;    // the values below
+  std::mutex saving_;  // one write of the file at a time
   bool loaded_ = false;
-  bool unsaved_ = false;  // the last write failed: the file lags behind settings_
+  uint64_t version_ = 0;       // counts the changes of settings_
+  uint64_t savedVersion_ = 0;  // the version the file holds
   SettingsLoad load_ = SettingsLoad::kMissingOrUnreadable;
   Settings settings_;
 };

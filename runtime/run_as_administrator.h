@@ -4,8 +4,10 @@
 
 namespace velmora::runtime {
 
-// Starts this executable again with the verb "runas" and waits for the
-// prompt's answer; true when the new process started (the user said yes).
+// Starts this executable again with the verb "runas", to take over from
+// this copy (runtime/one_copy.h), and waits for the prompt's answer; true
+// when the new process started (the user said yes). Off the user-interface
+// thread: the prompt can stay open as long as the user leaves it.
 bool RunAsAdministrator();
 
 }  // namespace velmora::runtime

@@ -16,7 +16,9 @@
 #include "runtime/kept_settings.h"
 #include "runtime/picture_folder_choice.h"
 #include "runtime/settings_file.h"
+#include "runtime/settings_saver.h"
 #include "runtime/user_input_record.h"
+#include "win32/handles.h"
 
 namespace velmora::runtime {
 
@@ -33,9 +35,12 @@ struct RuntimeState {
   std::atomic<DWORD> endingThread{0};    // the thread ending the program, 0 before
   KeptPictureFolder pictureFolder;       // chosen once per program
   KeptSettings settings{SettingsFile()}; // the user's settings file, read at the first use
+  SettingsSaver settingsSaver{settings};  // writes it on a thread of its own
+  std::atomic<bool> settingsFailingTraced{false};
   std::once_flag settingsLoadTraced;
   UserInputRecord userInput;             // stamped by the input hooks' thread
   std::once_flag inputHooksStarted;
+  win32::OwnedHandle oneCopyMutex;       // held from ClaimOneCopy to the process's end
 };
 
 RuntimeState& State();

@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include <climits>
+#include <atomic>
 #include <mutex>
 #include <span>
 #include <vector>
@@ -123,9 +124,25 @@ std::optional<std::string> ReadSetting(const char* nameGbk) {
 
 bool WriteSetting(const char* nameGbk, const char* valueGbk) {
   const std::optional<std::string> value = Utf8OfGbk(valueGbk);
-  if (value && Kept().Set(nameGbk, *value)) return true;
-  Trace((std::string("settings: not saved: ") + nameGbk).c_str());
+  if (value && Kept().Set(nameGbk, *value)) {
+    State().settingsSaver.Changed();
+    return true;
+  }
+  Trace((std::string("settings: not kept: ") + nameGbk).c_str());
   return false;
+}
+
+bool SettingsKeepFailing() {
+  RuntimeState& state = State();
+  const bool failing = state.settingsSaver.KeepsFailing();
+  if (failing != state.settingsFailingTraced.exchange(failing)) Trace(failing ? "settings: saves keep failing" : "settings: saved again");
+  return failing;
+}
+
+bool SaveSettingsNow(int64_t waitMs) {
+  const bool saved = State().settingsSaver.Flush(waitMs);
+  if (!saved) Trace("settings: not saved at the end");
+  return saved;
 }
 
 }  // namespace velmora::runtime

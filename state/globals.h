@@ -86,7 +86,14 @@ struct Globals {
   // next action's thread waits on (ui/ordered_actions.cpp); 0 when none is
   // kept. Whoever takes it out owns it: program end may run on any thread.
   std::atomic<intptr_t> lastActionThread;
+  std::atomic<uint32_t> lastActionNumber;  // the number of that action (they are counted)
+  // The action running its routine: its number in the high half, the tick
+  // count when it began in the low half; 0 when none runs.
+  std::atomic<uint64_t> runningAction;
   std::atomic<int32_t> ending;  // 1 once program end has begun: toggle actions do nothing
+  // 1 while the offer to start the helper as administrator waits for the
+  // user's answer to the system's prompt (ui/mode_window_actions.cpp).
+  std::atomic<int32_t> elevationOffered;
   // The latest switch of the foreground to a window other than the game that
   // a loop saw (input/user_input.h); one record for the program.
   std::atomic<uint64_t> windowSwitchedAt;

@@ -86,6 +86,7 @@ char* StatusSentence(uint32_t facts, int32_t scalePercent) {
     case kStatusGameResized: return Filled(ids::kStatusGameResized, "");
     case kStatusArrowPicturesUnwritable:
     case kStatusLobbyPicturesUnwritable: return Filled(ids::kStatusPicturesUnwritable, "");
+    case kStatusSettingsUnsaved: return Filled(ids::kStatusSettingsUnsaved, "");
     default: return NewEmptyText();
   }
 }

@@ -24,6 +24,7 @@ enum StatusFact : uint32_t {
   kStatusGameResized = 1u << 6,          // the game's window is not the size the watched places need
   kStatusArrowPicturesUnwritable = 1u << 7,  // F10's pictures could not all be written
   kStatusLobbyPicturesUnwritable = 1u << 8,  // F3's pictures could not all be written
+  kStatusSettingsUnsaved = 1u << 9,          // saving the settings file keeps failing
 };
 inline constexpr uint32_t kStatusGameFacts = kStatusGameElevated | kStatusGameProcessRefused | kStatusGameStretched |
                                              kStatusGameMaximised | kStatusGameFullScreen | kStatusGameResized;

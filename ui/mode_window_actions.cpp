@@ -123,13 +123,33 @@ void MinimiseModeWindow(const ModeWindow& window) {
   rt::WriteProperty(window.ids.window, window.ids.windowUnit, kPropertySelected, kWindowMinimised);
 }
 
+namespace {
+
+// The system's prompt stays open until the user answers it, and the call
+// returns only then: on a thread of its own, so the windows and the hotkeys
+// work meanwhile. Once the new copy runs (it waits for this one to end),
+// this one ends.
+uint32_t VELMORA_CALLBACK OfferElevation(void*) {
+  if (rt::Core(kCoreRunAsAdministrator) != 0) rt::EndProgram();
+  globals.elevationOffered.store(0);
+  return 0;
+}
+
+}  // namespace
+
 // When the line says the game runs as administrator, the click offers the
-// system's prompt to start the helper so too; once the new one runs, this
-// one ends. Otherwise it looks again.
+// system's prompt to start the helper so too, one prompt at a time.
+// Otherwise it looks again.
 void StatusLineClicked(const ModeWindow& window) {
   CheckGame(window);
   if (SaidFact(window.state.statusFacts.load()) != kStatusGameElevated) return;
-  if (rt::Core(kCoreRunAsAdministrator) != 0) rt::EndProgram();
+  if (globals.elevationOffered.exchange(1) != 0) return;
+  const intptr_t thread = rt::Dll(kDllCreateThread, 0, 0, &OfferElevation, 0, 0, 0);
+  if (thread == 0) {
+    globals.elevationOffered.store(0);
+    return;
+  }
+  rt::Dll(kDllCloseHandle, thread);
 }
 
 // Only the window goes: toggles that are on keep their workers running.

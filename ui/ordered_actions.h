@@ -8,6 +8,10 @@
 
 namespace velmora {
 
+// How long an action waits for the one before it once that one runs its
+// routine; queued behind one that waits itself, it keeps its place.
+inline constexpr uint32_t kTurnWaitMs = 3000;
+
 // Starts `action` with `argument` on a new thread that first waits for the
 // action started before it to end. Called on the user-interface thread only;
 // it never waits. When the thread cannot start, that action does not run.

@@ -46,12 +46,22 @@ void StartToggleWorker(const ModeWindow& window, Toggle toggle, uint8_t slot, rt
   }
 }
 
-bool StopToggleWorkers(const ModeWindow& window, Toggle toggle) {
+bool StopToggleWorkers(const ModeWindow& window, Toggle toggle, int32_t waitMs) {
   const ToggleFacts facts = FactsOf(toggle);
-  bool free = true;
+  bool free = true, started = false;
+  uint32_t start = 0;
   for (uint8_t slot = facts.firstSlot; slot < facts.firstSlot + facts.slotCount; ++slot) {
-    std::atomic<int32_t>* handle = WorkerSlot(window, slot);  // never null: FactsCoverEverySlot
-    free = (facts.workers == WorkerKind::Own ? StopWorker(*handle) : StopLibraryWorker(*handle)) && free;
+    std::atomic<int32_t>& handle = *WorkerSlot(window, slot);  // never null: FactsCoverEverySlot
+    if (handle.load() == 0) continue;
+    // What is left of the bound (the tick count's wrap cancels out).
+    const auto now = static_cast<uint32_t>(rt::Core(kCoreTickCount));
+    if (!started) {
+      start = now;
+      started = true;
+    }
+    const auto spent = static_cast<int32_t>(now - start);
+    const int32_t left = spent >= waitMs ? 0 : waitMs - spent;
+    free = (facts.workers == WorkerKind::Own ? StopWorker(handle, left) : StopLibraryWorker(handle, left)) && free;
   }
   return free;
 }

@@ -15,6 +15,7 @@
 
 #include "platform/runtime.h"
 #include "state/mode_window.h"
+#include "workers/worker_threads.h"
 
 namespace velmora {
 
@@ -74,9 +75,10 @@ void SetSwitch(const ModeWindow& window, Toggle toggle, bool on);
 void StartToggleWorker(const ModeWindow& window, Toggle toggle, uint8_t slot, rt::ThreadRoutine routine,
                        int32_t argument);
 
-// Waits (bounded) for every worker of the toggle to leave and frees its
-// slot. True when all slots are free; a slot whose worker still runs is kept.
-bool StopToggleWorkers(const ModeWindow& window, Toggle toggle);
+// Waits for every worker of the toggle to leave, `waitMs` at most for all of
+// them together, and frees its slots. True when all slots are free; a slot
+// whose worker still runs is kept.
+bool StopToggleWorkers(const ModeWindow& window, Toggle toggle, int32_t waitMs = kStopWaitMs);
 
 // Deletes the toggle's pictures unless the other window's same toggle is on.
 void DeletePicturesUnlessOtherWindowUses(const ModeWindow& window, Toggle toggle);

@@ -5,24 +5,36 @@
 // other is switching on.
 #pragma once
 
+#include <cstdint>
+
 namespace velmora {
 
-// Holds the toggle lock for its lifetime. A thread that waits for the lock
-// keeps its messages flowing (program end waits on the user-interface
-// thread). held() is false when this thread already holds it; no path takes
-// it twice today, since every toggle action runs on an ordered-action thread
-// of its own, and a second take is dropped rather than waiting for itself.
+// How long a toggle action waits for the lock: longer than an action can
+// take (its worker stops are bounded), so only an action that is stuck for
+// good makes a later one give up.
+inline constexpr int32_t kActionLockWaitMs = 10000;
+
+// Holds the toggle lock for its lifetime, waiting at most `waitMs` for it.
+// A thread that waits for the lock keeps its messages flowing. held() is
+// false when this thread already holds it (no path takes it twice today,
+// since every toggle action runs on an ordered-action thread of its own, and
+// a second take is dropped rather than waiting for itself) or when the wait
+// ran out.
 class ToggleLock {
  public:
-  ToggleLock();
+  explicit ToggleLock(int32_t waitMs = kActionLockWaitMs);
   ~ToggleLock();
   ToggleLock(const ToggleLock&) = delete;
   ToggleLock& operator=(const ToggleLock&) = delete;
 
-  bool held() const { return held_; }
+  bool held() const { return state_ == State::kTaken; }
+  // This thread holds the lock: taken here or further up its own stack.
+  bool heldByThisThread() const { return state_ != State::kTimedOut; }
 
  private:
-  bool held_;
+  enum class State : uint8_t { kTaken, kAlreadyMine, kTimedOut };
+  static State Acquire(int32_t waitMs);
+  State state_;
 };
 
 }  // namespace velmora

@@ -94,7 +94,7 @@ void KeyRepeatOn(const ModeWindow& window) {
 }
 
 void AutoStartOn(const ModeWindow& window) {
-  if (!SlotsFree(window, Toggle::AutoStart)) return;
+  if (!SlotsFree(window, Toggle::AutoStart) || globals.ending.load() != 0) return;
   const bool written = WriteLobbyPictures();
   SetSwitch(window, Toggle::AutoStart, true);
   ReportPictures(window, kStatusLobbyPicturesUnwritable, written);
@@ -117,8 +117,10 @@ void TogglePlay(const ModeWindow& window, Toggle toggle, Toggle other, void (*sw
   if (!MayAct(lock)) return;
   if (IsOn(window, toggle)) {
     SwitchOff(window, toggle);
-  } else if (SlotsFree(window, toggle)) {
-    // Checked first: a refused start leaves the other as it was.
+  } else if (SlotsFree(window, toggle) && globals.ending.load() == 0) {
+    // Checked first: a refused start leaves the other as it was. The end may
+    // have begun while the slots were waited for, without the lock (an
+    // action it found stuck): then nothing goes on.
     if (IsOn(window, other)) SwitchOff(window, other);
     switchOn(window);
   }

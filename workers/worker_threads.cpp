@@ -7,8 +7,8 @@ namespace {
 // on 64-bit Windows too).
 intptr_t HandleOf(int32_t slotValue) { return static_cast<intptr_t>(slotValue); }
 
-bool WaitForEnd(int32_t handle) {
-  return rt::Library(kLibraryThreads, kThreadWait, rt::IntArg(handle), rt::IntArg(kStopWaitMs)) != 0;
+bool WaitForEnd(int32_t handle, int32_t waitMs) {
+  return rt::Library(kLibraryThreads, kThreadWait, rt::IntArg(handle), rt::IntArg(waitMs)) != 0;
 }
 
 }  // namespace
@@ -21,10 +21,10 @@ int32_t StartWorker(rt::ThreadRoutine routine, int32_t argument, std::atomic<int
   return handle != 0 ? static_cast<int32_t>(threadId) : 0;
 }
 
-bool StopWorker(std::atomic<int32_t>& slot) {
+bool StopWorker(std::atomic<int32_t>& slot, int32_t waitMs) {
   const int32_t handle = slot.load();
   if (handle == 0) return true;
-  if (!WaitForEnd(handle)) return false;
+  if (!WaitForEnd(handle, waitMs)) return false;
   rt::Dll(kDllCloseHandle, HandleOf(handle));
   slot.store(0);
   return true;
@@ -37,10 +37,10 @@ void StartLibraryWorker(rt::ThreadRoutine routine, int32_t argument, std::atomic
   slot.store(handle);
 }
 
-bool StopLibraryWorker(std::atomic<int32_t>& slot) {
+bool StopLibraryWorker(std::atomic<int32_t>& slot, int32_t waitMs) {
   const int32_t handle = slot.load();
   if (handle == 0) return true;
-  if (!WaitForEnd(handle)) return false;
+  if (!WaitForEnd(handle, waitMs)) return false;
   rt::Library(kLibraryThreads, kThreadEnd, rt::IntArg(handle));
   slot.store(0);
   return true;

@@ -27,11 +27,12 @@ int32_t StartWorker(rt::ThreadRoutine routine, int32_t argument, std::atomic<int
 // Waits for the worker in `slot` to end, then closes its handle and clears
 // the slot; nothing when the slot is empty. True when the slot is free
 // afterwards; false (handle and slot kept) when the worker is still running.
-bool StopWorker(std::atomic<int32_t>& slot);
+// `waitMs` bounds the wait (program end gives less than a toggle).
+bool StopWorker(std::atomic<int32_t>& slot, int32_t waitMs = kStopWaitMs);
 
 // Key repeat, hold watcher and ready/start: the runtime's thread library,
 // with the same rules.
 void StartLibraryWorker(rt::ThreadRoutine routine, int32_t argument, std::atomic<int32_t>& slot);
-bool StopLibraryWorker(std::atomic<int32_t>& slot);
+bool StopLibraryWorker(std::atomic<int32_t>& slot, int32_t waitMs = kStopWaitMs);
 
 }  // namespace velmora

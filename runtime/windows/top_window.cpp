@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "contract/window_class.h"
 #include "runtime/windows/controls.h"
 #include "runtime/windows/dpi.h"
 #include "runtime/windows/dpi_scale.h"
@@ -16,7 +17,7 @@
 namespace velmora::runtime::win {
 namespace {
 
-constexpr wchar_t kTopWindowClass[] = L"VelmoraWindow";
+constexpr wchar_t kTopWindowClass[] = L"" VELMORA_TOP_WINDOW_CLASS;
 
 int32_t StateOfSize(WPARAM kind) {
   if (kind == SIZE_MINIMIZED) return kWindowMinimised;

@@ -71,11 +71,12 @@ TEST_F(GlobalsTest, ReleaseFreesEverythingOnceAndLetsEachObjectGoBeforeItsHolder
   StopWorkersAndReleaseGlobals();
 
   // Frees and releases only: stopping the (absent) workers first adds
-  // operating-system calls but nothing else.
+  // operating-system calls and reads of the clock (the end's bounds) but
+  // nothing else.
   const std::vector<std::string> log = runtime.Log();
   std::vector<std::string> released;
   for (auto line = log.begin() + static_cast<long>(logStart); line != log.end(); ++line) {
-    if (line->rfind("dll ", 0) != 0) released.push_back(*line);
+    if (line->rfind("dll ", 0) != 0 && *line != "core " + std::to_string(kCoreTickCount)) released.push_back(*line);
   }
   auto at = [&](const std::string& line) { return std::find(released.begin(), released.end(), line); };
   for (const void* holder : {homeHolder, cafeHolder}) {

@@ -6,6 +6,7 @@
 #include "state/globals.h"
 #include "tests/app/program_test.h"
 #include "tests/fake/fake_runtime.h"
+#include "tests/fake/sim_system.h"
 #include "state/ids.h"
 
 extern "C" void VelmoraMain();
@@ -29,11 +30,46 @@ TEST_F(StartWindowTest, EntryRegistersReleaseBeforeShowingTheStartWindowThenLoop
   for (const std::string& line : runtime.Log()) {
     if (line.rfind("free", 0) != 0) steps.push_back(line);
   }
-  EXPECT_EQ(steps, (std::vector<std::string>{"service 3", "start window", "message loop"}));
+  EXPECT_EQ(steps, (std::vector<std::string>{"core 29", "service 3", "start window", "message loop"}));
   EXPECT_EQ(runtime.CreatedWindows(), std::vector<uint32_t>{ids::kStart.window});
   ASSERT_NE(globals.home.automation, nullptr);
   StopWorkersAndReleaseGlobals();
   EXPECT_EQ(runtime.LiveBlocks(), 0u);
+}
+
+// A second start while a copy runs: the first copy's window the user saw
+// last comes forward (restored when minimised), and the second ends before
+// it has a window, a hotkey or a poll, with nothing to release.
+TEST_F(StartWindowTest, ASecondStartBringsTheFirstCopyForwardAndEndsWithoutAPoll) {
+  sim::System system(runtime);
+  runtime.SetCore(kCoreAnotherCopyRuns, [](std::span<const Arg>) -> int64_t { return 1; });
+  system.AddProcess({.id = 5, .name = "Velmora.exe"});
+  system.AddProcess({.id = 40, .name = "GameApp.exe"});
+  system.AddProcess({.id = 60, .name = "notepad.exe"});
+  const int32_t start = system.AddWindow({.processId = 5, .className = "VelmoraWindow", .title = "Velmora"});
+  const int32_t mode = system.AddWindow({.processId = 5, .className = "VelmoraWindow", .minimised = true});
+  const int32_t game = system.AddWindow({.processId = 40, .className = "Stage"});
+  const int32_t other = system.AddWindow({.processId = 60, .className = "Notepad"});
+  system.RaiseToTop(start);
+  system.RaiseToTop(mode);
+  system.RaiseToTop(game);
+  system.MakeForeground(other);
+  EXPECT_THROW(VelmoraMain(), fake::ProgramEnded);
+  EXPECT_EQ(system.Foreground(), mode) << "the highest of the first copy's windows";
+  EXPECT_FALSE(system.WindowOf(mode)->minimised);
+  EXPECT_EQ(runtime.CreatedWindows(), std::vector<uint32_t>{});
+  EXPECT_EQ(runtime.EndRoutine(), nullptr) << "nothing was made, nothing to release";
+  EXPECT_TRUE(runtime.DllCalls(kDllSetTimer).empty()) << "no hotkey poll";
+  EXPECT_TRUE(runtime.DllCalls(kDllGetAsyncKeyState).empty());
+  EXPECT_EQ(runtime.LiveBlocks(), 0u);
+  EXPECT_EQ(system.Faults(), std::vector<std::string>{});
+  EXPECT_EQ(system.OpenHandles(), 0);
+
+  // The first copy's mode window closed: its start window comes forward.
+  system.DestroyWindow(mode);
+  system.MakeForeground(other);
+  EXPECT_THROW(VelmoraMain(), fake::ProgramEnded);
+  EXPECT_EQ(system.Foreground(), start);
 }
 
 TEST_F(StartWindowTest, DestroyingTheStartWindowOpensTheSiteAndEnds) {

@@ -162,6 +162,12 @@ void System::Install(fake::Runtime& runtime) {
   runtime.SetCore(kCoreSwitchOffEvent, [&runtime](std::span<const Arg> a) -> int64_t {
     return runtime.SwitchOffEvent(static_cast<uint32_t>(a[0].value), static_cast<uint32_t>(a[1].value));
   });
+  runtime.SetCore(kCoreWindowAnswers, [this](std::span<const Arg> args) -> int64_t {
+    return WindowAnswers(static_cast<int32_t>(args[0].value), static_cast<int32_t>(args[1].value));
+  });
+  runtime.SetCore(kCoreShowWindowInFront, [this](std::span<const Arg> args) -> int64_t {
+    return ShowWindowInFront(static_cast<int32_t>(args[0].value));
+  });
   runtime.SetCore(kCoreForegroundWindow, [this](std::span<const Arg>) -> int64_t { return Foreground(); });
   runtime.SetCore(kCoreProcessAccess, [this](std::span<const Arg> args) -> int64_t {
     return ProcessAccessOf(static_cast<int32_t>(args[0].value));
@@ -412,9 +418,18 @@ intptr_t System::CopyText(int32_t window, char* buffer, int32_t count, bool titl
 intptr_t System::SetWindowPos(int32_t window, intptr_t insertAfter, win32_types::Point at, win32_types::Point size,
                               uint32_t flags) {
   std::unique_lock lock(mutex_);
-  const auto found = windows_.find(window);
-  if (found == windows_.end()) return 0;
-  win32_types::Rect& rect = found->second.rect;
+  const Window* found = Live(window);
+  if (!found) return 0;
+  const std::optional<int64_t> hung = HungUntil(*found);
+  if (hung && (flags & win32_types::kSwpAsyncWindowPos)) {
+    // Posted: the window's thread makes the change once it answers again.
+    actions_.emplace(*hung, [=, this] { SetWindowPos(window, insertAfter, at, size, flags & ~win32_types::kSwpAsyncWindowPos); });
+    return 1;
+  }
+  WaitForThreadOf(*found, lock);
+  const auto live = windows_.find(window);
+  if (live == windows_.end()) return 0;
+  win32_types::Rect& rect = live->second.rect;
   if (!(flags & win32_types::kSwpNoMove)) {
     rect = {at.x, at.y, at.x + rect.right - rect.left, at.y + rect.bottom - rect.top};
   }
@@ -424,8 +439,8 @@ intptr_t System::SetWindowPos(int32_t window, intptr_t insertAfter, win32_types:
   }
   constexpr uint32_t kNoZOrder = 0x4;
   if (!(flags & kNoZOrder)) {
-    if (insertAfter == win32_types::kHwndTopmost) found->second.topmost = true;
-    if (insertAfter == win32_types::kHwndNotopmost) found->second.topmost = false;
+    if (insertAfter == win32_types::kHwndTopmost) live->second.topmost = true;
+    if (insertAfter == win32_types::kHwndNotopmost) live->second.topmost = false;
     lock.unlock();
     RaiseToTop(window);
   }
@@ -482,14 +497,63 @@ intptr_t System::AttachThreadInput(uint32_t from, uint32_t to, bool attach) {
   return attached_.erase({from, to}) == 1;
 }
 
+void System::HangWindowThread(int32_t window, int64_t untilMs) {
+  std::lock_guard lock(mutex_);
+  const Window* found = Live(window);
+  if (!found) {
+    Fault("a hang of a window that does not exist");
+    return;
+  }
+  hangs_[ThreadOf(*found)] = {now_, untilMs * kTicksPerMs};
+}
+
+std::optional<int64_t> System::HungUntil(const Window& window) const {
+  const auto hang = hangs_.find(ThreadOf(window));
+  if (hang == hangs_.end() || hang->second.second <= now_) return std::nullopt;
+  return hang->second.second;
+}
+
+void System::WaitForThreadOf(const Window& window, std::unique_lock<std::recursive_mutex>& lock) {
+  if (const std::optional<int64_t> hung = HungUntil(window)) AdvanceTo(*hung, lock);
+}
+
+bool System::WindowAnswers(int32_t window, int64_t ms) {
+  constexpr int64_t kCalledHungTicks = 5000 * kTicksPerMs;
+  std::unique_lock lock(mutex_);
+  const Window* found = Live(window);
+  if (!found) return false;
+  const std::optional<int64_t> hung = HungUntil(*found);
+  if (!hung) return true;
+  if (now_ - hangs_[ThreadOf(*found)].first >= kCalledHungTicks) return false;
+  const int64_t giveUp = now_ + std::max<int64_t>(ms, 0) * kTicksPerMs;
+  AdvanceTo(std::min(*hung, giveUp), lock);
+  return *hung <= giveUp;
+}
+
+bool System::ShowWindowInFront(int32_t window) {
+  {
+    std::lock_guard lock(mutex_);
+    const auto found = windows_.find(window);
+    if (found == windows_.end()) return false;
+    found->second.minimised = false;
+  }
+  return SetForeground(window) != 0;
+}
+
 intptr_t System::SetActive(int32_t window) {
   const uint32_t caller = CurrentThreadId();
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
   const Window* found = Live(window);
   if (!found) return 0;
   const uint32_t owner = ThreadOf(*found);
   // Only a window of the caller's own (or attached) input queue.
   if (owner != caller && !attached_.count({caller, owner})) return 0;
+  // Activation is sent to the window's thread, and waits for it.
+  if (owner != caller) {
+    WaitForThreadOf(*found, lock);
+    found = Live(window);
+    if (!found) return 0;
+  }
   const int32_t previous = active_;
   active_ = window;
   return previous ? previous : window;

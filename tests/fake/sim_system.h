@@ -56,6 +56,7 @@ struct Window {
   int32_t parent = 0;  // a child window when not 0; EnumWindows skips it
   win32_types::Rect rect{100, 100, 900, 700};
   bool topmost = false;
+  bool minimised = false;
   // The rectangle read in the window's own DPI awareness, when the system
   // stretches the window (core command kCoreWindowRects); none: `rect`.
   std::optional<win32_types::Rect> ownRect;
@@ -115,6 +116,14 @@ class System {
   int32_t Foreground() const;
   void MakeForeground(int32_t window);  // as the user clicking it
   int32_t ActiveWindow() const;
+  // The window's thread handles no message from now until `untilMs` (a game
+  // that hangs). A call that waits for that thread returns only once it
+  // answers, on the virtual clock: SetWindowPos without SWP_ASYNCWINDOWPOS
+  // (posted with it: done when the thread answers) and SetActiveWindow
+  // through an attached input queue. Core command kCoreWindowAnswers waits
+  // at most its time-out, and not at all once the thread has hung for 5 s,
+  // as the system then calls it hung.
+  void HangWindowThread(int32_t window, int64_t untilMs);
   // Runs before the enumeration callback sees each window (to destroy or
   // hide one mid-enumeration).
   std::function<void(int32_t window)> beforeEnumerate;
@@ -219,6 +228,12 @@ class System {
   intptr_t SetWindowPos(int32_t window, intptr_t insertAfter, win32_types::Point at, win32_types::Point size, uint32_t flags);
   intptr_t AttachThreadInput(uint32_t from, uint32_t to, bool attach);
   intptr_t SetActive(int32_t window);
+  // Under the lock: the window's thread answers (now, or after the virtual
+  // clock has moved to the end of its hang).
+  void WaitForThreadOf(const Window& window, std::unique_lock<std::recursive_mutex>& lock);
+  std::optional<int64_t> HungUntil(const Window& window) const;  // under the lock; ticks
+  bool WindowAnswers(int32_t window, int64_t ms);
+  bool ShowWindowInFront(int32_t window);
   intptr_t SetForeground(int32_t window);
   intptr_t MapVirtualKey(uint32_t code, uint32_t type);
   intptr_t AsyncKeyState(int vk);
@@ -241,6 +256,7 @@ class System {
   std::map<std::thread::id, uint32_t> threadIds_;
   uint32_t nextThreadId_ = 0x200;
   std::set<std::pair<uint32_t, uint32_t>> attached_;
+  std::map<uint32_t, std::pair<int64_t, int64_t>> hangs_;  // thread -> hang's start and end, in ticks
   std::vector<KeyEvent> keys_;
   std::set<int> keysDown_;
   std::set<int> pressedSinceQuery_;

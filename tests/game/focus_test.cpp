@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/focus.h"
+#include "platform/runtime.h"
 #include "tests/game/sim_fixture.h"
 
 namespace velmora {
@@ -26,7 +27,8 @@ TEST_F(FocusTest, SetTopmostRaisesWithoutMovingOrResizing) {
   SetTopmost(game, true);
   const auto calls = runtime.DllCalls(kDllSetWindowPos);
   ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0], (std::vector<intptr_t>{game, win32_types::kHwndTopmost, 0, 0, 0, 0, 3}));
+  EXPECT_EQ(calls[0], (std::vector<intptr_t>{game, win32_types::kHwndTopmost, 0, 0, 0, 0, 0x4003}))
+      << "no move, no size, posted";
   const sim::Window after = *system.WindowOf(game);
   EXPECT_TRUE(after.topmost);
   EXPECT_EQ(after.rect.left, 40);
@@ -90,6 +92,72 @@ TEST_F(FocusTest, BeforeAKeyTheGameIsBroughtForwardFromAnyWindowButItself) {
   const size_t calls = runtime.DllCalls(kDllSetForegroundWindow).size();
   EXPECT_FALSE(BringGameForward(game));
   EXPECT_EQ(runtime.DllCalls(kDllSetForegroundWindow).size(), calls) << "already in front: no focus call";
+}
+
+// The game's thread stops answering for 10 s (a loading screen, a fault):
+// nothing the helper asks of its window may wait for it.
+class HungGameTest : public FocusTest {
+ protected:
+  void SetUp() override {
+    FocusTest::SetUp();
+    system.SetNowMs(1000);
+    system.HangWindowThread(game, kHangEndsMs);
+  }
+  static constexpr int64_t kHangEndsMs = 11000;
+};
+
+TEST_F(HungGameTest, TopmostAndForegroundCallsReturnWithinTheBoundAndTheGameStillComesForward) {
+  struct Case {
+    const char* what;
+    void (*call)(int32_t game);
+    int64_t boundMs;
+  };
+  const Case cases[] = {
+      {"F11's topmost call", [](int32_t g) { SetTopmost(g, true); }, 0},
+      {"the created event's foreground call", [](int32_t g) { ForceForeground(g); }, kAnswerWaitMs},
+      {"F3's foreground call", [](int32_t g) { BringGameForward(g); }, kAnswerWaitMs},
+  };
+  for (const Case& c : cases) {
+    system.MakeForeground(helper);
+    const int64_t before = system.NowMs();
+    c.call(game);
+    EXPECT_LE(system.NowMs() - before, c.boundMs) << c.what;
+    EXPECT_LT(system.NowMs(), kHangEndsMs) << c.what;
+    EXPECT_TRUE(system.Attachments().empty()) << c.what << ": never attached to a thread that does not answer";
+  }
+  EXPECT_TRUE(runtime.DllCalls(kDllAttachThreadInput).empty());
+  EXPECT_TRUE(runtime.DllCalls(kDllSetActiveWindow).empty());
+  EXPECT_EQ(runtime.DllCalls(kDllSetForegroundWindow).size(), 2u) << "the foreground is still asked for";
+  EXPECT_EQ(system.Foreground(), game);
+}
+
+TEST_F(HungGameTest, ThePostedTopmostChangeIsMadeOnceTheGameAnswersAgain) {
+  SetTopmost(game, true);
+  EXPECT_FALSE(system.WindowOf(game)->topmost) << "the game's thread has not handled it yet";
+  rt::Core(kCorePause, rt::IntArg(static_cast<int32_t>(kHangEndsMs - system.NowMs() - 1)));
+  EXPECT_FALSE(system.WindowOf(game)->topmost);
+  rt::Core(kCorePause, rt::IntArg(2));
+  const sim::Window after = *system.WindowOf(game);
+  EXPECT_TRUE(after.topmost);
+  EXPECT_EQ(system.ZOrder().front(), game);
+  EXPECT_EQ(after.rect.left, 40);
+  EXPECT_EQ(after.rect.bottom, 660);
+}
+
+TEST_F(HungGameTest, AGameThatAnswersAgainWithinTheBoundIsAttachedToAndActivated) {
+  system.HangWindowThread(game, system.NowMs() + kAnswerWaitMs / 2);
+  EXPECT_TRUE(ForceForeground(game));
+  EXPECT_EQ(runtime.DllCalls(kDllAttachThreadInput).size(), 2u);
+  EXPECT_EQ(system.ActiveWindow(), game);
+  EXPECT_TRUE(system.Attachments().empty());
+}
+
+TEST_F(HungGameTest, AThreadTheSystemCallsHungIsNotWaitedForAtAll) {
+  system.SetNowMs(7000);  // hung for 6 s
+  const int64_t before = system.NowMs();
+  EXPECT_TRUE(ForceForeground(game));
+  EXPECT_EQ(system.NowMs(), before);
+  EXPECT_TRUE(runtime.DllCalls(kDllAttachThreadInput).empty());
 }
 
 }  // namespace

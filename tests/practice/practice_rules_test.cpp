@@ -54,9 +54,11 @@ TEST(Scenario, ReadsEveryKindOfStep) {
       "  beat   # comment after a step\n"
       "beat within 90\n"
       "close\nready within 7000\nstart\n"
-      "hold on\nhold off\npause 0\n");
+      "hold on\nhold off\npause 0\nhang 10000\n");
   ASSERT_TRUE(r.ok()) << r.error;
-  ASSERT_EQ(r.steps.size(), 10u);
+  ASSERT_EQ(r.steps.size(), 11u);
+  EXPECT_EQ(r.steps[10].kind, Step::Kind::Hang);
+  EXPECT_EQ(r.steps[10].ms, 10000);
   const Step& row = r.steps[0];
   EXPECT_EQ(row.kind, Step::Kind::Row);
   EXPECT_EQ(row.arrows, (std::vector<Arrow>{Arrow::Left, Arrow::Up, Arrow::Right, Arrow::Down}));
@@ -96,6 +98,8 @@ TEST(Scenario, NamesTheMalformedLine) {
       {"pause\n", "line 1: \"pause\" needs"},
       {"pause -5\n", "line 1: \"pause\" needs"},
       {"pause 700000\n", "line 1: \"pause\" needs"},
+      {"hang\n", "line 1: \"hang\" needs"},
+      {"hang 5 s\n", "line 1: \"hang\" needs"},
       {"# only\n\n# comments\n", "the scenario has no steps"},
       {"beat\n\n\njump 3\n", "line 4: unknown step \"jump\": jump 3"},
   };
@@ -180,6 +184,25 @@ TEST(Game, JudgesRowsBeatsPromptsAndHolds) {
     EXPECT_EQ(s.stray, c.expected.stray);
     EXPECT_EQ(s.held, c.expected.held);
   }
+}
+
+// A hang is handed to the window once, and the next step begins right after
+// it: the row that follows is shown at once when the window answers again.
+TEST(Game, AHangIsHandedOverOnceAndTheNextStepFollowsIt) {
+  ScenarioResult parsed = ParseScenario("hang 10000\nrow up within 1000");
+  ASSERT_TRUE(parsed.ok()) << parsed.error;
+  const PictureSize sizes[5] = {{}, {30, 30}, {30, 30}, {30, 30}, {30, 30}};
+  std::vector<std::string> log;
+  Game game(parsed.steps, 1, sizes, [&](double, const std::string& line) { log.push_back(line); });
+  game.Advance(0);
+  EXPECT_EQ(game.TakeHang(), 10000);
+  EXPECT_EQ(game.TakeHang(), 0) << "once";
+  game.HangOver(10000);
+  game.Advance(10000);
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[0], "hang ms=10000 line=1");
+  EXPECT_EQ(log[1], "hang over");
+  EXPECT_EQ(log[2].rfind("row show n=1", 0), 0u) << log[2];
 }
 
 TEST(Game, ReactionTimesCountFromTheShowToTheFirstAnswer) {

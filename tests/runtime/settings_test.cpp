@@ -3,10 +3,17 @@
 // large or refuse to be replaced.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/kept_settings.h"
+#include "runtime/settings_saver.h"
 #include "runtime/settings_text.h"
 
 namespace velmora::runtime {
@@ -145,6 +152,8 @@ TEST(KeptSettings, ABadFileMeansTheDefaultsAndTheNextSaveWritesAGoodOne) {
     EXPECT_TRUE(file.written.empty()) << "a bad file is left alone until a setting changes";
     file.unreadable = false;
     EXPECT_TRUE(kept.Set("home.delay", "25"));
+    EXPECT_TRUE(file.written.empty()) << "kept; the file is written by the save";
+    EXPECT_TRUE(kept.Save());
     ASSERT_EQ(file.written.size(), 1u);
     EXPECT_EQ(ParseSettings(Bytes(file.written[0])), (Settings{{"home.delay", "25"}}));
     EXPECT_EQ(file.reads, 1) << "read once, at the first use";
@@ -157,22 +166,31 @@ TEST(KeptSettings, MissingNamesKeepTheirDefaultsAndTheOthersAreTaken) {
   EXPECT_EQ(kept.Get("home.beat"), "manual");
   EXPECT_EQ(kept.Get("home.delay"), std::nullopt);
   EXPECT_TRUE(kept.Set("cafe.delay", "x7"));
+  EXPECT_TRUE(kept.Save());
   EXPECT_EQ(ParseSettings(Bytes(file.written.back())), (Settings{{"cafe.delay", "x7"}, {"home.beat", "manual"}}));
 }
 
-TEST(KeptSettings, WritesOnlyChangesAndCatchesUpAfterAFailedWrite) {
+TEST(KeptSettings, SavesOnlyChangesAndCatchesUpAfterAFailedWrite) {
   SettingsFile file{"home.delay=5\n"};
   KeptSettings kept(file.Operations());
   EXPECT_TRUE(kept.Set("home.delay", "5"));
+  EXPECT_FALSE(kept.Unsaved());
+  EXPECT_TRUE(kept.Save());
   EXPECT_TRUE(file.written.empty()) << "the value was kept already";
 
   file.replaceable = false;
-  EXPECT_FALSE(kept.Set("home.delay", "6"));
+  EXPECT_TRUE(kept.Set("home.delay", "6"));
+  EXPECT_FALSE(kept.Save());
   EXPECT_EQ(kept.Get("home.delay"), "6") << "kept all the same";
+  EXPECT_TRUE(kept.Unsaved());
   file.replaceable = true;
   EXPECT_TRUE(kept.Set("home.delay", "6"));
-  ASSERT_EQ(file.written.size(), 1u) << "the same value again: the file still held the old one";
+  EXPECT_TRUE(kept.Save()) << "the same value again: the file still held the old one";
+  ASSERT_EQ(file.written.size(), 1u);
   EXPECT_EQ(ParseSettings(Bytes(file.written[0])), (Settings{{"home.delay", "6"}}));
+  EXPECT_FALSE(kept.Unsaved());
+  EXPECT_TRUE(kept.Save());
+  EXPECT_EQ(file.written.size(), 1u) << "nothing new: nothing written";
 }
 
 TEST(KeptSettings, RefusesWhatTheFileCouldNotHold) {
@@ -193,6 +211,192 @@ TEST(KeptSettings, RefusesWhatTheFileCouldNotHold) {
     EXPECT_EQ(kept.Get(c.settingName), std::nullopt) << c.name;
   }
   EXPECT_TRUE(file.written.empty());
+}
+
+// The saver's rules on a virtual clock: the thread that would run them does
+// what RunUntil does, one attempt whenever a save is due.
+class SaveRules : public ::testing::Test {
+ protected:
+  // A value typed at `atMs`.
+  void Type(int64_t atMs, const std::string& value) {
+    RunUntil(atMs);
+    ASSERT_TRUE(kept.Set("home.delay", value));
+    schedule.Changed(atMs);
+  }
+  // Moves the clock to `ms`, attempting each save that falls due on the way.
+  void RunUntil(int64_t ms) {
+    while (schedule.DueAt() && *schedule.DueAt() <= ms) {
+      now = std::max(now, *schedule.DueAt());
+      schedule.Begin();
+      const bool saved = kept.Save();
+      attempts.push_back(now);
+      schedule.Ended(now, saved);
+    }
+    now = std::max(now, ms);
+  }
+
+  SettingsFile file{""};
+  KeptSettings kept{file.Operations()};
+  SaveSchedule schedule;
+  int64_t now = 0;
+  std::vector<int64_t> attempts;
+};
+
+TEST_F(SaveRules, TwentyCharactersTypedInARowAreSavedOnceAfterThePause) {
+  for (const int64_t gapMs : {int64_t{0}, int64_t{80}, kSaveQuietMs - 1}) {
+    SCOPED_TRACE(gapMs);
+    file.written.clear();
+    attempts.clear();
+    std::string typed;
+    const int64_t start = now + 10000;
+    for (int i = 0; i < 20; ++i) {
+      typed += static_cast<char>('0' + i % 10);
+      Type(start + i * gapMs, typed);
+    }
+    const int64_t last = start + 19 * gapMs;
+    RunUntil(last + kSaveQuietMs - 1);
+    EXPECT_TRUE(file.written.empty()) << "nothing while the typing has not paused";
+    RunUntil(last + 60000);
+    EXPECT_EQ(attempts, std::vector<int64_t>{last + kSaveQuietMs});
+    ASSERT_EQ(file.written.size(), 1u);
+    EXPECT_EQ(ParseSettings(Bytes(file.written[0])), (Settings{{"home.delay", typed}}));
+  }
+}
+
+TEST_F(SaveRules, ASaveThatFailsTwiceIsRetriedWithoutANewChangeAndShownMeanwhile) {
+  file.replaceable = false;
+  Type(0, "42");
+  RunUntil(kSaveQuietMs);
+  EXPECT_EQ(schedule.Failures(), 1);
+  EXPECT_LT(schedule.Failures(), kSaveFailuresShown) << "one failure is not shown yet";
+  const int64_t second = kSaveQuietMs + SaveSchedule::RetryDelayMs(1);
+  RunUntil(second);
+  EXPECT_EQ(schedule.Failures(), 2);
+  EXPECT_GE(schedule.Failures(), kSaveFailuresShown) << "it keeps failing: the status line says so";
+  file.replaceable = true;
+  const int64_t third = second + SaveSchedule::RetryDelayMs(2);
+  RunUntil(third + 60000);
+  EXPECT_EQ(attempts, (std::vector<int64_t>{kSaveQuietMs, second, third}));
+  ASSERT_TRUE(file.content);
+  EXPECT_EQ(ParseSettings(Bytes(*file.content)), (Settings{{"home.delay", "42"}}));
+  EXPECT_EQ(schedule.Failures(), 0);
+  EXPECT_FALSE(schedule.DueAt()) << "saved: nothing pending";
+}
+
+TEST(SaveSchedule, RetriesBackOffToAFewAttemptsAMinuteAndAChangeDuringAnAttemptKeepsItsSave) {
+  EXPECT_EQ(SaveSchedule::RetryDelayMs(1), 1000);
+  EXPECT_EQ(SaveSchedule::RetryDelayMs(2), 2000);
+  EXPECT_EQ(SaveSchedule::RetryDelayMs(5), 16000);
+  EXPECT_EQ(SaveSchedule::RetryDelayMs(6), 30000);
+  EXPECT_EQ(SaveSchedule::RetryDelayMs(1000), 30000);
+
+  SaveSchedule schedule;
+  schedule.Changed(0);
+  schedule.Begin();
+  schedule.Changed(510);  // typed while the file was being written
+  schedule.Ended(520, true);
+  EXPECT_EQ(schedule.DueAt(), 510 + kSaveQuietMs) << "the new value still needs its save";
+}
+
+TEST(KeptSettings, TwoSavesRacingNeverOverlapNorPutOlderValuesOverNewer) {
+  std::atomic<int> writing{0};
+  std::mutex recordLock;
+  std::vector<int> writtenValues;
+  bool overlapped = false;
+  std::string onDisk;
+  SettingsFileOperations operations{[](size_t) { return std::optional<std::vector<unsigned char>>(); },
+                                    [&](std::string_view bytes) {
+                                      if (writing.fetch_add(1) != 0) overlapped = true;
+                                      std::this_thread::sleep_for(std::chrono::microseconds(200));
+                                      {
+                                        std::lock_guard lock(recordLock);
+                                        const Settings settings = *ParseSettings(Bytes(bytes));
+                                        writtenValues.push_back(std::stoi(settings.at("home.delay")));
+                                        onDisk = std::string(bytes);
+                                      }
+                                      writing.fetch_sub(1);
+                                      return true;
+                                    }};
+  KeptSettings kept(operations);
+  constexpr int kLast = 300;
+  std::atomic<bool> typing{true};
+  std::thread typist([&] {
+    for (int value = 1; value <= kLast; ++value) kept.Set("home.delay", std::to_string(value));
+    typing = false;
+  });
+  auto saver = [&] {
+    while (typing) kept.Save();
+  };
+  std::thread first(saver), second(saver);
+  typist.join();
+  first.join();
+  second.join();
+  EXPECT_TRUE(kept.Save());  // as at program end
+  EXPECT_FALSE(overlapped);
+  ASSERT_FALSE(writtenValues.empty());
+  EXPECT_TRUE(std::is_sorted(writtenValues.begin(), writtenValues.end())) << "an older file written after a newer one";
+  EXPECT_EQ(writtenValues.back(), kLast);
+  EXPECT_EQ(ParseSettings(Bytes(onDisk)), (Settings{{"home.delay", std::to_string(kLast)}}));
+}
+
+// The saver's own thread, on the real clock.
+TEST(SettingsSaver, TypingIsSavedOnceOnTheSaversThreadAndTheEndSavesAtOnce) {
+  std::mutex lock;
+  std::vector<std::thread::id> writers;
+  SettingsFile file{""};
+  SettingsFileOperations operations = file.Operations();
+  auto replace = operations.replace;
+  operations.replace = [&](std::string_view bytes) {
+    std::lock_guard guard(lock);
+    writers.push_back(std::this_thread::get_id());
+    return replace(bytes);
+  };
+  KeptSettings kept(operations);
+  SettingsSaver saver(kept);
+  std::string typed;
+  for (int i = 0; i < 20; ++i) {
+    typed += 'a';
+    ASSERT_TRUE(kept.Set("home.delay", typed));
+    saver.Changed();
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (kept.Unsaved() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(saver.Flush(5000));
+  {
+    std::lock_guard guard(lock);
+    ASSERT_EQ(writers.size(), 1u);
+    EXPECT_NE(writers[0], std::this_thread::get_id()) << "the file is never written on the typing thread";
+  }
+  ASSERT_TRUE(file.content);
+  EXPECT_EQ(ParseSettings(Bytes(*file.content)), (Settings{{"home.delay", typed}}));
+
+  // Program end right after a change: saved at once, not after the pause.
+  ASSERT_TRUE(kept.Set("cafe.beat", "manual"));
+  saver.Changed();
+  EXPECT_TRUE(saver.Flush(5000));
+  EXPECT_EQ(ParseSettings(Bytes(*file.content)), (Settings{{"cafe.beat", "manual"}, {"home.delay", typed}}));
+  EXPECT_FALSE(saver.KeepsFailing());
+  saver.Stop();
+}
+
+TEST(SettingsSaver, TheEndWaitsForAHungDiskOnlyForItsBound) {
+  std::mutex gate;
+  gate.lock();  // the disk answers once the test opens the gate
+  SettingsFileOperations operations{[](size_t) { return std::optional<std::vector<unsigned char>>(); },
+                                    [&](std::string_view) {
+                                      std::lock_guard wait(gate);
+                                      return true;
+                                    }};
+  KeptSettings kept(operations);
+  SettingsSaver saver(kept);
+  ASSERT_TRUE(kept.Set("home.delay", "7"));
+  saver.Changed();
+  EXPECT_FALSE(saver.Flush(50)) << "the write still hangs: the end goes on without it";
+  gate.unlock();
+  EXPECT_TRUE(saver.Flush(5000));
+  saver.Stop();
 }
 
 }  // namespace

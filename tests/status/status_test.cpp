@@ -337,26 +337,75 @@ TEST_F(StatusTest, AGameGoingWhileItIsLookedAtLeavesNothingWrongSaid) {
   EXPECT_EQ(Shown(home), "") << "a process that is gone is neither elevated nor refusing";
 }
 
+// The offer's thread as the test holds it: started by the click, run when
+// the test says (the system's prompt answered).
+rt::ThreadRoutine offerRoutine = nullptr;
+void RunOffer() { offerRoutine(nullptr); }
+
 // The click on a line that says the game runs as administrator offers the
-// system's prompt; yes ends this helper (the new one runs), no keeps it.
-TEST_F(StatusTest, TheLineOffersToStartTheHelperAsAdministrator) {
+// system's prompt on a thread of its own (the user-interface thread goes on:
+// windows and hotkeys work while the prompt is open), one prompt at a time;
+// yes ends this helper (the new one runs), no keeps it.
+TEST_F(StatusTest, TheLineOffersToStartTheHelperAsAdministratorOffTheUserInterfaceThread) {
   int offers = 0;
   bool accepted = false;
+  constexpr intptr_t kOfferThread = 0x7700;
+  int threadsStarted = 0, threadsClosed = 0;
   runtime.SetCore(kCoreRunAsAdministrator, [&](std::span<const Arg>) -> int64_t { return ++offers, accepted; });
+  runtime.SetDll(kDllCreateThread, [&](std::span<const intptr_t> a) -> intptr_t {
+    offerRoutine = reinterpret_cast<rt::ThreadRoutine>(a[2]);
+    ++threadsStarted;
+    return kOfferThread;
+  });
+  const fake::Runtime::DllFunction simClose = runtime.DllFunctionOf(kDllCloseHandle);
+  runtime.SetDll(kDllCloseHandle, [&](std::span<const intptr_t> a) -> intptr_t {
+    if (a[0] != kOfferThread) return simClose(a);
+    return ++threadsClosed, 1;
+  });
   system.AddProcess({.id = 40, .name = "GameApp.exe", .elevated = true});
   system.AddWindow({.processId = 40, .className = "Stage", .ownRect = win32_types::Rect{0, 0, 400, 300}});
-  EXPECT_FALSE(i686::RunToEnd(&HomeStatusClicked).ended) << "said no: the helper goes on";
+
+  EXPECT_FALSE(i686::RunToEnd(&HomeStatusClicked).ended);
   EXPECT_EQ(Shown(home), ids::kStatusGameElevated);
+  EXPECT_EQ(offers, 0) << "the click returns before the prompt: the user-interface thread never waits for it";
+  EXPECT_EQ(threadsStarted, 1);
+  EXPECT_EQ(threadsClosed, 1);
+  EXPECT_FALSE(i686::RunToEnd(&HomeStatusClicked).ended);
+  EXPECT_EQ(threadsStarted, 1) << "a prompt is open already";
+
+  EXPECT_FALSE(i686::RunToEnd(&RunOffer).ended) << "said no: the helper goes on";
   EXPECT_EQ(offers, 1);
   accepted = true;
-  EXPECT_TRUE(i686::RunToEnd(&HomeStatusClicked).ended) << "the new helper runs: this one ends";
+  EXPECT_FALSE(i686::RunToEnd(&HomeStatusClicked).ended);
+  ASSERT_EQ(threadsStarted, 2) << "answered: the line offers again";
+  EXPECT_TRUE(i686::RunToEnd(&RunOffer).ended) << "the new helper runs: this one ends";
   EXPECT_EQ(offers, 2);
+  globals.elevationOffered.store(0);  // that thread ended with the program
 
   system.RemoveProcess(40);
   system.AddProcess({.id = 40, .name = "GameApp.exe", .refusesQuery = true});
   EXPECT_FALSE(i686::RunToEnd(&HomeStatusClicked).ended);
   EXPECT_EQ(Shown(home), ids::kStatusGameProcessRefused);
-  EXPECT_EQ(offers, 2) << "only the elevated game is answered by starting the helper so";
+  EXPECT_EQ(threadsStarted, 2) << "only the elevated game is answered by starting the helper so";
+}
+
+// Saving the settings keeps failing: both lines say so, until a save works.
+TEST_F(StatusTest, ASettingsFileThatCannotBeSavedIsShownOnBothLinesUntilASaveWorks) {
+  bool failing = true;
+  runtime.SetCore(kCoreSettingsUnsaved, [&](std::span<const Arg>) -> int64_t { return failing; });
+  CheckModeWindowsNow();
+  EXPECT_EQ(Shown(home), ids::kStatusSettingsUnsaved);
+  EXPECT_EQ(Shown(cafe), ids::kStatusSettingsUnsaved);
+  SetSwitch(home, home.ids.arrowPlayToggle, true);
+  CheckModeWindowsNow();
+  EXPECT_EQ(Shown(home), Filled(ids::kStatusNoGame, "GameApp.exe")) << "what stops play comes first";
+  SetSwitch(home, home.ids.arrowPlayToggle, false);
+  ClearWhatNoLongerApplies(home);
+  EXPECT_EQ(Shown(home), ids::kStatusSettingsUnsaved);
+  failing = false;
+  CheckModeWindowsNow();
+  EXPECT_EQ(Shown(home), "");
+  EXPECT_EQ(Shown(cafe), "");
 }
 
 TEST_F(StatusTest, ChecksStopOnceTheProgramEnds) {

@@ -191,11 +191,11 @@ TEST_F(HotkeyTest, FiringStartsTheActionWithItsIdOnANewThreadThatWaitsForTheOneS
   const intptr_t first = threads.started[0].handle, second = threads.started[1].handle;
   EXPECT_EQ(threads.waitedFor, std::vector<intptr_t>{first}) << "the second thread waits for the first";
   EXPECT_EQ(threads.closed, std::vector<intptr_t>{first}) << "then closes its handle";
-  // One wait that only the thread's end ends: no time-out, no messages.
+  // One wait that the thread's end ends, bounded, with no messages.
   const auto waits = runtime.DllCalls(kDllMsgWaitForMultipleObjects);
   ASSERT_EQ(waits.size(), 1u);
   EXPECT_EQ(waits[0][0], 1);
-  EXPECT_EQ(static_cast<uint32_t>(waits[0][3]), win32_types::kInfinite);
+  EXPECT_EQ(static_cast<uint32_t>(waits[0][3]), kTurnWaitMs);
   EXPECT_EQ(waits[0][4], 0);
   std::vector<std::string> order;
   for (const std::string& line : runtime.Log()) {

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/lifetime.h"
+#include "game/focus.h"
 #include "platform/key_codes.h"
 #include "state/globals.h"
 #include "tests/app/program_test.h"
@@ -198,6 +199,22 @@ TEST_F(ModeWindowTest, OpeningHomeThenCafeLeavesThreeRecordsActingOnTheCafe) {
                                                         {Mode::Home, Toggle::KeyRepeat},
                                                         {Mode::Home, Toggle::AutoStart}}));
   EXPECT_EQ(registrations, 3);
+}
+
+// A game that does not answer (hung on a loading screen) neither holds the
+// window's start-up on the user-interface thread nor is attached to; it is
+// still asked to the foreground.
+TEST_F(ModeWindowTest, AGameThatDoesNotAnswerHoldsTheStartUpNoLongerThanTheBound) {
+  const int32_t game = StartGame();
+  system.SetNowMs(1000);
+  system.HangWindowThread(game, 11000);
+  const int64_t before = system.NowMs();
+  HomeWindowCreated();
+  EXPECT_LE(system.NowMs() - before, kAnswerWaitMs);
+  EXPECT_TRUE(runtime.DllCalls(kDllAttachThreadInput).empty());
+  EXPECT_TRUE(system.Attachments().empty());
+  EXPECT_EQ(system.Foreground(), game);
+  EXPECT_EQ(globals.home.gameWindow.load(), game);
 }
 
 TEST_F(ModeWindowTest, WithoutTheGameTheWindowGetsMinusOneAndKeepsItsLastRectangle) {

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -215,15 +216,21 @@ TEST_F(ToggleStormTest, ABurstOfQueuedActionsSleepsUntilItsTurnAndRunsInOrder) {
     return std::count(log.begin(), log.end(), "core " + std::to_string(kCorePause));
   };
   const auto waits = [this] { return runtime.DllCalls(kDllMsgWaitForMultipleObjects); };
-  RunInTurnOnOwnThread(&HoldBurstUntilGateOpens, 0);
+  // The chain's head: an action that has not begun its routine yet (it
+  // waits for its own turn), so the ones behind it keep their places however
+  // long it takes, with no bound for a stuck action to run out.
+  globals.lastActionThread.store(rt::Dll(kDllCreateThread, 0, 0, &HoldBurstUntilGateOpens, 0, 0, 0));
   for (int i = 1; i < kBurst; ++i) RunInTurnOnOwnThread(&RecordBurstAction, i);
   ASSERT_TRUE(WaitUntil([&] { return waits().size() >= kBurst - 1; })) << waits().size() << " actions waiting";
   std::this_thread::sleep_for(std::chrono::milliseconds(20));  // room for a polling wait to show itself
   const std::vector<std::vector<intptr_t>> waited = waits();
-  EXPECT_EQ(waited.size(), size_t{kBurst - 1}) << "one wait per queued action: none woke while it waited";
+  std::set<intptr_t> waiters;  // each thread waits on a handle of its own stack
+  for (const std::vector<intptr_t>& wait : waited) waiters.insert(wait[1]);
+  EXPECT_EQ(waiters.size(), size_t{kBurst - 1}) << "one waiting thread per queued action";
+  EXPECT_LE(waited.size(), size_t{2 * (kBurst - 1)}) << "a queued action wakes once a bound at most, never polls";
   for (const std::vector<intptr_t>& wait : waited) {
     EXPECT_EQ(wait[0], 1) << "one handle";
-    EXPECT_EQ(static_cast<uint32_t>(wait[3]), win32_types::kInfinite) << "no time-out";
+    EXPECT_EQ(static_cast<uint32_t>(wait[3]), kTurnWaitMs) << "bounded: a stuck action holds the others up no longer";
     EXPECT_EQ(wait[4], 0) << "no messages";
   }
   SetBurstGate(true);
@@ -233,6 +240,60 @@ TEST_F(ToggleStormTest, ABurstOfQueuedActionsSleepsUntilItsTurnAndRunsInOrder) {
   for (int i = 0; i < kBurst; ++i) expected[i] = i;
   std::lock_guard lock(burstMutex);
   EXPECT_EQ(burstRuns, expected) << "every action ran, in the order started";
+}
+
+// An earlier action that is stuck (a disk that hangs) holds a later one up
+// for the bound of its turn only; the later one then runs.
+TEST_F(ToggleStormTest, AStuckActionHoldsTheNextOneUpOnlyForTheBound) {
+  SetBurstGate(false);
+  {
+    std::lock_guard lock(burstMutex);
+    burstRuns.clear();
+  }
+  struct OpenGateAtEnd {
+    ~OpenGateAtEnd() { SetBurstGate(true); }
+  } openGateAtEnd;
+  const auto started = std::chrono::steady_clock::now();
+  RunInTurnOnOwnThread(&HoldBurstUntilGateOpens, 0);
+  RunInTurnOnOwnThread(&RecordBurstAction, 1);
+  const auto ran = [this] {
+    std::lock_guard lock(burstMutex);
+    return burstRuns == std::vector<intptr_t>{1};
+  };
+  ASSERT_TRUE(WaitUntil(ran, static_cast<int>(kTurnWaitMs) * 4)) << "the later action never ran";
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(kTurnWaitMs))
+      << "it waited its turn first";
+  SetBurstGate(true);
+  ASSERT_TRUE(AllActionsRun());
+  EXPECT_TRUE(live.WaitForNoThreads(3000)) << "the stuck action ends once its gate opens";
+}
+
+// A toggle action stuck while it holds the toggle lock: the program still
+// ends within its bounds, every switch off, and leaves the workers' slots
+// and the state to that action (released by the process's end).
+TEST_F(ToggleStormTest, ProgramEndGoesOnWithoutALockAStuckActionHolds) {
+  ToggleArrowPlay(home);
+  ASSERT_EQ(Switch(home, home.ids.arrowPlayToggle), 1);
+  std::atomic<bool> release{false}, holding{false};
+  std::thread holder([&] {
+    const ToggleLock lock;
+    holding.store(true);
+    while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  ASSERT_TRUE(WaitUntil([&] { return holding.load(); }));
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_FALSE(EndAllWorkers());
+  const auto took = std::chrono::steady_clock::now() - started;
+  // The tick count and the test's clock round apart by a millisecond or two.
+  EXPECT_GE(took, std::chrono::milliseconds(kEndLockWaitMs - 10));
+  EXPECT_LT(took, std::chrono::milliseconds(2000));
+  EXPECT_EQ(globals.ending.load(), 1);
+  ExpectSwitches(home, {0, 0, 0});
+  ASSERT_TRUE(live.WaitForNoThreads(3000)) << "the workers leave by themselves, their switch off";
+  release.store(true);
+  holder.join();
+  ToggleAutoStart(home);  // ending: no toggle acts
+  ExpectSwitches(home, {0, 0, 0});
 }
 
 // The program ends while clicks and hotkeys still arrive on both windows:
@@ -265,8 +326,11 @@ TEST_F(ToggleStormTest, ProgramEndDuringAStormStopsEverything) {
   hotkeys.join();
   moreHotkeys.join();
   EXPECT_EQ(globals.ending.load(), 1);
-  EXPECT_EQ(live.RunningThreads(), 0);
-  EXPECT_EQ(live.OpenThreadHandles(), 0);
+  // Every switch is off: the workers leave by themselves, those the end's
+  // bounds did not wait for (a loaded machine, an action it found holding
+  // the lock) included. Their handles are the process's end's; the end
+  // routine run again (the fixture's) closes them.
+  EXPECT_TRUE(live.WaitForNoThreads(10000));
   for (const ModeWindow* window : {&home, &cafe}) {
     EXPECT_EQ(Switch(*window, window->ids.arrowPlayToggle), 0);
     EXPECT_EQ(Switch(*window, window->ids.keyRepeatToggle), 0);
