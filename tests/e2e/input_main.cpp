@@ -271,18 +271,18 @@ std::string Drag(const std::vector<std::string>& words, std::string& out) {
     return "drag needs X1 Y1 X2 Y2";
   }
   if (!SetCursorPos(static_cast<int>(x1), static_cast<int>(y1)) || !SendMove()) return "cannot move the cursor";
-  if (!SendButton(false, true)) return "SendInput refused the button";
+  if (!SendButton(false, true, static_cast<int>(x1), static_cast<int>(y1))) return "SendInput refused the button";
   Sleep(kStepMs);
   for (int step = 1; step <= kSteps; ++step) {
     const long long x = x1 + (x2 - x1) * step / kSteps, y = y1 + (y2 - y1) * step / kSteps;
     if (!SetCursorPos(static_cast<int>(x), static_cast<int>(y)) || !SendMove()) {
-      SendButton(false, false);
+      SendButton(false, false, static_cast<int>(x), static_cast<int>(y));
       return "cannot move the cursor";
     }
     Sleep(kStepMs);
   }
   Sleep(kClickHoldMs);
-  if (!SendButton(false, false)) return "SendInput refused the button";
+  if (!SendButton(false, false, static_cast<int>(x2), static_cast<int>(y2))) return "SendInput refused the button";
   out += "dragged " + std::to_string(x1) + "," + std::to_string(y1) + " to " + std::to_string(x2) + "," +
          std::to_string(y2) + "\n";
   return {};

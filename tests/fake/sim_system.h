@@ -56,7 +56,6 @@ struct Window {
   int32_t parent = 0;  // a child window when not 0; EnumWindows skips it
   win32_types::Rect rect{100, 100, 900, 700};
   bool topmost = false;
-  bool minimised = false;
   // The rectangle read in the window's own DPI awareness, when the system
   // stretches the window (core command kCoreWindowRects); none: `rect`.
   std::optional<win32_types::Rect> ownRect;
