@@ -17,6 +17,7 @@
 #include "runtime/picture_folder_choice.h"
 #include "runtime/settings_file.h"
 #include "runtime/user_input_record.h"
+#include "win32/handles.h"
 
 namespace velmora::runtime {
 
@@ -34,8 +35,13 @@ struct RuntimeState {
   KeptPictureFolder pictureFolder;       // chosen once per program
   KeptSettings settings{SettingsFile()}; // the user's settings file, read at the first use
   std::once_flag settingsLoadTraced;
-  UserInputRecord userInput;             // stamped by the input hooks' thread
-  std::once_flag inputHooksStarted;
+  UserInputRecord userInput;             // stamped by the raw-input thread
+  std::mutex inputWatchLock;             // the readers' count and the raw-input thread
+  int inputWatchers = 0;                 // F3 loops reading the record now
+  win32::OwnedHandle inputThread;        // the raw-input thread while someone watches
+  DWORD inputThreadId = 0;
+  std::atomic<HWND> inputWindow{nullptr};  // its window while registered
+  std::atomic<uint32_t> inputRegisteredAgainMs{0};
 };
 
 RuntimeState& State();
