@@ -8,7 +8,9 @@
 #        latency, key gaps, CPU, F3 waiting for a prompt; PREVIOUS_DIST=DIR
 #        measures that build's helper beside this one's, with the ratios),
 #        make bench-cpu (each toggle's CPU beside floor programs doing only
-#        its reads; PREVIOUS_DIST=DIR as for bench-play), make soak (500 seeded toggle cycles under Wine; SOAK_SEED picks the
+#        its reads; PREVIOUS_DIST=DIR as for bench-play), make bench-input (how
+#        late a key sent to another program arrives with the helper running,
+#        F3 on, beside and throttled, against none; PREVIOUS_DIST=DIR too), make soak (500 seeded toggle cycles under Wine; SOAK_SEED picks the
 #        order).
 
 BUILD := $(CURDIR)/build
@@ -26,7 +28,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 endif
 
-.PHONY: all setup build native cross host32 release test demo fuzz bench bench-play bench-cpu soak clean
+.PHONY: all setup build native cross host32 release test demo fuzz bench bench-play bench-cpu bench-input soak clean
 
 all: build
 
@@ -81,6 +83,9 @@ bench-play: build
 
 bench-cpu: build
 	python3 tests/bench/bench_cpu.py --dist $(DIST)/x86_64 $(if $(PREVIOUS_DIST),--previous-dist $(PREVIOUS_DIST))
+
+bench-input: build
+	python3 tests/bench/bench_input.py --dist $(DIST)/x86_64 $(if $(PREVIOUS_DIST),--previous-dist $(PREVIOUS_DIST))
 
 clean:
 	rm -rf $(BUILD) $(DIST)

@@ -15,8 +15,8 @@
 
 namespace velmora {
 
-// Core commands (entry 3). The runtime offers 0 to 34 to every image; this
-// application calls 9, 10 and 12 to 34. The text, number, array and block
+// Core commands (entry 3). The runtime offers 0 to 35 to every image; this
+// application calls 9, 10 and 12 to 35. The text, number, array and block
 // services (0 to 8) and the command line (11) stay with their numbers: they
 // are part of the runtime's interface, not of this application.
 enum CoreCommand : int32_t {
@@ -42,8 +42,9 @@ enum CoreCommand : int32_t {
   kCorePictureFolder = 18,   // () -> new text: the private picture folder, created when missing (at every call),
                              //  no trailing backslash; empty when there is none (the user has been told)
   kCoreForegroundWindow = 19,  // () -> int32 handle of the window in the foreground, 0 when none
-  kCoreUserInput = 20,  // (address of a UserInputState) -> truth: it came from the input hooks (else from the
-                        //  buttons' state); the user's own buttons and keys, contract/user_input_state.h
+  kCoreUserInput = 20,  // (address of a UserInputState) -> truth: it came from the system's input events (else
+                        //  from the buttons' state); the user's own buttons, pointer and keys,
+                        //  contract/user_input_state.h
   kCoreReadSetting = 21,   // (name text) -> new text: the value kept in the user's settings file; 0 when none is
   kCoreWriteSetting = 22,  // (name text, value text) -> truth: kept, and the file written again
   kCoreProcessAccess = 23,  // (int32 window) -> int32 ProcessAccess bits for the window's process,
@@ -69,6 +70,8 @@ enum CoreCommand : int32_t {
                               //  another first waits, bounded, for that one to end)
   kCoreShowWindowInFront = 34,  // (int32 window) -> truth: a window of another process restored when minimised
                                 //  (never waiting for its thread) and made the foreground window
+  kCoreWatchUserInput = 35,  // (int32 1 on, 0 off) -> truth: the record of kCoreUserInput follows the system's input
+                             //  events; each reader starts (1) and stops (0) watching once
 };
 
 // Support libraries (entry 2, the library number).

@@ -1,5 +1,6 @@
 #include "dance/auto_start.h"
 
+#include "dance/auto_start_timing.h"
 #include "game/automation.h"
 #include "game/focus.h"
 #include "game/watched_places.h"
@@ -11,16 +12,6 @@
 
 namespace velmora {
 namespace {
-
-// While held the loop only re-reads its switch and the flag; a short pause
-// between the reads keeps it from spinning a processor for the hold's
-// second or more.
-constexpr int32_t kHeldRecheckMs = 10;
-
-// A pass that found no prompt pauses this long before the next: a prompt
-// stays up for seconds, and a loop without a pause would search the screen
-// hundreds of times a second.
-constexpr int32_t kNothingFoundPauseMs = 50;
 
 // A prompt, in the order searched: its picture, where it stands relative to
 // the game window's top-left corner, the key that answers it and the pause
@@ -36,46 +27,51 @@ struct Prompt {
 // (the builder refuses it; docs/architecture.md, "Rules for application code").
 Prompt PromptOf(int32_t order, const char*& picture) {
   switch (order) {
-    case 0: picture = "8.bmp"; return {place::kCloseMarkArea, vk::kReturn, 2000};
-    case 1: picture = "6.bmp"; return {place::kReadyPromptArea, vk::kF5, 1000};
-    default: picture = "5.bmp"; return {place::kStartPromptArea, vk::kF5, 0};
+    case 0: picture = "8.bmp"; return {place::kCloseMarkArea, vk::kReturn, kAfterCloseMarkMs};
+    case 1: picture = "6.bmp"; return {place::kReadyPromptArea, vk::kF5, kAfterReadyMs};
+    default: picture = "5.bmp"; return {place::kStartPromptArea, vk::kF5, kAfterStartMs};
   }
 }
 constexpr int32_t kPromptCount = 3;
 
-// The game is brought forward once the user has used no mouse button,
-// pressed no key and switched to no other window for this long: they have
-// left the helper alone.
-constexpr uint32_t kUserAwayMs = 1000;
-
-// Before a key, the mouse is quiet this long after a button's release. The
-// release reaches the window under the click after the input hooks see it;
-// a focus change in between takes the keyboard focus from the pressed
-// button, and the button then drops the click.
-constexpr uint32_t kMouseQuietMs = 100;
-
-// While a button is held the quiet wait looks again this often.
-constexpr int32_t kButtonHeldRecheckMs = 10;
-
 bool UserAway(const UserInputLook& look) { return !look.buttonHeld && look.idleMs >= kUserAwayMs; }
 
-// Waits until no button is held and none has been pressed or released for
-// kMouseQuietMs, counted from the release; `quiet` gets the look that found
-// it so. False when the toggle went off during the wait.
-bool WaitForQuietMouse(const ModeWindow& window, uint32_t toggle, UserInputLook& quiet) {
+// Quiet enough for a prompt's key: no button held and none pressed or
+// released for kMouseQuietMs; and, unless the game is in front already (the
+// key then needs no focus change), no key or pointer used for
+// kTypingQuietMs. `waitMs` gets how long to wait before looking again.
+bool QuietForKey(const UserInputLook& look, int32_t game, uint32_t& waitMs) {
+  if (look.buttonHeld) {
+    waitMs = kButtonHeldRecheckMs;
+    return false;
+  }
+  waitMs = look.mouseIdleMs < kMouseQuietMs ? kMouseQuietMs - look.mouseIdleMs : 0;
+  if (look.typingIdleMs < kTypingQuietMs && ForegroundWindow() != game) {
+    const uint32_t typingWaitMs = kTypingQuietMs - look.typingIdleMs;
+    if (typingWaitMs > waitMs) waitMs = typingWaitMs;
+  }
+  return waitMs == 0;
+}
+
+// Waits until the user's input is quiet enough for a prompt's key, counted
+// from the last event; `quiet` gets the look that found it so. False when
+// the toggle went off during the wait.
+bool WaitForQuiet(const ModeWindow& window, uint32_t toggle, int32_t game, UserInputLook& quiet) {
   for (;;) {
     LookAtUserInput(quiet);
-    if (!quiet.buttonHeld && quiet.mouseIdleMs >= kMouseQuietMs) return true;
-    const uint32_t waitMs = quiet.buttonHeld ? kButtonHeldRecheckMs : kMouseQuietMs - quiet.mouseIdleMs;
+    uint32_t waitMs = 0;
+    if (QuietForKey(quiet, game, waitMs)) return true;
     if (!PreciseWaitWhileOn(static_cast<int32_t>(waitMs), window, toggle)) return false;
   }
 }
 
-// No button held now and none pressed or released since `quiet`.
-bool MouseUntouchedSince(const UserInputLook& quiet) {
+// Nothing used since `quiet`: no button held now and none pressed or
+// released; and no key or pointer used, unless the game is in front already.
+bool UntouchedSince(const UserInputLook& quiet, int32_t game) {
   UserInputLook now{};
   LookAtUserInput(now);
-  return !now.buttonHeld && now.buttonEvents == quiet.buttonEvents;
+  if (now.buttonHeld || now.buttonEvents != quiet.buttonEvents) return false;
+  return now.typingEvents == quiet.typingEvents || ForegroundWindow() == game;
 }
 
 bool PromptShown(ModeState& state, const Prompt& prompt, const char* picture) {
@@ -85,10 +81,10 @@ bool PromptShown(ModeState& state, const Prompt& prompt, const char* picture) {
 }
 
 // Answers the first prompt shown, in table order. The key goes only to a
-// prompt still shown once the mouse has settled, and only when nothing has
-// touched the mouse since it settled, checked right before the focus change
-// and the key; otherwise the loop waits for quiet and searches again. The
-// game is then in front (`front`). False when no prompt was shown.
+// prompt still shown once the user's input has settled, and only when
+// nothing has been used since it settled, checked right before the focus
+// change and the key; otherwise the loop waits for quiet and searches again.
+// The game is then in front (`front`). False when no prompt was shown.
 bool AnswerFirstPrompt(const ModeWindow& window, uint32_t toggle, int32_t& front) {
   ModeState& state = window.state;
   for (int32_t order = 0; order < kPromptCount; ++order) {
@@ -97,11 +93,11 @@ bool AnswerFirstPrompt(const ModeWindow& window, uint32_t toggle, int32_t& front
     if (!PromptShown(state, prompt, picture)) continue;
     for (;;) {
       UserInputLook quiet{};
-      if (!WaitForQuietMouse(window, toggle, quiet)) return true;
+      if (!WaitForQuiet(window, toggle, state.gameWindow.load(), quiet)) return true;
       // The prompt may go (the user closed or clicked it) or the hold
-      // watcher may step in while the mouse settles.
+      // watcher may step in while the input settles.
       if (!PromptShown(state, prompt, picture) || state.autoStartHold.load() != 0) return true;
-      if (MouseUntouchedSince(quiet)) break;
+      if (UntouchedSince(quiet, state.gameWindow.load())) break;
     }
     const int32_t game = state.gameWindow.load();
     BringGameForward(game);
@@ -118,6 +114,8 @@ bool AnswerFirstPrompt(const ModeWindow& window, uint32_t toggle, int32_t& front
 void AutoReadyStartLoop(const ModeWindow& window) {
   const uint32_t toggle = window.ids.autoStartToggle;
   ModeState& state = window.state;
+  // The record follows the user's input only while a loop reads it.
+  WatchUserInput(true);
   // The foreground as the loop left it: the user moving it to another window
   // than the game counts as a use of mouse or keys.
   int32_t lastFront = ForegroundWindow();
@@ -142,6 +140,7 @@ void AutoReadyStartLoop(const ModeWindow& window) {
     }
     if (!AnswerFirstPrompt(window, toggle, lastFront)) PreciseWaitWhileOn(kNothingFoundPauseMs, window, toggle);
   }
+  WatchUserInput(false);
 }
 
 uint32_t VELMORA_CALLBACK AutoStartThread(void* argument) {

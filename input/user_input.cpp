@@ -27,12 +27,17 @@ void LookAtUserInput(UserInputLook& look) {
   const uint32_t nowMs = state.nowMs;
   const uint32_t mouseIdle = IdleSince((state.flags & kButtonUseSeen) != 0, state.lastButtonMs, nowMs);
   const uint32_t keyIdle = IdleSince((state.flags & kKeyUseSeen) != 0, state.lastKeyMs, nowMs);
+  const uint32_t moveIdle = IdleSince((state.flags & kMoveSeen) != 0, state.lastMoveMs, nowMs);
   const uint64_t switched = globals.windowSwitchedAt.load();
   const uint32_t switchIdle = IdleSince(switched != 0, static_cast<uint32_t>(switched), nowMs);
-  uint32_t idle = mouseIdle < keyIdle ? mouseIdle : keyIdle;
+  const uint32_t typingIdle = keyIdle < moveIdle ? keyIdle : moveIdle;
+  uint32_t idle = mouseIdle < typingIdle ? mouseIdle : typingIdle;
   if (switchIdle < idle) idle = switchIdle;
-  look = {nowMs, state.buttonsHeld != 0, state.buttonEvents, mouseIdle, idle};
+  look = {nowMs,     state.buttonsHeld != 0, state.buttonEvents, state.keyEvents + state.moveStamps,
+          mouseIdle, typingIdle,             idle};
 }
+
+void WatchUserInput(bool on) { rt::Core(kCoreWatchUserInput, rt::IntArg(on ? 1 : 0)); }
 
 void RecordWindowSwitch() { globals.windowSwitchedAt.store(kSeen | TickCount()); }
 

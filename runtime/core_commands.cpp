@@ -15,7 +15,7 @@
 #include "runtime/foreground.h"
 #include "runtime/game_checks.h"
 #include "runtime/heap.h"
-#include "runtime/input_hooks.h"
+#include "runtime/user_input_source.h"
 #include "runtime/messages.h"
 #include "runtime/one_copy.h"
 #include "runtime/plugin_registration.h"
@@ -79,8 +79,9 @@ int64_t RunCoreCommand(int32_t command, const ArgList& args) {
       auto* state = static_cast<UserInputState*>(args.Pointer(0));
       if (state == nullptr) ReportRuntimeError(kErrorBadArgument);
       ReadUserInput(*state);
-      return Truth((state->flags & kInputFromHooks) != 0);
+      return Truth((state->flags & kInputFromEvents) != 0);
     }
+    case kCoreWatchUserInput: return Truth(WatchUserInput(args.Int(0) != 0));
     case kCoreReadSetting: {
       const std::optional<std::string> value = ReadSetting(args.Text(0));
       return value ? Address(NewText(*value, AllocateZeroed)) : 0;

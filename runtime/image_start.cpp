@@ -11,7 +11,6 @@
 #include "runtime/entry_table.h"
 #include "runtime/heap.h"
 #include "runtime/image_plan.h"
-#include "runtime/input_hooks.h"
 #include "runtime/pe_section.h"
 #include "runtime/shutdown.h"
 #include "runtime/runtime_state.h"
@@ -110,9 +109,6 @@ void WINAPI StartImage(const uint8_t* header) {
   SetTextAllocator(AllocateZeroed);
   InitWindows(WindowHost{&state.form, ResolveHandler, nullptr});
   Trace("image started");
-  // The record of the user's input starts with the program, so the first
-  // look of a loop already knows the clicks and keys that came before it.
-  StartInputHooks();
   entry();
   EndProgram(0);
 }

@@ -38,8 +38,13 @@ struct RuntimeState {
   SettingsSaver settingsSaver{settings};  // writes it on a thread of its own
   std::atomic<bool> settingsFailingTraced{false};
   std::once_flag settingsLoadTraced;
-  UserInputRecord userInput;             // stamped by the input hooks' thread
-  std::once_flag inputHooksStarted;
+  UserInputRecord userInput;             // stamped by the raw-input thread
+  std::mutex inputWatchLock;             // the readers' count and the raw-input thread
+  int inputWatchers = 0;                 // F3 loops reading the record now
+  win32::OwnedHandle inputThread;        // the raw-input thread while someone watches
+  DWORD inputThreadId = 0;
+  std::atomic<HWND> inputWindow{nullptr};  // its window while registered
+  std::atomic<uint32_t> inputRegisteredAgainMs{0};
   win32::OwnedHandle oneCopyMutex;       // held from ClaimOneCopy to the process's end
 };
 

@@ -11,10 +11,10 @@ round:
   each window, measured once it has settled;
 - floor (a), `velmora-floor KIND reads`: only the screen reads (or the key
   presses), every resource kept: the physical floor;
-- floor (b), `velmora-floor KIND prescribed`: the same plus the calls the
-  helper's design fixes around each read (a screen DC per read, the game
-  looked up per pass of arrow play, a new waitable timer per wait): what
-  the toggle must cost as designed;
+- floor (b), `velmora-floor KIND calls`: the same plus the calls the helper
+  makes around its reads (a screen DC per read, the game looked up once per
+  pass of arrow play as the helper does, a new waitable timer per wait):
+  what the toggle must cost as built;
 - nothing but the game, for the servers' own share.
 
 A program's cost is its own process's CPU time plus what it adds, over the
@@ -46,6 +46,8 @@ KINDS = ("f10", "f3", "f11")
 TOGGLE_KEY = {"f10": "f10", "f3": "f3", "f11": "f11"}
 SETTLE_SECONDS = 2
 TICKS = os.sysconf("SC_CLK_TCK")
+# Floor (b) named by what it does beyond the reads.
+FLOOR_B = "floor (b) DC per read, game per pass, timer per wait"
 
 
 def cpu_seconds(pids) -> float:
@@ -163,7 +165,7 @@ def main():
                     idle_server = bench.idle()[1]
                     programs = {name: (lambda d=dist, k=kind: bench.helper(k, d)) for name, dist in builds.items()}
                     programs["floor (a) reads"] = lambda k=kind: bench.floor(k, "reads")
-                    programs["floor (b) prescribed"] = lambda k=kind: bench.floor(k, "prescribed")
+                    programs[FLOOR_B] = lambda k=kind: bench.floor(k, "calls")
                     for name, run in programs.items():
                         own, server = run()
                         costs.setdefault((kind, name), []).append(own + max(0.0, server - idle_server))
@@ -173,10 +175,11 @@ def main():
     for kind in kinds:
         medians = {name: statistics.median(values) for (k, name), values in costs.items() if k == kind}
         print(f"{kind.upper()} on, CPU as a share of one core (median; rounds: own + servers over the game alone):")
+        width = max(len(name) for name in medians) + 2
         for name, values in ((n, v) for (k, n), v in costs.items() if k == kind):
-            print(f"  {name:<22}{percent(medians[name])}   ({', '.join(percent(v).strip() for v in values)})")
+            print(f"  {name:<{width}}{percent(medians[name])}   ({', '.join(percent(v).strip() for v in values)})")
         for build in builds:
-            for floor in ("floor (a) reads", "floor (b) prescribed"):
+            for floor in ("floor (a) reads", FLOOR_B):
                 if medians[floor] > 0:
                     print(f"  {build} / {floor}: {medians[build] / medians[floor]:.2f}")
         if len(builds) > 1 and medians["previous build"] > 0:

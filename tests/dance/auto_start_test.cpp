@@ -1,12 +1,15 @@
 // Automatic ready and start on the test thread: prompts scripted by picture
 // name, keys through the simulated SendInput, searches that take 5 ms.
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "dance/auto_start.h"
+#include "dance/auto_start_timing.h"
 #include "input/user_input.h"
 #include "platform/key_codes.h"
+#include "runtime/user_input_record.h"
 #include "tests/dance/dance_fixture.h"
 
 namespace velmora {
@@ -30,6 +33,24 @@ class AutoStartTest : public DanceTest {
       return visible.count(call.pictures) ? "0," + std::to_string(call.left + 1) + "," + std::to_string(call.top + 1)
                                           : std::string();
     };
+    // The café window's F3 loop has read the record for a second: the user
+    // has left the helper alone since its start (a key), and the record sees
+    // what the user does before this loop starts.
+    system.SetNowMs(-static_cast<int64_t>(kUserAwayMs));
+    WatchUserInput(true);
+    cafeLoopWatching = true;
+    system.SetNowMs(0);
+  }
+  void TearDown() override {
+    EndCafeLoop();
+    EXPECT_EQ(system.InputWatchers(), 0) << "every loop stopped watching the record";
+    DanceTest::TearDown();
+  }
+  // The café window's loop ends: the record is watched by this test's loop
+  // alone, from its start.
+  void EndCafeLoop() {
+    if (cafeLoopWatching) WatchUserInput(false);
+    cafeLoopWatching = false;
   }
   // Full presses (down, up) in order, with the time of each down.
   std::vector<std::pair<int, int64_t>> Presses() const {
@@ -56,7 +77,13 @@ class AutoStartTest : public DanceTest {
 
   ModeWindow home = WindowOf(Mode::Home);
   std::set<std::string> visible;  // the prompts on screen, by picture name
+  bool cafeLoopWatching = false;
 };
+
+// A full press: down, 50 ms, up, 50 ms.
+constexpr int64_t kPressMs = 100;
+// A pass without a prompt: a look, three 5 ms searches and the pause.
+constexpr int64_t kIdlePassMs = 15 + kNothingFoundPauseMs;
 
 struct PromptCase {
   const char* name;
@@ -71,9 +98,12 @@ struct PromptCase {
 // forward at once. A prompt found is searched once more before its key; a
 // press is down, 50 ms, up, 50 ms.
 const PromptCase kPrompts[] = {
-    {"close mark wins, then 2000 ms", {"8.bmp", "6.bmp", "5.bmp"}, 2500, {{kReturn, 10}, {kReturn, 2120}}},
-    {"ready wins over start, then 1000 ms", {"6.bmp", "5.bmp"}, 1500, {{kF5, 15}, {kF5, 1130}}},
-    {"start alone, next pass at once", {"5.bmp"}, 300, {{kF5, 20}, {kF5, 140}, {kF5, 260}}},
+    {"close mark wins, then its pause", {"8.bmp", "6.bmp", "5.bmp"}, 2500,
+     {{kReturn, 10}, {kReturn, 10 + kPressMs + kAfterCloseMarkMs + 10}}},
+    {"ready wins over start, then its pause", {"6.bmp", "5.bmp"}, 1500,
+     {{kF5, 15}, {kF5, 15 + kPressMs + kAfterReadyMs + 15}}},
+    {"start alone, next pass at once", {"5.bmp"}, 300,
+     {{kF5, 20}, {kF5, 20 + kPressMs + kAfterStartMs + 20}, {kF5, 20 + 2 * (kPressMs + kAfterStartMs + 20)}}},
     {"nothing on screen", {}, 300, {}},
     {"off during the close mark's pause", {"8.bmp"}, 1000, {{kReturn, 10}}},
 };
@@ -144,7 +174,7 @@ TEST_F(AutoStartTest, ReleasedFromTheHoldItAnswersAtOnce) {
   ASSERT_FALSE(presses.empty());
   EXPECT_EQ(presses.front().first, kF5);
   EXPECT_GE(presses.front().second, 300);
-  EXPECT_LE(presses.front().second, 300 + 10 + 15 + 5) << "within one held recheck and four searches";
+  EXPECT_LE(presses.front().second, 300 + kHeldRecheckMs + 15 + 5) << "within one held recheck and four searches";
 }
 
 TEST_F(AutoStartTest, WithoutTheGameItGoesOnLookingAndPressesNothing) {
@@ -152,7 +182,7 @@ TEST_F(AutoStartTest, WithoutTheGameItGoesOnLookingAndPressesNothing) {
   globals.home.gameWindow = -1;
   SwitchOffAt(200, home, home.ids.autoStartToggle);
   AutoReadyStartLoop(home);
-  EXPECT_GE(automation.Finds().size(), 3u * (200 / (15 + 50))) << "a pass: three searches and a 50 ms pause";
+  EXPECT_GE(automation.Finds().size(), 3u * (200 / kIdlePassMs)) << "a pass: three searches and the pause";
   EXPECT_TRUE(system.Keys().empty());
 }
 
@@ -174,7 +204,7 @@ TEST_F(AutoStartTest, AfterAClickInTheProgramItFocusesTheGameOnlyForAKeyUntilThe
   const int32_t modeWindow = system.AddWindow({.processId = 5, .className = "HomeWindow"});
   system.MakeForeground(modeWindow);
   Click(0x01);
-  system.At(200, [this] { visible = {"6.bmp"}; });  // the key, then 1000 ms
+  system.At(200, [this] { visible = {"6.bmp"}; });  // the key, then its pause
   system.At(400, [this, modeWindow] {
     visible = {};
     system.MakeForeground(modeWindow);  // the user back in the helper
@@ -184,11 +214,11 @@ TEST_F(AutoStartTest, AfterAClickInTheProgramItFocusesTheGameOnlyForAKeyUntilThe
     if (key.down()) frontAtKeyDown.push_back(system.Foreground());
   };
   int32_t frontBeforeAway = 0;
-  system.At(1399, [&] { frontBeforeAway = system.Foreground(); });
+  system.At(400 + kUserAwayMs - 1, [&] { frontBeforeAway = system.Foreground(); });
   SwitchOffAt(2500, home, home.ids.autoStartToggle);
   AutoReadyStartLoop(home);
   // Within a pass of three searches and its pause, then the second search.
-  ExpectOneF5Between(200, 200 + 65 + 10 + 5);
+  ExpectOneF5Between(200, 200 + kIdlePassMs + 10 + 5);
   EXPECT_EQ(frontAtKeyDown, std::vector<int32_t>{game});
   EXPECT_EQ(frontBeforeAway, modeWindow) << "a second after the switch back the helper is still in front";
   EXPECT_EQ(system.Foreground(), game) << "the game is back once the user has left the helper alone";
@@ -208,15 +238,16 @@ struct AwayCase {
   friend void PrintTo(const AwayCase& c, std::ostream* out) { *out << c.name; }
 };
 
-// A pass without a prompt is a look, three 5 ms searches and a 50 ms pause;
+// A pass without a prompt is a look, three 5 ms searches and the pause;
 // the focus change comes at the first pass's look a second after the last
 // use (for a held button, its release).
 const AwayCase kAwayCases[] = {
-    {"helper in front, the click only", true, {}, 0, 0, 1000, 1000 + 65},
-    {"another program in front, the click only", false, {}, 0, 0, 1000, 1000 + 65},
-    {"typing in the delay field", true, {400, 700}, 0, 0, 1700, 1700 + 65},
-    {"a button held for two seconds", true, {}, 500, 2500, 3500, 3500 + 65},
-    {"another program in front, a button held", false, {}, 500, 2500, 3500, 3500 + 65},
+    {"helper in front, the click only", true, {}, 0, 0, kUserAwayMs, kUserAwayMs + kIdlePassMs},
+    {"another program in front, the click only", false, {}, 0, 0, kUserAwayMs, kUserAwayMs + kIdlePassMs},
+    {"typing in the delay field", true, {400, 700}, 0, 0, 700 + kUserAwayMs, 700 + kUserAwayMs + kIdlePassMs},
+    {"a button held for two seconds", true, {}, 500, 2500, 2500 + kUserAwayMs, 2500 + kUserAwayMs + kIdlePassMs},
+    {"another program in front, a button held", false, {}, 500, 2500, 2500 + kUserAwayMs,
+     2500 + kUserAwayMs + kIdlePassMs},
 };
 
 class AutoStartAwayTest : public AutoStartTest, public ::testing::WithParamInterface<AwayCase> {};
@@ -293,12 +324,12 @@ TEST_F(AutoStartTest, ACaptionUnderTheModeWindowIsAnsweredOnceTheGameComesBack) 
   SwitchOffAt(3000, home, home.ids.autoStartToggle);
   AutoReadyStartLoop(home);
   // Covered until the game comes back a second after the click.
-  ExpectOneF5Between(1000, 1000 + 65 + 15 + 5);
+  ExpectOneF5Between(kUserAwayMs, kUserAwayMs + kIdlePassMs + 15 + 5);
   EXPECT_EQ(frontAtKey, game);
 }
 
-// The user moves the foreground to another window with a click the hooks
-// never see (on another desktop, say): the switch itself counts as a use,
+// The user moves the foreground to another window with a click the record
+// never sees (on another desktop, say): the switch itself counts as a use,
 // and the game comes back a second later.
 TEST_F(AutoStartTest, ASwitchToAnotherWindowCountsAsAUse) {
   system.MakeForeground(game);
@@ -306,8 +337,8 @@ TEST_F(AutoStartTest, ASwitchToAnotherWindowCountsAsAUse) {
   const int32_t modeWindow = system.AddWindow({.processId = 5, .className = "HomeWindow"});
   system.At(300, [this, modeWindow] { system.MakeForeground(modeWindow); });
   int32_t frontBefore = 0, frontAfter = 0;
-  system.At(1299, [&] { frontBefore = system.Foreground(); });
-  system.At(1300 + 15 + 60 + 15, [&] { frontAfter = system.Foreground(); });
+  system.At(300 + kUserAwayMs - 1, [&] { frontBefore = system.Foreground(); });
+  system.At(300 + kUserAwayMs + 15 + kIdlePassMs + 10, [&] { frontAfter = system.Foreground(); });
   SwitchOffAt(1500, home, home.ids.autoStartToggle);
   AutoReadyStartLoop(home);
   EXPECT_EQ(frontBefore, modeWindow);
@@ -316,9 +347,9 @@ TEST_F(AutoStartTest, ASwitchToAnotherWindowCountsAsAUse) {
 }
 
 // The user's mouse button goes down and up while a prompt waits for its key.
-// The hooks see the release before the window under the click has handled
-// it, so the key (and its focus change) waits until 100 ms after the
-// release, then searches once more.
+// The record sees the release before the window under the click has handled
+// it, so the key (and its focus change) waits until the mouse's quiet time
+// after the release, then searches once more.
 struct MouseCase {
   const char* name;
   int64_t downMs, upMs, promptMs;
@@ -327,10 +358,10 @@ struct MouseCase {
 };
 
 const MouseCase kMouseCases[] = {
-    {"held from the start, released at 300", 0, 300, 0, 300 + 100 + 5, 300 + 100 + 5 + 5},
-    {"a whole click between two looks", 198, 199, 200, 199 + 100 + 5, 199 + 100 + 5 + 5},
+    {"held from the start, released at 300", 0, 300, 0, 300 + kMouseQuietMs + 5, 300 + kMouseQuietMs + 5 + 5},
+    {"a whole click between two looks", 198, 199, 200, 199 + kMouseQuietMs + 5, 199 + kMouseQuietMs + 5 + 5},
     // No click: the key goes after the next pass's search and the second search.
-    {"no click", 2000, 2001, 200, 200, 200 + 65 + 15},
+    {"no click", 2000, 2001, 200, 200, 200 + kIdlePassMs + 15},
 };
 
 class AutoStartMouseTest : public AutoStartTest, public ::testing::WithParamInterface<MouseCase> {};
@@ -355,9 +386,9 @@ INSTANTIATE_TEST_SUITE_P(Clicks, AutoStartMouseTest, ::testing::ValuesIn(kMouseC
 
 // Looks that come late (a slow screen capture: each search costing up to
 // 150 ms, so a pass without a prompt takes three times that) move the key and
-// the focus change later, never earlier: the key still waits for 100 ms of
-// quiet after a click between two looks, and the game still comes back no
-// sooner than a second after the last use.
+// the focus change later, never earlier: the key still waits for the mouse's
+// quiet time after a click between two looks, and the game still comes back
+// no sooner than the away time after the last use.
 class AutoStartSlowLookTest : public AutoStartTest, public ::testing::WithParamInterface<int32_t> {};
 
 TEST_P(AutoStartSlowLookTest, AClickBetweenTwoLooksStillHoldsTheKeyForTheQuietTime) {
@@ -368,10 +399,10 @@ TEST_P(AutoStartSlowLookTest, AClickBetweenTwoLooksStillHoldsTheKeyForTheQuietTi
   system.At(200, [this] { visible = {"6.bmp"}; });
   // Found within a pass and two searches, then the quiet time and the
   // prompt's second search.
-  const int64_t latestMs = 200 + (3 * searchMs + 50) + 2 * searchMs + 100 + searchMs;
+  const int64_t latestMs = 200 + (3 * searchMs + kNothingFoundPauseMs) + 2 * searchMs + kMouseQuietMs + searchMs;
   SwitchOffAt(latestMs + 100, home, home.ids.autoStartToggle);
   AutoReadyStartLoop(home);
-  ExpectOneF5Between(199 + 100, latestMs);
+  ExpectOneF5Between(199 + kMouseQuietMs, latestMs);
   EXPECT_EQ(runtime.DllCalls(kDllSetForegroundWindow).size(), 1u);
 }
 
@@ -381,9 +412,9 @@ TEST_P(AutoStartSlowLookTest, TheGameComesBackASecondAfterTheClickAndNoSooner) {
   const int32_t front = system.Foreground();
   system.SetKeyDown(0x01, true);
   system.SetKeyDown(0x01, false);
-  const int64_t latestMs = 1000 + 3 * searchMs + 50;
+  const int64_t latestMs = kUserAwayMs + 3 * searchMs + kNothingFoundPauseMs;
   int32_t frontBefore = 0, frontAfter = 0;
-  system.At(999, [&] { frontBefore = system.Foreground(); });
+  system.At(kUserAwayMs - 1, [&] { frontBefore = system.Foreground(); });
   system.At(latestMs, [&] { frontAfter = system.Foreground(); });
   SwitchOffAt(latestMs + 100, home, home.ids.autoStartToggle);
   AutoReadyStartLoop(home);
@@ -441,8 +472,8 @@ INSTANTIATE_TEST_SUITE_P(Settle, AutoStartSettleTest, ::testing::ValuesIn(kSettl
 
 // Both windows' F3 loops read the one record. A whole click falls between
 // this loop's looks and the other window's loop looks right after it: this
-// loop's key still waits until the mouse has been quiet for 100 ms after
-// the click.
+// loop's key still waits until the mouse has been quiet for its quiet time
+// after the click.
 TEST_F(AutoStartTest, AClickSeenOnlyByTheOtherWindowsLoopStillHoldsTheKey) {
   system.At(199, [this] {
     system.SetKeyDown(0x01, true);
@@ -453,7 +484,7 @@ TEST_F(AutoStartTest, AClickSeenOnlyByTheOtherWindowsLoopStillHoldsTheKey) {
   system.At(200, [this] { visible = {"6.bmp"}; });
   SwitchOffAt(800, home, home.ids.autoStartToggle);
   AutoReadyStartLoop(home);
-  ExpectOneF5Between(199 + 100, 199 + 100 + 5 + 5);
+  ExpectOneF5Between(199 + kMouseQuietMs, 199 + kMouseQuietMs + 5 + 5);
 }
 
 // The user presses a button in another window while the prompt is searched
@@ -470,19 +501,19 @@ TEST_F(AutoStartTest, AButtonPressedDuringThePromptsSecondSearchHoldsTheKeyAndTh
   system.At(500, [this] { system.SetKeyDown(0x01, false); });
   const int32_t notepad = system.Foreground();
   std::vector<int32_t> frontUntilQuiet;
-  for (int64_t at = 0; at < 500 + 100; at += 10) {
+  for (int64_t at = 0; at < 500 + kMouseQuietMs; at += 10) {
     system.At(at, [&] { frontUntilQuiet.push_back(system.Foreground()); });
   }
   SwitchOffAt(1100, home, home.ids.autoStartToggle);
   AutoReadyStartLoop(home);
-  ExpectOneF5Between(500 + 100 + 80, 500 + 100 + 80 + 10);
+  ExpectOneF5Between(500 + kMouseQuietMs + 80, 500 + kMouseQuietMs + 80 + 10);
   EXPECT_EQ(frontUntilQuiet, std::vector<int32_t>(frontUntilQuiet.size(), notepad))
       << "no focus change while held or before the quiet time";
   EXPECT_EQ(system.Foreground(), game);
 }
 
 // The button comes up 1 ms before the quiet wait's first look, with searches
-// of any cost: the key goes no sooner than 100 ms after the release.
+// of any cost: the key goes no sooner than the mouse's quiet time after the release.
 class AutoStartReleaseTest : public AutoStartTest, public ::testing::WithParamInterface<int32_t> {};
 
 TEST_P(AutoStartReleaseTest, QuietIsCountedFromTheRelease) {
@@ -492,15 +523,15 @@ TEST_P(AutoStartReleaseTest, QuietIsCountedFromTheRelease) {
   system.SetKeyDown(0x01, true);
   const int64_t releaseMs = 2 * searchMs - 1;  // the first two searches end at 2 × searchMs
   system.At(releaseMs, [this] { system.SetKeyDown(0x01, false); });
-  SwitchOffAt(releaseMs + 100 + searchMs + 50, home, home.ids.autoStartToggle);
+  SwitchOffAt(releaseMs + kMouseQuietMs + searchMs + 50, home, home.ids.autoStartToggle);
   AutoReadyStartLoop(home);
-  ExpectOneF5Between(releaseMs + 100, releaseMs + 100 + searchMs + 5);
+  ExpectOneF5Between(releaseMs + kMouseQuietMs, releaseMs + kMouseQuietMs + searchMs + 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(SearchCosts, AutoStartReleaseTest, ::testing::Values(55, 80, 100));
 
 // The ready prompt's key brought the game forward; during the pause after
-// it the user switches back to the helper with a click the hooks never saw
+// it the user switches back to the helper with a click the record never saw
 // (another desktop, a system that reports it late). The loop knows it moved
 // the foreground itself, so the switch counts as a use and the game stays
 // behind for a second after it.
@@ -517,7 +548,7 @@ TEST_F(AutoStartTest, ASwitchBackAfterAPromptsKeyKeepsTheGameBehindForASecond) {
   system.At(999, [&] { frontBeforeSwitch = system.Foreground(); });
   system.At(1000, [&] { system.MakeForeground(modeWindow); });  // late in the pause
   std::vector<int32_t> frontForASecond;
-  for (int64_t at = 1010; at < 1000 + 1000; at += 10) {
+  for (int64_t at = 1010; at < 1000 + kUserAwayMs; at += 10) {
     system.At(at, [&] { frontForASecond.push_back(system.Foreground()); });
   }
   SwitchOffAt(3300, home, home.ids.autoStartToggle);
@@ -529,6 +560,117 @@ TEST_F(AutoStartTest, ASwitchBackAfterAPromptsKeyKeepsTheGameBehindForASecond) {
   EXPECT_EQ(runtime.DllCalls(kDllSetForegroundWindow).size(), 2u);
 }
 
+// The record follows the user's input only while an F3 loop reads it.
+TEST_F(AutoStartTest, TheRecordIsWatchedExactlyWhileTheLoopRuns) {
+  EndCafeLoop();
+  EXPECT_EQ(system.InputWatchers(), 0);
+  int watchersWhileRunning = -1;
+  system.At(100, [&] { watchersWhileRunning = system.InputWatchers(); });
+  SwitchOffAt(200, home, home.ids.autoStartToggle);
+  AutoReadyStartLoop(home);
+  EXPECT_EQ(watchersWhileRunning, 1);
+  EXPECT_EQ(system.InputWatchers(), 0);
+}
+
+// What the record's source cannot be trusted with: it may be lost without a
+// word, miss a release, or see keys and the pointer the buttons alone do not
+// show. Another program (Notepad) is in front; the loop starts at 0, which
+// counts as a key then.
+struct UntrustedCase {
+  const char* name;
+  void (*user)(sim::System&);    // what the user and the system do, scheduled on the clock
+  int64_t promptAtMs;            // 6.bmp shown from then on (-1: never)
+  int64_t noFocusBeforeMs;       // no focus change before this
+  int64_t answeredByMs;          // the prompt's key by then (-1: no key expected)
+  int64_t frontByMs;             // the game in front by then (-1: not checked)
+  friend void PrintTo(const UntrustedCase& c, std::ostream* out) { *out << c.name; }
+};
+
+void TypeEvery(sim::System& system, int64_t fromMs, int64_t toMs, int64_t everyMs) {
+  for (int64_t at = fromMs; at <= toMs; at += everyMs) {
+    system.At(at, [&system] {
+      system.SetKeyDown('E', true);
+      system.SetKeyDown('E', false);
+    });
+  }
+}
+
+const UntrustedCase kUntrustedCases[] = {
+    // Held at 100, the source lost at 200, released unseen at 1000: the
+    // button is found up once held past the bound, and the prompt is
+    // answered well within 1.5 s of showing.
+    {"source lost with a button down, then released",
+     [](sim::System& s) {
+       s.At(100, [&s] { s.SetKeyDown(0x01, true); });
+       s.At(200, [&s] { s.inputSourceLost = true; });
+       s.At(1000, [&s] { s.SetKeyDown(0x01, false); });
+     },
+     3000, 100 + runtime::kStaleHeldMs, 3000 + 1500, 3000 + 1500},
+    // The source lost at 100; the user types in Notepad every 200 ms for
+    // 5 s: the system's own count of its input keeps the user present.
+    {"source lost, the user typing in another window",
+     [](sim::System& s) {
+       s.At(100, [&s] { s.inputSourceLost = true; });
+       TypeEvery(s, 200, 5200, 200);
+     },
+     -1, 5200 + runtime::kMissedInputMs, -1, -1},
+    // The user types in Notepad every 100 ms until 3000 while the ready
+    // prompt shows from 500: the key and its focus change wait until the
+    // keys have been quiet for the typing rule's time.
+    {"a prompt while the user types in another window",
+     [](sim::System& s) { TypeEvery(s, 100, 3000, 100); },
+     500, 3000 + kTypingQuietMs, 3000 + kTypingQuietMs + 5 + 5, -1},
+    // The button-up never reaches the source (a desktop switch mid-click):
+    // held at 100, released unseen at 500, corrected once held past the
+    // bound; the key then waits for the mouse's quiet time after it.
+    {"a button-up never delivered",
+     [](sim::System& s) {
+       s.At(100, [&s] { s.SetKeyDown(0x02, true); });
+       s.At(500, [&s] { s.SetKeyDownUnseen(0x02, false); });
+     },
+     0, 100 + runtime::kStaleHeldMs, 100 + runtime::kStaleHeldMs + kButtonHeldRecheckMs + kMouseQuietMs + 5, -1},
+    // The pointer moves in Notepad every 50 ms until 3000: the user is
+    // there, and the game comes forward a second after the pointer stops.
+    {"the pointer moving in another window",
+     [](sim::System& s) {
+       for (int64_t at = 100; at <= 3000; at += 50) s.At(at, [&s] { s.MovePointer(); });
+     },
+     -1, 3000 + kUserAwayMs, -1, 3000 + kUserAwayMs + 15 + kNothingFoundPauseMs},
+};
+
+class AutoStartUntrustedTest : public AutoStartTest, public ::testing::WithParamInterface<UntrustedCase> {};
+
+TEST_P(AutoStartUntrustedTest, NoPromptLeftUnansweredAndNoFocusTakenFromAUserAtWork) {
+  const UntrustedCase& c = GetParam();
+  EndCafeLoop();
+  const int32_t notepad = system.Foreground();
+  c.user(system);
+  if (c.promptAtMs >= 0) system.At(c.promptAtMs, [this] { visible = {"6.bmp"}; });
+  system.afterKey = [this](const sim::KeyEvent& key) {
+    if (key.down()) visible.clear();  // the game takes the answer
+  };
+  int32_t frontBefore = 0;
+  system.At(c.noFocusBeforeMs - 1, [&] { frontBefore = system.Foreground(); });
+  int32_t frontBy = 0;
+  if (c.frontByMs >= 0) system.At(c.frontByMs, [&] { frontBy = system.Foreground(); });
+  const int64_t endMs = std::max({c.noFocusBeforeMs, c.answeredByMs, c.frontByMs}) + 100;
+  SwitchOffAt(endMs, home, home.ids.autoStartToggle);
+  AutoReadyStartLoop(home);
+  EXPECT_EQ(frontBefore, notepad) << "no focus change before " << c.noFocusBeforeMs;
+  const auto presses = Presses();
+  if (c.answeredByMs < 0) {
+    EXPECT_TRUE(presses.empty());
+  } else {
+    ASSERT_EQ(presses.size(), 1u);
+    EXPECT_EQ(presses[0].first, kF5);
+    EXPECT_GE(presses[0].second, c.noFocusBeforeMs);
+    EXPECT_LE(presses[0].second, c.answeredByMs);
+  }
+  if (c.frontByMs >= 0) EXPECT_EQ(frontBy, game);
+}
+
+INSTANTIATE_TEST_SUITE_P(Untrusted, AutoStartUntrustedTest, ::testing::ValuesIn(kUntrustedCases));
+
 // Waiting for a prompt, the loop pauses between passes: it neither spins nor
 // reads any key's state.
 TEST_F(AutoStartTest, WaitingForAPromptItPausesBetweenPassesAndReadsNoKeyState) {
@@ -537,8 +679,8 @@ TEST_F(AutoStartTest, WaitingForAPromptItPausesBetweenPassesAndReadsNoKeyState) 
   AutoReadyStartLoop(home);
   const size_t finds = automation.Finds().size();
   // A pass: three 5 ms searches, then the pause.
-  EXPECT_GE(finds, 3u * (1000 / (15 + 50)));
-  EXPECT_LE(finds, 3u * (1000 / (15 + 50) + 1));
+  EXPECT_GE(finds, 3u * (1000 / kIdlePassMs));
+  EXPECT_LE(finds, 3u * (1000 / kIdlePassMs + 1));
   EXPECT_TRUE(runtime.DllCalls(kDllGetAsyncKeyState).empty());
 }
 

@@ -77,9 +77,10 @@ LiveSystem::LiveSystem(Runtime& runtime) : runtime_(runtime) {
     auto* state = static_cast<UserInputState*>(const_cast<void*>(PointerOf(a[0])));
     *state = UserInputState{};
     state->nowMs = static_cast<uint32_t>(NowMs());
-    state->flags = kInputFromHooks;
+    state->flags = kInputFromEvents;
     return 1;
   });
+  runtime.SetCore(kCoreWatchUserInput, [](std::span<const Arg>) -> int64_t { return 1; });
   runtime.SetCore(kCorePause, [](std::span<const Arg> a) -> int64_t {
     std::this_thread::sleep_for(std::chrono::milliseconds(std::max<int32_t>(0, static_cast<int32_t>(a[0].value))));
     return 0;

@@ -70,10 +70,7 @@ uint32_t UsCharacter(uint32_t vk) {
   return 0;
 }
 
-System::System(fake::Runtime& runtime) : runtime_(runtime) {
-  userInput_.SetFromHooks(true);
-  Install(runtime);
-}
+System::System(fake::Runtime& runtime) : runtime_(runtime) { Install(runtime); }
 
 void System::Install(fake::Runtime& runtime) {
   auto on = [&](DllCommand command, auto function) {
@@ -156,8 +153,40 @@ void System::Install(fake::Runtime& runtime) {
 
   runtime.SetCore(kCoreUserInput, [this](std::span<const Arg> args) -> int64_t {
     auto* state = static_cast<UserInputState*>(const_cast<void*>(fake::PointerOf(args[0])));
-    userInput_.Read(*state, static_cast<uint32_t>(NowMs()));
-    return (state->flags & kInputFromHooks) != 0 ? 1 : 0;
+    // What the system says of its input: GetLastInputInfo and the buttons'
+    // key state (the high bit only).
+    struct Witness final : runtime::InputWitness {
+      System& system;
+      explicit Witness(System& s) : system(s) {}
+      uint32_t LastInputMs() override { return static_cast<uint32_t>(system.lastInputTicks_ / 10000); }
+      bool ButtonDown(uint32_t button) override {
+        const int vk = button == kButtonLeft ? 0x01 : button == kButtonRight ? 0x02 : button == kButtonMiddle ? 0x04
+                       : button == kButtonX1 ? 0x05 : 0x06;
+        return system.keysDown_.count(vk) != 0;
+      }
+    } witness(*this);
+    std::lock_guard lock(mutex_);
+    userInput_.Read(*state, static_cast<uint32_t>(NowMs()), witness);
+    return (state->flags & kInputFromEvents) != 0 ? 1 : 0;
+  });
+  runtime.SetCore(kCoreWatchUserInput, [this](std::span<const Arg> args) -> int64_t {
+    std::lock_guard lock(mutex_);
+    if (args[0].value != 0) {
+      if (inputWatchers_++ == 0) {
+        uint32_t held = 0;
+        const int buttons[] = {0x01, 0x02, 0x04, 0x05, 0x06};
+        for (int i = 0; i < 5; ++i) {
+          if (keysDown_.count(buttons[i]) != 0) held |= 1u << i;
+        }
+        userInput_.Start(held, static_cast<uint32_t>(NowMs()));
+        userInput_.SetFromEvents(true);
+      }
+    } else if (inputWatchers_ == 0) {
+      Fault("kCoreWatchUserInput stopped more often than started");
+    } else if (--inputWatchers_ == 0) {
+      userInput_.SetFromEvents(false);
+    }
+    return inputWatchers_ > 0 ? 1 : 0;
   });
   runtime.SetCore(kCoreSwitchOffEvent, [&runtime](std::span<const Arg> a) -> int64_t {
     return runtime.SwitchOffEvent(static_cast<uint32_t>(a[0].value), static_cast<uint32_t>(a[1].value));
@@ -594,7 +623,7 @@ intptr_t System::SendInput(uint32_t count, const win32_types::Input* inputs, int
                            input.ki.dwExtraInfo, now_};
       keys_.push_back(event);
       PressOrRelease(event.vk, event.down());
-      PassHooks(event.vk, event.down(), event.extraInfo);
+      PassToRecord(event.vk, event.down(), event.extraInfo);
       sent.push_back(event);
     }
   }
@@ -614,10 +643,29 @@ bool System::KeyDown(int vk) const {
 void System::SetKeyDown(int vk, bool down) {
   std::lock_guard lock(mutex_);
   PressOrRelease(vk, down);
-  PassHooks(vk, down, 0);
+  PassToRecord(vk, down, 0);
 }
 
-void System::PassHooks(int vk, bool down, uintptr_t extraInfo) {
+void System::SetKeyDownUnseen(int vk, bool down) {
+  std::lock_guard lock(mutex_);
+  PressOrRelease(vk, down);
+  lastInputTicks_ = now_;
+}
+
+void System::MovePointer() {
+  std::lock_guard lock(mutex_);
+  lastInputTicks_ = now_;
+  if (inputWatchers_ > 0 && !inputSourceLost) userInput_.OnMouse(0, true, 0, static_cast<uint32_t>(now_ / 10000));
+}
+
+int System::InputWatchers() const {
+  std::lock_guard lock(mutex_);
+  return inputWatchers_;
+}
+
+void System::PassToRecord(int vk, bool down, uintptr_t extraInfo) {
+  lastInputTicks_ = now_;
+  if (inputWatchers_ == 0 || inputSourceLost) return;
   const auto nowMs = static_cast<uint32_t>(now_ / 10000);
   uint32_t button = 0;
   switch (vk) {

@@ -157,13 +157,25 @@ class System {
   std::vector<KeyEvent> Keys() const;
   // GetAsyncKeyState answers 0x8000 while a key is down, plus 1 when it
   // went down since the previous query of that key (a query clears it).
-  // Every key and button event, the user's and SendInput's, also passes the
-  // input hooks, which stamp the runtime's record of the user's input
-  // (core command kCoreUserInput) and leave the program's tagged keys out.
+  // While someone watches the runtime's record of the user's input (core
+  // command kCoreWatchUserInput), every key, button and pointer event, the
+  // user's and SendInput's, also reaches it as raw input and stamps it (core
+  // command kCoreUserInput), the program's tagged keys left out.
   bool KeyDown(int vk) const;
   // As the user pressing or releasing a key or a mouse button (VK_LBUTTON,
   // VK_RBUTTON, VK_MBUTTON, VK_XBUTTON1, VK_XBUTTON2).
   void SetKeyDown(int vk, bool down);
+  // As the user moving the pointer or turning the wheel.
+  void MovePointer();
+  // A key or button event the record's source never delivers (a release on
+  // another desktop, one another program swallowed); the system still takes
+  // it as input.
+  void SetKeyDownUnseen(int vk, bool down);
+  // The system took the record's source away without a word: from now on no
+  // event reaches it, while the system goes on taking input.
+  bool inputSourceLost = false;
+  // Readers watching the record now.
+  int InputWatchers() const;
   // Runs after each event SendInput inserts (to turn a switch off after N).
   std::function<void(const KeyEvent&)> afterKey;
 
@@ -237,7 +249,7 @@ class System {
   intptr_t MapVirtualKey(uint32_t code, uint32_t type);
   intptr_t AsyncKeyState(int vk);
   void PressOrRelease(int vk, bool down);
-  void PassHooks(int vk, bool down, uintptr_t extraInfo);
+  void PassToRecord(int vk, bool down, uintptr_t extraInfo);
   intptr_t SendInput(uint32_t count, const win32_types::Input* inputs, int32_t size);
   intptr_t SetTimer(intptr_t handle, const int64_t* due, int32_t period);
   intptr_t MsgWait(uint32_t count, const intptr_t* handles, uint32_t timeout, uint32_t mask);
@@ -260,6 +272,8 @@ class System {
   std::set<int> keysDown_;
   std::set<int> pressedSinceQuery_;
   runtime::UserInputRecord userInput_;
+  int inputWatchers_ = 0;
+  int64_t lastInputTicks_ = 0;  // the system's latest input, from any source
   int64_t now_ = 0;
   std::multimap<int64_t, std::function<void()>> actions_;
   std::map<intptr_t, Snapshot> snapshots_;

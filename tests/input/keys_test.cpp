@@ -52,7 +52,7 @@ TEST_P(SendKeyCases, SendsEachEventUnstampedAndPaused) {
     EXPECT_EQ(keys[i].flags, c.events[i].flags);
     EXPECT_EQ(keys[i].sentAtTicks / 10000 - 123456, c.events[i].atMs);
     EXPECT_EQ(keys[i].time, 0u) << "stamped by the system";
-    EXPECT_EQ(keys[i].extraInfo, kOwnInputTag) << "the input hooks leave the program's own keys out";
+    EXPECT_EQ(keys[i].extraInfo, kOwnInputTag) << "the input record leaves the program's own keys out";
   }
   // One event per SendInput call, with the record size of this architecture.
   for (const auto& call : runtime.DllCalls(kDllSendInput)) {

@@ -1,6 +1,7 @@
-// The program's view of the user's mouse and key use: the runtime's record,
-// stamped by the input hooks in event order, plus the switches of windows
-// the loops see. The program's own keys never count; anything else does.
+// The program's view of the user's mouse, pointer and key use: the
+// runtime's record, stamped by raw input in event order while a reader
+// watches it, plus the switches of windows the loops see. The program's own
+// keys never count; anything else does.
 #include <vector>
 
 #include "app/lifetime.h"
@@ -16,8 +17,11 @@ namespace {
 
 class UserInputTest : public SimTest {
  protected:
+  // A reader has watched the record since 40000 (its start counts a key).
   void SetUp() override {
     test::ResetGlobals();
+    system.SetNowMs(40000);
+    WatchUserInput(true);
     system.SetNowMs(50000);
   }
   static UserInputLook Look() {
@@ -50,7 +54,7 @@ struct UseCase {
   void (*use)(UserInputTest&, sim::System&);
   bool buttonHeld;
   bool mouseUsed;
-  bool keyUsed;
+  bool keyUsed;  // a key or the pointer
   friend void PrintTo(const UseCase& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -71,7 +75,8 @@ const UseCase kUses[] = {
     {"an arrow held by the user", [](UserInputTest&, sim::System& s) { s.SetKeyDown(0x25, true); }, false, false, true},
     {"F10 pressed", [](UserInputTest&, sim::System& s) { s.SetKeyDown(0x79, true); }, false, false, true},
     {"a test driver's keys", [](UserInputTest&, sim::System&) { SendUntaggedKey(0x74); }, false, false, true},
-    // The program's own presses carry its tag: the hooks leave them out.
+    {"the pointer moved", [](UserInputTest&, sim::System& s) { s.MovePointer(); }, false, false, true},
+    // The program's own presses carry its tag: the record leaves them out.
     {"the program's own F5 and arrow", [](UserInputTest&, sim::System&) {
        SendKey(0x74, KeyStroke::kDownOnly);
        SendKey(0x74, KeyStroke::kUpOnly);
@@ -89,15 +94,18 @@ TEST_P(UserInputUseTest, ALookCountsTheUsersButtonsAndKeysOnly) {
   EXPECT_EQ(look.atMs, 50000u);
   EXPECT_EQ(look.buttonHeld, c.buttonHeld);
   EXPECT_EQ(look.mouseIdleMs, c.mouseUsed ? 0u : kNeverUsedMs);
-  EXPECT_EQ(look.idleMs, c.mouseUsed || c.keyUsed ? 0u : kNeverUsedMs);
+  EXPECT_EQ(look.typingIdleMs, c.keyUsed ? 0u : 10000u) << "else since the start's key";
+  EXPECT_EQ(look.idleMs, c.mouseUsed || c.keyUsed ? 0u : 10000u);
   EXPECT_EQ(look.buttonEvents != 0, c.mouseUsed);
+  EXPECT_EQ(look.typingEvents > 1, c.keyUsed);
 
   system.SetNowMs(50400);
   const UserInputLook later = Look();
   EXPECT_EQ(later.buttonHeld, c.buttonHeld) << "a held button stays held until its release";
   EXPECT_EQ(later.buttonEvents, look.buttonEvents);
+  EXPECT_EQ(later.typingEvents, look.typingEvents);
   EXPECT_EQ(later.mouseIdleMs, c.mouseUsed ? 400u : kNeverUsedMs);
-  EXPECT_EQ(later.idleMs, c.mouseUsed || c.keyUsed ? 400u : kNeverUsedMs);
+  EXPECT_EQ(later.idleMs, c.mouseUsed || c.keyUsed ? 400u : 10400u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Uses, UserInputUseTest, ::testing::ValuesIn(kUses));
@@ -142,6 +150,33 @@ TEST_F(UserInputTest, ASwitchOfWindowsCountsAsAUse) {
   const UserInputLook look = Look();
   EXPECT_EQ(look.idleMs, 250u);
   EXPECT_EQ(look.mouseIdleMs, kNeverUsedMs);
+}
+
+// The record follows the input only while someone watches it: the first
+// reader's start counts a key and takes the buttons down at that moment,
+// the last one's stop leaves later input unseen.
+TEST_F(UserInputTest, TheRecordFollowsInputOnlyWhileWatched) {
+  WatchUserInput(true);  // a second reader
+  WatchUserInput(false);
+  EXPECT_EQ(system.InputWatchers(), 1);
+  Click('Q');
+  EXPECT_EQ(Look().typingIdleMs, 0u) << "one reader still watches";
+  WatchUserInput(false);
+  EXPECT_EQ(system.InputWatchers(), 0);
+  system.SetNowMs(50100);
+  Click('Q');
+  Click(0x01);
+  const UserInputLook unwatched = Look();
+  EXPECT_EQ(unwatched.typingIdleMs, 100u) << "nobody watched the second key";
+  EXPECT_EQ(unwatched.mouseIdleMs, kNeverUsedMs);
+
+  system.SetKeyDown(0x02, true);  // held before the next reader starts
+  system.SetNowMs(50200);
+  WatchUserInput(true);
+  const UserInputLook restarted = Look();
+  EXPECT_TRUE(restarted.buttonHeld);
+  EXPECT_EQ(restarted.typingIdleMs, 0u) << "the start counts a key";
+  WatchUserInput(false);
 }
 
 // The tick count wraps after 49.7 days; idle times are differences.

@@ -3,15 +3,17 @@
 // at the helper's own rates, and nothing else, so the helper's cost can be
 // set beside it.
 //
-//   velmora-floor.exe f10|f3|f11 reads|prescribed
+//   velmora-floor.exe f10|f3|f11 reads|calls
 //
 // reads: only the screen reads (or key presses), each resource made once
-// and kept: the physical floor. prescribed: the same plus the calls the
-// helper's design fixes around each read: a screen DC taken and released
-// per read, the game looked up (process snapshot and window walk) per pass
-// of arrow play, a new waitable timer per wait, and a shown window on the
-// thread that polls the keys, as the mode window is. Every program also polls the
-// seven keys the hotkeys need every 10 ms, as the helper does.
+// and kept: the physical floor. calls: the same plus the calls the helper
+// makes around each read: a screen DC taken and released per read, the
+// game looked up (process snapshot and window walk) once per pass of arrow
+// play (a pass: one lookup, then looks on the look grid until three looks
+// a look spacing apart agree), a new waitable timer per wait, and a shown
+// window on the thread that polls the keys, as the mode window is. Every
+// program also polls the seven keys the hotkeys need every 10 ms, as the
+// helper does.
 #include <windows.h>
 #include <timeapi.h>
 
@@ -36,7 +38,7 @@ constexpr int kHotkeyPollMs = 10;
 constexpr int kPromptPassPauseMs = 50;  // F3's pause after a pass without a prompt
 constexpr char kGame[] = "process:GameApp.exe";
 
-bool gPrescribed = false;
+bool gCallsAroundReads = false;
 
 // Waits on a grid of `periodMs` from the first call, with a kept waitable
 // timer, or a new one per wait when the calls around a read are counted.
@@ -54,12 +56,12 @@ class Grid {
     WaitMs(left);
   }
   void WaitMs(int64_t ms) {
-    if (gPrescribed || !kept_) kept_.reset(CreateWaitableTimerW(nullptr, TRUE, nullptr));
+    if (gCallsAroundReads || !kept_) kept_.reset(CreateWaitableTimerW(nullptr, TRUE, nullptr));
     LARGE_INTEGER due;
     due.QuadPart = -ms * 10000;
     SetWaitableTimer(kept_.get(), &due, 0, nullptr, nullptr, FALSE);
     WaitForSingleObject(kept_.get(), INFINITE);
-    if (gPrescribed) kept_.reset();
+    if (gCallsAroundReads) kept_.reset();
   }
 
  private:
@@ -70,11 +72,11 @@ class Grid {
 
 struct ScreenDc {
   HDC dc = nullptr;
-  ScreenDc() { if (!gPrescribed) dc = GetDC(nullptr); }
+  ScreenDc() { if (!gCallsAroundReads) dc = GetDC(nullptr); }
   ~ScreenDc() { if (dc) ReleaseDC(nullptr, dc); }
   // The DC one read uses: the kept one, or one taken for the read.
-  HDC Take() { return gPrescribed ? GetDC(nullptr) : dc; }
-  void Give(HDC taken) { if (gPrescribed) ReleaseDC(nullptr, taken); }
+  HDC Take() { return gCallsAroundReads ? GetDC(nullptr) : dc; }
+  void Give(HDC taken) { if (gCallsAroundReads) ReleaseDC(nullptr, taken); }
 };
 
 RECT GameRect() {
@@ -119,13 +121,18 @@ void ArrowLooks() {
   const velmora::place::Area strip = velmora::place::kArrowStrip;
   Capture capture(strip.right - strip.left, strip.bottom - strip.top);
   RECT game = GameRect();
-  Grid grid(velmora::kLookIntervalMs);
+  // A strip that shows nothing is confirmed by the look a confirmation time
+  // after the pass's first; the next pass starts at once.
+  constexpr int kLooksPerPass = velmora::kConfirmAfterMs / velmora::kLookIntervalMs + 1;
   while (gRun) {
-    if (gPrescribed) game = GameRect();
-    const HDC dc = screen.Take();
-    capture.Take(dc, game.left + strip.left, game.top + strip.top);
-    screen.Give(dc);
-    grid.Wait();
+    if (gCallsAroundReads) game = GameRect();  // once per pass, as arrow play looks the game up
+    Grid grid(velmora::kLookIntervalMs);
+    for (int look = 0; look < kLooksPerPass && gRun; ++look) {
+      if (look > 0) grid.Wait();
+      const HDC dc = screen.Take();
+      capture.Take(dc, game.left + strip.left, game.top + strip.top);
+      screen.Give(dc);
+    }
   }
 }
 
@@ -198,11 +205,11 @@ velmora::win32::OwnedWindow ShowModeWindowStandIn() {
 int wmain(int argc, wchar_t** argv) {
   const std::wstring kind = argc > 1 ? argv[1] : L"";
   const std::wstring level = argc > 2 ? argv[2] : L"";
-  if ((kind != L"f10" && kind != L"f3" && kind != L"f11") || (level != L"reads" && level != L"prescribed")) {
-    std::fprintf(stderr, "usage: velmora-floor f10|f3|f11 reads|prescribed\n");
+  if ((kind != L"f10" && kind != L"f3" && kind != L"f11") || (level != L"reads" && level != L"calls")) {
+    std::fprintf(stderr, "usage: velmora-floor f10|f3|f11 reads|calls\n");
     return 2;
   }
-  gPrescribed = level == L"prescribed";
+  gCallsAroundReads = level == L"calls";
   timeBeginPeriod(1);  // as the helper's runtime does
   std::vector<std::thread> threads;
   if (kind == L"f10") {
@@ -216,9 +223,9 @@ int wmain(int argc, wchar_t** argv) {
   }
   // The helper's hotkeys are polled on the thread of its shown mode window;
   // under Wine a thread with a window also reads its X connection at every
-  // wake, so the prescribed floor polls beside a shown window too.
+  // wake, so floor (b) polls beside a shown window too.
   velmora::win32::OwnedWindow window;
-  if (gPrescribed) window = ShowModeWindowStandIn();
+  if (gCallsAroundReads) window = ShowModeWindowStandIn();
   SetTimer(nullptr, 0, kHotkeyPollMs, &PollKeys);
   // Runs until the benchmark ends the process.
   MSG message;
