@@ -46,15 +46,21 @@ void SettingsSaver::Changed() {
   // The schedule's quiet time is kSaveQuietMs; a saver made with another
   // moves the due time by the difference.
   schedule_.Changed(NowMs() + quietMs_ - kSaveQuietMs);
-  if (!thread_.joinable() && !stopping_) thread_ = std::thread([this] { Run(); });
+  if (!running_ && !stopping_) {
+    // The thread of an earlier save has left (or is leaving: it holds no
+    // lock once it has said so), so this join is short.
+    if (thread_.joinable()) thread_.join();
+    thread_ = std::thread([this] { Run(); });
+    running_ = true;
+  }
   wake_.notify_one();
 }
 
 bool SettingsSaver::Flush(int64_t waitMs) {
   std::unique_lock lock(mutex_);
-  if (!thread_.joinable()) {
+  if (!running_) {
     lock.unlock();
-    return !kept_.Unsaved();  // nothing was ever changed
+    return !kept_.Unsaved();  // nothing is pending: every change was saved, or none was made
   }
   flushRequested_ = true;
   const uint64_t target = attemptsEnded_ + 1;
@@ -63,6 +69,11 @@ bool SettingsSaver::Flush(int64_t waitMs) {
                   [&] { return attemptsEnded_ >= target || stopping_; });
   lock.unlock();
   return !kept_.Unsaved();
+}
+
+bool SettingsSaver::Running() {
+  std::lock_guard lock(mutex_);
+  return running_;
 }
 
 bool SettingsSaver::KeepsFailing() {
@@ -87,11 +98,14 @@ void SettingsSaver::Run() {
     const std::optional<int64_t> due = schedule_.DueAt();
     const bool now = flushRequested_ || (due && *due <= NowMs());
     if (!now) {
-      if (due) {
-        wake_.wait_for(lock, std::chrono::milliseconds(*due - NowMs()));
-      } else {
-        wake_.wait(lock);
+      if (!due) {
+        // Nothing pending: the thread leaves, and the next change starts
+        // another, so no thread is kept for a program that changes nothing.
+        running_ = false;
+        saved_.notify_all();
+        return;
       }
+      wake_.wait_for(lock, std::chrono::milliseconds(*due - NowMs()));
       continue;
     }
     flushRequested_ = false;

@@ -1,6 +1,7 @@
 // Saving the kept settings off the user-interface thread: a thread of its
-// own writes the file once the changes pause, retries a failed save later
-// without waiting for a new change, and saves at once when the program ends.
+// own, present only while a save is pending, writes the file once the
+// changes pause, retries a failed save later without waiting for a new
+// change, and saves at once when the program ends.
 // Typing a value writes the file once, after the last key, and never on
 // the thread that handles the keys.
 //
@@ -66,6 +67,9 @@ class SettingsSaver {
   // file still lags behind.
   bool KeepsFailing();
 
+  // The saver's thread runs: from a change until nothing is pending.
+  bool Running();
+
   // Waits for the thread to leave (tests: before the KeptSettings goes).
   void Stop();
 
@@ -82,6 +86,7 @@ class SettingsSaver {
   bool flushRequested_ = false;
   uint64_t attemptsEnded_ = 0;
   bool stopping_ = false;
+  bool running_ = false;  // the thread runs and has not yet said it leaves
   std::thread thread_;
 };
 

@@ -30,7 +30,7 @@ TEST_F(StartWindowTest, EntryRegistersReleaseBeforeShowingTheStartWindowThenLoop
   for (const std::string& line : runtime.Log()) {
     if (line.rfind("free", 0) != 0) steps.push_back(line);
   }
-  EXPECT_EQ(steps, (std::vector<std::string>{"core 29", "service 3", "start window", "message loop"}));
+  EXPECT_EQ(steps, (std::vector<std::string>{"core " + std::to_string(kCoreAnotherCopyRuns), "service 3", "start window", "message loop"}));
   EXPECT_EQ(runtime.CreatedWindows(), std::vector<uint32_t>{ids::kStart.window});
   ASSERT_NE(globals.home.automation, nullptr);
   StopWorkersAndReleaseGlobals();

@@ -72,7 +72,10 @@ int FocusKeys() {
   std::printf("before foreground_is_own=%d game_topmost=%d rect=%s\n", GetForegroundWindow() == own, Topmost(game),
               RectText(game).c_str());
 
+  // The change is posted to the game's thread, which makes it when it next
+  // reads its messages: wait for it, bounded.
   SetTopmost(found, true);
+  for (int waited = 0; !Topmost(game) && waited < 3000; waited += 20) Sleep(20);
   std::printf("topmost game_topmost=%d rect=%s\n", Topmost(game), RectText(game).c_str());
 
   const bool result = ForceForeground(found);

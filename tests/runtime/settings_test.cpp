@@ -371,6 +371,10 @@ TEST(SettingsSaver, TypingIsSavedOnceOnTheSaversThreadAndTheEndSavesAtOnce) {
   }
   ASSERT_TRUE(file.content);
   EXPECT_EQ(ParseSettings(Bytes(*file.content)), (Settings{{"home.delay", typed}}));
+  while (saver.Running() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_FALSE(saver.Running()) << "with nothing pending the saver's thread leaves";
 
   // Program end right after a change: saved at once, not after the pause.
   ASSERT_TRUE(kept.Set("cafe.beat", "manual"));

@@ -188,8 +188,10 @@ TEST_F(ModeWindowPlaceTest, OpeningPlacesTheWindowBesideTheGameOrLeavesItWhereNo
 // sentence flashes the taskbar button, each hotkey's switch sounds, the
 // sound for on apart from the sound for off. With room, neither.
 TEST_F(ModeWindowPlaceTest, WithoutRoomANewSentenceFlashesAndEachHotkeySwitchSounds) {
+  // Centred on a small screen at its own size: no room beside it, and no
+  // sentence about its size either.
   system.SetDisplays({kSmall});
-  const int32_t game = AddGame(Box(0, 0, 1366, 768));
+  const int32_t game = AddGame(Box(283, 84, 800, 600));
   HomeWindowCreated();
   ASSERT_EQ(window.state.underGame.load(), 1);
   EXPECT_EQ(system.Flashes(), std::vector<uint32_t>{}) << "nothing is said yet";
@@ -205,7 +207,7 @@ TEST_F(ModeWindowPlaceTest, WithoutRoomANewSentenceFlashesAndEachHotkeySwitchSou
   system.ChangeWindow(game, [](sim::Window& w) { w.visible = false; });
   CheckModeWindowsNow();
   EXPECT_EQ(window.state.underGame.load(), 0);
-  // The game's window shows again, filling the screen: covered again, with
+  // The game's window shows again where it was: covered again, with
   // the "no game" sentence gone. A sentence said while covered flashes.
   system.ChangeWindow(game, [](sim::Window& w) { w.visible = true; });
   CheckModeWindowsNow();
