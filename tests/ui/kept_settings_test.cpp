@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/app/program_test.h"
+#include "tests/ui/settings_store.h"
 #include "ui/kept_settings.h"
 
 extern "C" {
@@ -22,26 +23,7 @@ void CafeBeatChosen();
 namespace velmora {
 namespace {
 
-// The runtime's settings commands over a map that outlives a "program".
-struct SettingsStore {
-  std::map<std::string, std::string> kept;
-  std::vector<std::string> writes;  // "name=value"
-
-  void Serve(fake::Runtime& runtime) {
-    runtime.SetCore(kCoreReadSetting, [this, &runtime](std::span<const Arg> args) -> int64_t {
-      const auto found = kept.find(fake::TextOf(args[0]));
-      if (found == kept.end()) return 0;
-      void* text = runtime.Allocate(found->second.size() + 1);
-      std::memcpy(text, found->second.c_str(), found->second.size() + 1);
-      return reinterpret_cast<intptr_t>(text);
-    });
-    runtime.SetCore(kCoreWriteSetting, [this](std::span<const Arg> args) -> int64_t {
-      kept[fake::TextOf(args[0])] = fake::TextOf(args[1]);
-      writes.push_back(fake::TextOf(args[0]) + "=" + fake::TextOf(args[1]));
-      return 1;
-    });
-  }
-};
+using test::SettingsStore;
 
 struct Edition {
   Mode mode;

@@ -13,6 +13,7 @@
 
 #include "state/globals.h"
 #include "tests/app/program_test.h"
+#include "tests/ui/settings_store.h"
 #include "tests/fake/sim_system.h"
 #include "tests/ui/stand_ins.h"
 #include "ui/mode_window_actions.h"
@@ -48,24 +49,7 @@ bool Within(const Rect& inner, const ScreenRect& outer) {
   return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
 }
 
-// The user's settings as the runtime keeps them, outliving one program run.
-struct SettingsStore {
-  std::map<std::string, std::string> kept;
-
-  void Serve(fake::Runtime& runtime) {
-    runtime.SetCore(kCoreReadSetting, [this, &runtime](std::span<const Arg> args) -> int64_t {
-      const auto found = kept.find(fake::TextOf(args[0]));
-      if (found == kept.end()) return 0;
-      void* text = runtime.Allocate(found->second.size() + 1);
-      std::memcpy(text, found->second.c_str(), found->second.size() + 1);
-      return reinterpret_cast<intptr_t>(text);
-    });
-    runtime.SetCore(kCoreWriteSetting, [this](std::span<const Arg> args) -> int64_t {
-      kept[fake::TextOf(args[0])] = fake::TextOf(args[1]);
-      return 1;
-    });
-  }
-};
+using test::SettingsStore;
 
 const DisplayArea kSmall = Monitor(0, 0, 1366, 768, Screen(0, 0, 1366, 728));
 const DisplayArea kLarge = Monitor(0, 0, 1920, 1080, Screen(0, 0, 1920, 1040));
