@@ -18,7 +18,7 @@ import sys
 import time
 
 from dance_session import DanceSession, centre, test_arguments
-from velmora_wine import DESKTOP, WineSession, wait_until
+from velmora_wine import WineSession, wait_until
 
 # On the 1280 x 1024 desktop the 800 x 600 game at (220, 200) leaves 220 and
 # 260 pixels beside it and 200 and 224 above and below: no room for the
@@ -52,7 +52,7 @@ def inside(point, area):
 
 def main():
     args = test_arguments(__doc__)
-    with WineSession(dist=args.dist, work=args.work, desktop=DESKTOP) as wine, DanceSession(wine, args.work, "home") as dance:
+    with WineSession(dist=args.dist, work=args.work) as wine, DanceSession(wine, args.work, "home") as dance:
         log = dance.start_game("pause 90000\n", "stacking", seconds=120, at=GAME_OVER_MODE_WINDOW)
         mode = dance.start_helper()
         game = wine.find_window("process:GameApp.exe")

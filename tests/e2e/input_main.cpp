@@ -132,23 +132,30 @@ LONG Normalised(int pixel, int origin, int size) {
   return static_cast<LONG>((static_cast<long long>(pixel - origin) * 65536 + size - 1) / size);
 }
 
-// The release carries the click's point, so it lands where the press did
-// even when the pointer was moved in between: under Wine a program handling
-// an X server event late can put the pointer back where an earlier click
-// left it, and a press and release at two places is no click (on a
-// frameless window's background, a drag).
-bool SendButton(bool right, bool down, int x, int y) {
+// A pointer event at a screen point: every move, press and release carries
+// its point, as a mouse's own events do. Under Wine a program handling an
+// X server event late can put the pointer back where an earlier event left
+// it; an event that named no point would then land there, a press on the
+// window clicked before and a release elsewhere (no click, or on a frameless
+// window's background a drag). `buttons` is 0 for a move alone.
+bool SendPointer(DWORD buttons, int x, int y, int vk) {
   INPUT input{};
   input.type = INPUT_MOUSE;
-  input.mi.dwFlags = right ? (down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP)
-                           : (down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP);
-  if (!down) {
-    input.mi.dx = Normalised(x, GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_CXVIRTUALSCREEN));
-    input.mi.dy = Normalised(y, GetSystemMetrics(SM_YVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN));
-    input.mi.dwFlags |= MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
-  }
-  return SendEvent(right ? VK_RBUTTON : VK_LBUTTON, down, input);
+  input.mi.dx = Normalised(x, GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_CXVIRTUALSCREEN));
+  input.mi.dy = Normalised(y, GetSystemMetrics(SM_YVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN));
+  input.mi.dwFlags = buttons | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
+  if (buttons == 0) return SendInput(1, &input, sizeof input) == 1;
+  return SendEvent(vk, (buttons & (MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_RIGHTDOWN)) != 0, input);
 }
+
+bool SendButton(bool right, bool down, int x, int y) {
+  const DWORD buttons = right ? (down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP)
+                              : (down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP);
+  return SendPointer(buttons, x, y, right ? VK_RBUTTON : VK_LBUTTON);
+}
+
+// The pointer moved to a screen point, as a mouse moving there does.
+bool SendMove(int x, int y) { return SendPointer(0, x, y, 0); }
 
 // Makes `target` the foreground window and waits (bounded) until it is.
 std::string Focus(const std::string& target) {
@@ -243,21 +250,12 @@ std::string Click(std::vector<std::string> words, std::string& out) {
     std::string error = Focus(target);
     if (!error.empty()) return error;
   }
-  if (!SetCursorPos(static_cast<int>(x), static_cast<int>(y))) return "cannot move the cursor";
+  if (!SendMove(static_cast<int>(x), static_cast<int>(y))) return "SendInput refused the move";
   if (!SendButton(right, true, static_cast<int>(x), static_cast<int>(y))) return "SendInput refused the click";
   Sleep(kClickHoldMs);
   if (!SendButton(right, false, static_cast<int>(x), static_cast<int>(y))) return "SendInput refused the click";
   out += "clicked " + std::to_string(x) + "," + std::to_string(y) + "\n";
   return {};
-}
-
-// A pointer movement event where the pointer now is, as a mouse moving
-// there sends it (SetCursorPos alone leaves the system's move loop waiting).
-bool SendMove() {
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dwFlags = MOUSEEVENTF_MOVE;
-  return SendInput(1, &input, sizeof input) == 1;
 }
 
 // A hand dragging with the left button: down at the start, the pointer
@@ -270,14 +268,14 @@ std::string Drag(const std::vector<std::string>& words, std::string& out) {
       !ParseInt(words[4], y2)) {
     return "drag needs X1 Y1 X2 Y2";
   }
-  if (!SetCursorPos(static_cast<int>(x1), static_cast<int>(y1)) || !SendMove()) return "cannot move the cursor";
+  if (!SendMove(static_cast<int>(x1), static_cast<int>(y1))) return "SendInput refused the move";
   if (!SendButton(false, true, static_cast<int>(x1), static_cast<int>(y1))) return "SendInput refused the button";
   Sleep(kStepMs);
   for (int step = 1; step <= kSteps; ++step) {
     const long long x = x1 + (x2 - x1) * step / kSteps, y = y1 + (y2 - y1) * step / kSteps;
-    if (!SetCursorPos(static_cast<int>(x), static_cast<int>(y)) || !SendMove()) {
+    if (!SendMove(static_cast<int>(x), static_cast<int>(y))) {
       SendButton(false, false, static_cast<int>(x), static_cast<int>(y));
-      return "cannot move the cursor";
+      return "SendInput refused the move";
     }
     Sleep(kStepMs);
   }
@@ -296,7 +294,7 @@ std::string Handle(const std::vector<std::string>& words, std::string& out) {
   if (command == "point") {
     long long x = 0, y = 0;
     if (words.size() != 3 || !ParseInt(words[1], x) || !ParseInt(words[2], y)) return "point needs X Y";
-    if (!SetCursorPos(static_cast<int>(x), static_cast<int>(y))) return "cannot move the cursor";
+    if (!SendMove(static_cast<int>(x), static_cast<int>(y))) return "SendInput refused the move";
     out += "pointed " + std::to_string(x) + "," + std::to_string(y) + "\n";
     return {};
   }

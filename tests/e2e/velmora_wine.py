@@ -4,11 +4,11 @@ A WineSession owns, for its lifetime: an exclusive lock on the shared Wine
 prefix (build/wineprefix, created once), an Xvfb display when DISPLAY is not
 set, the programs it started and the helper programs velmora-input.exe and
 velmora-inspect.exe, which it keeps running and drives through a pipe.
-A session whose test asks for it (WineSession(desktop=DESKTOP)) runs every
-program inside one Wine virtual desktop (set in the prefix's registry), which
-stacks, raises and routes clicks as Windows does; the others still run on the
-bare X server. VELMORA_WINE_DESKTOP=WIDTHxHEIGHT runs any session in a
-desktop of that size, =none on the bare X server. Standard library only.
+Every program of a session runs inside one Wine virtual desktop (set in the
+prefix's registry), which stacks, raises and routes clicks as Windows does.
+VELMORA_WINE_DESKTOP=WIDTHxHEIGHT runs the sessions in a desktop of that
+size, =none on the bare X server (where a window brought forward is never
+raised). Standard library only.
 
     with WineSession() as wine:
         game = wine.start(wine.dist / "GameApp.exe", "--log", wine.windows_path(log))
@@ -271,7 +271,7 @@ class Program:
 
 class WineSession:
     def __init__(self, dist: pathlib.Path | None = None, prefix: pathlib.Path | None = None,
-                 work: pathlib.Path | None = None, dpi: int = 96, desktop: str = BARE_X):
+                 work: pathlib.Path | None = None, dpi: int = 96, desktop: str = DESKTOP):
         self.dist = pathlib.Path(dist or os.environ.get("VELMORA_DIST_DIR", REPO / "dist" / "x86_64"))
         self.arch = arch_of(self.dist)
         self.wine = WINE_LOADERS[self.arch]

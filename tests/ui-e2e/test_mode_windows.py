@@ -342,8 +342,8 @@ def main():
             wine.screenshot(work / "cafe_not_closed.png")
             raise
         check(wine.find_windows("title:" + START_TITLE), "the start window closed with the café window")
-        # Wine without a window manager holds the closing thread up to 2 s while it waits for the
-        # window's unmapping to be confirmed; the start window answers again once that is over.
+        # Wine can hold the closing thread up to 2 s while it waits for the window's unmapping to be
+        # confirmed; the start window answers again once that is over.
         wine.answer_ms("title:" + START_TITLE, 5000)
         check(m.open(HOME).hwnd == home.hwnd, "the home window closed with the café window")
         # Read once the restored window has painted over what the café window left on the screen.

@@ -50,7 +50,7 @@ def within(inner, outer):
 
 
 def screen_size(wine, work):
-    """The bare X screen's size, from a screenshot of it (a PNG's header)."""
+    """The desktop's size, from a screenshot of it (a PNG's header)."""
     data = wine.screenshot(work / "desktop.png").read_bytes()
     return struct.unpack(">II", data[16:24])
 
