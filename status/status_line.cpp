@@ -2,6 +2,7 @@
 
 #include "game/process_name.h"
 #include "game/text_match.h"
+#include "game/window_lookup.h"
 #include "platform/heap_text.h"
 #include "platform/runtime.h"
 #include "state/ids.h"
@@ -56,8 +57,10 @@ void ShowSentence(const ModeWindow& window, const char* sentence) {
   if (show && !visible) rt::WriteProperty(ids.window, ids.statusStrip, kPropertyVisible, 1);
   rt::Free(shown);
   // A window under the game shows its new sentence to no one: its taskbar
-  // button flashes instead, without taking the focus.
-  if (show && changed && window.state.underGame.load() != 0) FlashTaskbarButton(window);
+  // button flashes instead, without taking the focus. A game no longer found
+  // covers nothing, though the window was under it at the last check.
+  const bool covered = window.state.underGame.load() != 0 && IsWindowFound(window.state.gameWindow.load());
+  if (show && changed && covered) FlashTaskbarButton(window);
 }
 
 }  // namespace

@@ -191,6 +191,7 @@ TEST_F(ModeWindowPlaceTest, WithoutRoomANewSentenceFlashesAndEachHotkeySwitchSou
   system.ChangeWindow(game, [](sim::Window& w) { w.visible = false; });
   CheckModeWindowsNow();
   EXPECT_EQ(window.state.underGame.load(), 0);
+  EXPECT_EQ(system.Flashes(), std::vector<uint32_t>{}) << "a game gone covers nothing: its sentence is seen";
   // The game's window shows again where it was: covered again, with
   // the "no game" sentence gone. A sentence said while covered flashes.
   system.ChangeWindow(game, [](sim::Window& w) { w.visible = true; });
