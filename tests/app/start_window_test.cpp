@@ -1,4 +1,5 @@
-// The entry and StartWindow's handlers through the fake runtime.
+// The entry and StartWindow's handlers through the fake runtime (natively
+// and, in the 32-bit host, the i686 image's own routines).
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -10,6 +11,7 @@
 #include "tests/app/program_test.h"
 #include "tests/fake/fake_runtime.h"
 #include "tests/fake/sim_system.h"
+#include "tests/i686/run_to_end.h"
 #include "state/ids.h"
 
 extern "C" void VelmoraMain();
@@ -27,7 +29,7 @@ class StartWindowTest : public ::testing::Test {
 };
 
 TEST_F(StartWindowTest, EntryRegistersReleaseBeforeShowingTheStartWindowThenLoopsAndEnds) {
-  EXPECT_THROW(VelmoraMain(), fake::ProgramEnded);
+  EXPECT_TRUE(i686::RunToEnd(&VelmoraMain).ended);
   EXPECT_EQ(runtime.EndRoutine(), &StopWorkersAndReleaseGlobals);
   std::vector<std::string> steps;
   for (const std::string& line : runtime.Log()) {
@@ -57,7 +59,7 @@ TEST_F(StartWindowTest, ASecondStartBringsTheFirstCopyForwardAndEndsWithoutAPoll
   system.RaiseToTop(mode);
   system.RaiseToTop(game);
   system.MakeForeground(other);
-  EXPECT_THROW(VelmoraMain(), fake::ProgramEnded);
+  EXPECT_TRUE(i686::RunToEnd(&VelmoraMain).ended);
   EXPECT_EQ(system.Foreground(), mode) << "the highest of the first copy's windows";
   EXPECT_FALSE(system.WindowOf(mode)->minimised);
   EXPECT_EQ(runtime.CreatedWindows(), std::vector<uint32_t>{});
@@ -71,7 +73,7 @@ TEST_F(StartWindowTest, ASecondStartBringsTheFirstCopyForwardAndEndsWithoutAPoll
   // The first copy's mode window closed: its start window comes forward.
   system.DestroyWindow(mode);
   system.MakeForeground(other);
-  EXPECT_THROW(VelmoraMain(), fake::ProgramEnded);
+  EXPECT_TRUE(i686::RunToEnd(&VelmoraMain).ended);
   EXPECT_EQ(system.Foreground(), start);
 }
 
@@ -148,7 +150,7 @@ TEST(OneCopyTest, ACopyStartedToTakeOverRunsOnceTheFirstHasEndedAndWaitsNoLonger
       decidedAtMs = system.NowMs();
       return !runs;
     });
-    EXPECT_THROW(VelmoraMain(), fake::ProgramEnded);
+    EXPECT_TRUE(i686::RunToEnd(&VelmoraMain).ended);
     EXPECT_EQ(decidedAtMs, c.decidedAtMs);
     EXPECT_EQ(mutex.takenOver, c.runs);
     if (c.runs) {
@@ -167,7 +169,7 @@ TEST(OneCopyTest, ACopyStartedToTakeOverRunsOnceTheFirstHasEndedAndWaitsNoLonger
 }
 
 TEST_F(StartWindowTest, DestroyingTheStartWindowOpensTheSiteAndEnds) {
-  EXPECT_THROW(StartWindowDestroyed(), fake::ProgramEnded);
+  EXPECT_TRUE(i686::RunToEnd(&StartWindowDestroyed).ended);
   const auto calls = runtime.DllCalls(kDllShellExecuteA);
   ASSERT_EQ(calls.size(), 1u);
   const auto& a = calls[0];
