@@ -86,7 +86,8 @@ def main():
         wine.close_window("hwnd:" + taken.hwnd)
         check(taker.wait(30) == 0, "the copy that took over did not end cleanly")
         wine.stop(game, "process:GameApp.exe")
-    print("one copy: a second start brings the first copy's window forward and ends")
+    print("one copy: a second start brings the first copy's window forward and ends; a copy started to take over "
+          "waits for the first copy's end, then runs")
 
 
 if __name__ == "__main__":
