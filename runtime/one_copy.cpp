@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "runtime/one_copy_claim.h"
 #include "runtime/runtime_state.h"
 #include "runtime/trace.h"
 
@@ -23,34 +24,34 @@ bool StartedToTakeOver() {
   return found;
 }
 
+CopyMutex OpenMutex(void* context) {
+  HANDLE& mutex = *static_cast<HANDLE*>(context);
+  mutex = CreateMutexW(nullptr, TRUE, kMutexName);
+  const DWORD error = GetLastError();
+  if (mutex == nullptr) return error == ERROR_ACCESS_DENIED ? CopyMutex::kRefused : CopyMutex::kFailed;
+  return error == ERROR_ALREADY_EXISTS ? CopyMutex::kExists : CopyMutex::kCreated;
+}
+
+// The holder's end leaves the mutex abandoned, which the wait then takes.
+bool WaitForHolder(void* context, uint32_t ms) {
+  const DWORD waited = WaitForSingleObject(*static_cast<HANDLE*>(context), ms);
+  return waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+}
+
+void CloseMutex(void* context) {
+  HANDLE& mutex = *static_cast<HANDLE*>(context);
+  CloseHandle(mutex);
+  mutex = nullptr;
+}
+
 }  // namespace
 
 bool ClaimOneCopy() {
-  HANDLE mutex = CreateMutexW(nullptr, TRUE, kMutexName);
-  const DWORD error = GetLastError();
-  if (mutex == nullptr) {
-    // An elevated copy's mutex refuses a copy that is not: it runs. Any
-    // other failure leaves nothing to go by: this copy runs.
-    Trace(error == ERROR_ACCESS_DENIED ? "one copy: an elevated copy runs" : "one copy: no mutex");
-    return error != ERROR_ACCESS_DENIED;
-  }
-  if (error != ERROR_ALREADY_EXISTS) {
-    State().oneCopyMutex.reset(mutex);  // owned until the process ends
-    return true;
-  }
-  if (StartedToTakeOver()) {
-    // The copy before this one ends as soon as this one runs; its end
-    // leaves the mutex abandoned, which this wait then takes.
-    const DWORD waited = WaitForSingleObject(mutex, kTakeOverWaitMs);
-    if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) {
-      Trace("one copy: taken over");
-      State().oneCopyMutex.reset(mutex);
-      return true;
-    }
-  }
-  Trace("one copy: another copy runs");
-  CloseHandle(mutex);
-  return false;
+  HANDLE mutex = nullptr;
+  const OneCopySystem system{&mutex, OpenMutex, WaitForHolder, CloseMutex, Trace};
+  const bool runs = DecideOneCopy(system, StartedToTakeOver());
+  if (runs && mutex != nullptr) State().oneCopyMutex.reset(mutex);  // owned until the process ends
+  return runs;
 }
 
 }  // namespace velmora::runtime

@@ -63,7 +63,9 @@ bool SettingsSaver::Flush(int64_t waitMs) {
     return !kept_.Unsaved();  // nothing is pending: every change was saved, or none was made
   }
   flushRequested_ = true;
-  const uint64_t target = attemptsEnded_ + 1;
+  // The attempt that begins next: one already under way may hold values
+  // older than the last change.
+  const uint64_t target = attemptsBegun_ + 1;
   wake_.notify_one();
   saved_.wait_for(lock, std::chrono::milliseconds(std::max<int64_t>(waitMs, 0)),
                   [&] { return attemptsEnded_ >= target || stopping_; });
@@ -110,6 +112,7 @@ void SettingsSaver::Run() {
     }
     flushRequested_ = false;
     schedule_.Begin();
+    ++attemptsBegun_;
     lock.unlock();
     const bool saved = kept_.Save();
     lock.lock();

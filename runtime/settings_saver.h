@@ -84,6 +84,7 @@ class SettingsSaver {
   std::condition_variable saved_;
   SaveSchedule schedule_;
   bool flushRequested_ = false;
+  uint64_t attemptsBegun_ = 0;  // attempts run one after another: number n ends when attemptsEnded_ reaches n
   uint64_t attemptsEnded_ = 0;
   bool stopping_ = false;
   bool running_ = false;  // the thread runs and has not yet said it leaves

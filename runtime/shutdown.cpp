@@ -34,6 +34,7 @@ void EndProgram(uint32_t exitCode) {
     if (expected == self) ExitProcess(exitCode);
     for (;;) Sleep(INFINITE);
   }
+  TraceTimed("end program");
   if (const uintptr_t routine = state.endRoutine.load()) {
     Trace("end routine");
     reinterpret_cast<void (*)()>(routine)();
@@ -42,6 +43,7 @@ void EndProgram(uint32_t exitCode) {
   constexpr int64_t kEndSaveWaitMs = 400;
   SaveSettingsNow(kEndSaveWaitMs);
   if (state.timerResolutionRaised) RestoreTimerResolution();
+  TraceTimed("end steps done");
   Trace(("exit " + std::to_string(exitCode)).c_str());
   ExitProcess(exitCode);
 }

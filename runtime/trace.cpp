@@ -22,6 +22,13 @@ void Trace(const char* line) {
   WriteFile(file.get(), "\r\n", 2, &written, nullptr);
 }
 
+void TraceTimed(const char* what) {
+  LARGE_INTEGER now{}, frequency{};
+  if (!QueryPerformanceCounter(&now) || !QueryPerformanceFrequency(&frequency) || frequency.QuadPart < 1000) return;
+  const long long ms = now.QuadPart / (frequency.QuadPart / 1000);
+  Trace((std::string(what) + " at " + std::to_string(ms) + " ms").c_str());
+}
+
 void TraceWide(std::wstring_view line) {
   if (line.size() > INT_MAX / 4) return;
   const int length = static_cast<int>(line.size());

@@ -10,5 +10,9 @@ namespace velmora::runtime {
 
 void Trace(const char* line);
 void TraceWide(std::wstring_view line);
+// "<what> at <ms> ms": the time on the system's monotonic counter (the
+// performance counter), which a test can set beside its own clock to see
+// which steps of a run took the time.
+void TraceTimed(const char* what);
 
 }  // namespace velmora::runtime

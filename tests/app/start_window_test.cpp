@@ -1,12 +1,17 @@
-// The entry and StartWindow's handlers through the fake runtime.
+// The entry and StartWindow's handlers through the fake runtime (natively
+// and, in the 32-bit host, the i686 image's own routines).
 #include <gtest/gtest.h>
 
+#include <optional>
 
 #include "app/lifetime.h"
+#include "runtime/one_copy.h"
+#include "runtime/one_copy_claim.h"
 #include "state/globals.h"
 #include "tests/app/program_test.h"
 #include "tests/fake/fake_runtime.h"
 #include "tests/fake/sim_system.h"
+#include "tests/i686/run_to_end.h"
 #include "state/ids.h"
 
 extern "C" void VelmoraMain();
@@ -24,7 +29,7 @@ class StartWindowTest : public ::testing::Test {
 };
 
 TEST_F(StartWindowTest, EntryRegistersReleaseBeforeShowingTheStartWindowThenLoopsAndEnds) {
-  EXPECT_THROW(VelmoraMain(), fake::ProgramEnded);
+  EXPECT_TRUE(i686::RunToEnd(&VelmoraMain).ended);
   EXPECT_EQ(runtime.EndRoutine(), &StopWorkersAndReleaseGlobals);
   std::vector<std::string> steps;
   for (const std::string& line : runtime.Log()) {
@@ -54,7 +59,7 @@ TEST_F(StartWindowTest, ASecondStartBringsTheFirstCopyForwardAndEndsWithoutAPoll
   system.RaiseToTop(mode);
   system.RaiseToTop(game);
   system.MakeForeground(other);
-  EXPECT_THROW(VelmoraMain(), fake::ProgramEnded);
+  EXPECT_TRUE(i686::RunToEnd(&VelmoraMain).ended);
   EXPECT_EQ(system.Foreground(), mode) << "the highest of the first copy's windows";
   EXPECT_FALSE(system.WindowOf(mode)->minimised);
   EXPECT_EQ(runtime.CreatedWindows(), std::vector<uint32_t>{});
@@ -68,12 +73,103 @@ TEST_F(StartWindowTest, ASecondStartBringsTheFirstCopyForwardAndEndsWithoutAPoll
   // The first copy's mode window closed: its start window comes forward.
   system.DestroyWindow(mode);
   system.MakeForeground(other);
-  EXPECT_THROW(VelmoraMain(), fake::ProgramEnded);
+  EXPECT_TRUE(i686::RunToEnd(&VelmoraMain).ended);
   EXPECT_EQ(system.Foreground(), start);
 }
 
+// The session's one-copy mutex on the simulated clock, held by a first copy
+// (process 5, with its start window) that ends at `holderEndsAtMs` (never:
+// nothing), taking its window along and leaving the mutex to a waiting copy.
+// The runtime's one-copy rule answers the start over it.
+struct SimulatedCopyMutex {
+  sim::System& system;
+  std::optional<int64_t> holderEndsAtMs;
+  bool refuses = false;  // the first copy runs elevated, this one does not
+  int32_t holderWindow = 0;
+  bool takenOver = false;
+
+  runtime::OneCopySystem Port() {
+    return {this,
+            [](void* c) {
+              return static_cast<SimulatedCopyMutex*>(c)->refuses ? runtime::CopyMutex::kRefused
+                                                                   : runtime::CopyMutex::kExists;
+            },
+            [](void* c, uint32_t ms) {
+              auto& self = *static_cast<SimulatedCopyMutex*>(c);
+              const int64_t giveUp = self.system.NowMs() + ms;
+              if (!self.holderEndsAtMs || *self.holderEndsAtMs > giveUp) {
+                self.system.SetNowMs(giveUp);
+                return false;
+              }
+              self.system.SetNowMs(std::max(self.system.NowMs(), *self.holderEndsAtMs));
+              self.system.DestroyWindow(self.holderWindow);
+              self.system.RemoveProcess(5);
+              return self.takenOver = true;
+            },
+            [](void*) {}, [](const char*) {}};
+  }
+};
+
+// A start while a first copy runs: a plain second start ends at once, the
+// first copy's window forward; the restart as administrator (started to take
+// over) waits until the first copy has ended (it ends as soon as the new one
+// runs) and then runs, and gives up after its bound when the first never ends.
+TEST(OneCopyTest, ACopyStartedToTakeOverRunsOnceTheFirstHasEndedAndWaitsNoLongerThanItsBound) {
+  constexpr int64_t kStartMs = 1000;
+  struct Case {
+    const char* what;
+    bool takeOver;
+    std::optional<int64_t> firstEndsAtMs;
+    bool refuses;
+    bool runs;
+    int64_t decidedAtMs;
+  } cases[] = {
+      {"a second start", false, kStartMs + 300, false, false, kStartMs},
+      {"the restart as administrator", true, kStartMs + 2000, false, true, kStartMs + 2000},
+      {"the first ends as the new one starts", true, kStartMs, false, true, kStartMs},
+      {"the first never ends", true, std::nullopt, false, false, kStartMs + runtime::kTakeOverWaitMs},
+      {"the first ends just after the bound", true, kStartMs + runtime::kTakeOverWaitMs + 1, false, false,
+       kStartMs + runtime::kTakeOverWaitMs},
+      {"an elevated first copy, this one not", false, kStartMs + 300, true, false, kStartMs},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::ResetGlobals();
+    fake::Runtime program;
+    sim::System system(program);
+    system.SetNowMs(kStartMs);
+    system.AddProcess({.id = 5, .name = "Velmora.exe"});
+    system.AddProcess({.id = 60, .name = "notepad.exe"});
+    SimulatedCopyMutex mutex{system, c.firstEndsAtMs, c.refuses};
+    mutex.holderWindow = system.AddWindow({.processId = 5, .className = "VelmoraWindow", .title = "Velmora"});
+    const int32_t other = system.AddWindow({.processId = 60, .className = "Notepad"});
+    system.MakeForeground(other);
+    int64_t decidedAtMs = -1;
+    program.SetCore(kCoreAnotherCopyRuns, [&](std::span<const Arg>) -> int64_t {
+      const bool runs = runtime::DecideOneCopy(mutex.Port(), c.takeOver);
+      decidedAtMs = system.NowMs();
+      return !runs;
+    });
+    EXPECT_TRUE(i686::RunToEnd(&VelmoraMain).ended);
+    EXPECT_EQ(decidedAtMs, c.decidedAtMs);
+    EXPECT_EQ(mutex.takenOver, c.runs);
+    if (c.runs) {
+      EXPECT_EQ(program.CreatedWindows(), std::vector<uint32_t>{ids::kStart.window});
+      EXPECT_FALSE(system.WindowOf(mutex.holderWindow)) << "the first copy had ended";
+      StopWorkersAndReleaseGlobals();
+    } else {
+      EXPECT_EQ(program.CreatedWindows(), std::vector<uint32_t>{});
+      EXPECT_EQ(system.Foreground(), mutex.holderWindow) << "the first copy's window forward";
+      EXPECT_EQ(program.EndRoutine(), nullptr);
+    }
+    EXPECT_TRUE(program.DllCalls(kDllGetAsyncKeyState).empty());
+    EXPECT_EQ(program.LiveBlocks(), 0u);
+    EXPECT_EQ(system.Faults(), std::vector<std::string>{});
+  }
+}
+
 TEST_F(StartWindowTest, DestroyingTheStartWindowOpensTheSiteAndEnds) {
-  EXPECT_THROW(StartWindowDestroyed(), fake::ProgramEnded);
+  EXPECT_TRUE(i686::RunToEnd(&StartWindowDestroyed).ended);
   const auto calls = runtime.DllCalls(kDllShellExecuteA);
   ASSERT_EQ(calls.size(), 1u);
   const auto& a = calls[0];

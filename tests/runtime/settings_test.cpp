@@ -403,5 +403,99 @@ TEST(SettingsSaver, TheEndWaitsForAHungDiskOnlyForItsBound) {
   saver.Stop();
 }
 
+// A settings folder that is slow (a redirected folder on a network, a scan):
+// while a write hangs, the thread that keeps the values goes on keeping them
+// and asking whether saves fail (a change that waited for the write would
+// hang this test), and what was typed meanwhile is saved once the disk
+// answers, also when the program ends before that.
+TEST(SettingsSaver, AHungWriteHoldsNoChangeAndWhatWasTypedMeanwhileIsSavedAfterIt) {
+  std::mutex gate;
+  std::atomic<int> writes{0};
+  std::string onDisk;
+  gate.lock();
+  SettingsFileOperations operations{[](size_t) { return std::optional<std::vector<unsigned char>>(); },
+                                    [&](std::string_view bytes) {
+                                      writes.fetch_add(1);
+                                      std::lock_guard wait(gate);
+                                      std::this_thread::sleep_for(std::chrono::milliseconds(30));  // slow after it
+                                      onDisk = std::string(bytes);
+                                      return true;
+                                    }};
+  KeptSettings kept(operations);
+  SettingsSaver saver(kept, 0);
+  ASSERT_TRUE(kept.Set("home.delay", "1"));
+  saver.Changed();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (writes.load() == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(writes.load(), 1) << "the first save began";
+  std::string typed = "1";
+  for (int i = 0; i < 20; ++i) {
+    typed += '2';
+    ASSERT_TRUE(kept.Set("home.delay", typed));
+    saver.Changed();
+    EXPECT_FALSE(saver.KeepsFailing());
+  }
+  EXPECT_EQ(writes.load(), 1) << "one write at a time";
+  // The program ends while the write of the first value still hangs: the
+  // end's save is the one after it, with what was typed since.
+  std::atomic<bool> flushed{false};
+  std::thread end([&] { flushed = saver.Flush(5000); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  gate.unlock();
+  end.join();
+  EXPECT_TRUE(flushed.load());
+  EXPECT_EQ(writes.load(), 2);
+  EXPECT_EQ(ParseSettings(Bytes(onDisk)), (Settings{{"home.delay", typed}}));
+  saver.Stop();
+}
+
+// A settings folder that refuses every write (full, read-only, gone): the
+// saver's thread tries again without a new change, says it keeps failing
+// from the second failure on, and saves the value once the folder takes it.
+TEST(SettingsSaver, AFolderThatRefusesWritesIsRetriedShownAndCaughtUpWithoutANewChange) {
+  SettingsFile file{""};
+  file.replaceable = false;
+  std::mutex lock;
+  std::vector<std::chrono::steady_clock::time_point> attempts;
+  SettingsFileOperations operations = file.Operations();
+  auto replace = operations.replace;
+  operations.replace = [&](std::string_view bytes) {
+    std::lock_guard guard(lock);
+    attempts.push_back(std::chrono::steady_clock::now());
+    return replace(bytes);
+  };
+  KeptSettings kept(operations);
+  SettingsSaver saver(kept, 0);
+  const auto attemptCount = [&] {
+    std::lock_guard guard(lock);
+    return attempts.size();
+  };
+  const auto waitFor = [&](auto condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return condition();
+  };
+  ASSERT_TRUE(kept.Set("home.delay", "42"));
+  saver.Changed();
+  ASSERT_TRUE(waitFor([&] { return attemptCount() >= 1; }));
+  ASSERT_TRUE(waitFor([&] { return saver.KeepsFailing(); })) << "the second failure is shown";
+  EXPECT_EQ(attemptCount(), static_cast<size_t>(kSaveFailuresShown));
+  {
+    std::lock_guard guard(lock);
+    EXPECT_GE(attempts[1] - attempts[0], std::chrono::milliseconds(SaveSchedule::RetryDelayMs(1)))
+        << "a failure is retried after a pause, not at once";
+    file.replaceable = true;
+  }
+  ASSERT_TRUE(waitFor([&] { return !kept.Unsaved(); })) << "retried without a new change";
+  EXPECT_FALSE(saver.KeepsFailing());
+  ASSERT_TRUE(file.content);
+  EXPECT_EQ(ParseSettings(Bytes(*file.content)), (Settings{{"home.delay", "42"}}));
+  saver.Stop();
+}
+
 }  // namespace
 }  // namespace velmora::runtime

@@ -4,7 +4,9 @@ while a copy runs and another program's window is in front: the second start
 ends at once with exit code 0, the first copy's start window comes to the
 front, and every helper window still belongs to the one first process. With
 the first copy's home window open and minimised, a further start restores it
-and brings it to the front."""
+and brings it to the front. A copy started to take over (as the restart as
+administrator starts it) waits while the first copy runs, without a window,
+and runs once the first has ended."""
 import pathlib
 import shutil
 import sys
@@ -62,8 +64,30 @@ def main():
         check(restored and restored[0].outer[0] > -30000, f"the home window restored: {restored}")
         wine.screenshot(args.work / "home_window_in_front.png")
         check("one copy: another copy runs" in trace.read_text(errors="replace"), "the trace names the second start")
+
+        # The restart as administrator: the new copy, started to take over, waits while the first runs
+        # and runs once the first has ended.
+        def image_starts():
+            return trace.read_text(errors="replace").splitlines().count("image started")
+
+        before = image_starts()
+        taker = wine.start(folder / "Velmora.exe", "/take-over")
+        wait_until(lambda: image_starts() > before, 30, "the copy taking over started")
+        check(taker.returncode is None, "the copy taking over ended while the first ran")
+        pids = {w.pid for w in wine.find_windows("process:Velmora.exe")}
+        check(pids == {start.pid}, f"windows of processes {pids} while the first copy runs")
+        wine.close_window("hwnd:" + start.hwnd)
+        check(first.wait(30) == 0, "the first copy did not end cleanly")
+        taken = wine.find_window("title:" + TITLE, timeout=30)
+        check(taken.pid != start.pid and taker.returncode is None, "the copy taking over shows its start window")
+        check("one copy: taken over" in trace.read_text(errors="replace"), "the trace names the take-over")
+        for browser in wine.find_windows("process:iexplore.exe"):
+            wine.close_window("hwnd:" + browser.hwnd)
+        wine.close_window("hwnd:" + taken.hwnd)
+        check(taker.wait(30) == 0, "the copy that took over did not end cleanly")
         wine.stop(game, "process:GameApp.exe")
-    print("one copy: a second start brings the first copy's window forward and ends")
+    print("one copy: a second start brings the first copy's window forward and ends; a copy started to take over "
+          "waits for the first copy's end, then runs")
 
 
 if __name__ == "__main__":

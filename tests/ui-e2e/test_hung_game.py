@@ -5,10 +5,13 @@ The practice game's window thread stops handling messages for 10 s ("hang 10000"
 scenario). During that hang F11 is pressed, then F10: each takes effect in the helper at once
 (F11 on, then F10 on and F11 off, as BM_GETCHECK from another process reads them), and once the
 game answers again the rows it then shows are played. During a second hang the home window
-answers a click on its "手动打P" box within 1 s, and the helper, closed through its start window,
-ends while the game still hangs (the time it took is printed beside the time the same end takes
-with no game, measured first in the same session: under Wine the start of the browser and the
-process's end alone take about 2 s on a loaded machine). Skips (exit 77) when dist/x86_64 or the planted registration tool is missing."""
+answers a click on its "手动打P" box within 1 s, F11 is switched on again, and the helper, closed
+through its start window, ends while the game still hangs: its own end steps (stopping the workers under the toggle lock,
+the last settings save; from the runtime's trace) take at most 2 s, and in a Wine virtual desktop
+the whole end, from the close to the process gone, does too. On the bare X server Wine waits up
+to 2 s for a window manager to withdraw each framed or popup window it hides, and none is there
+to do it: the wall time is printed there, beside the same end with no game measured first in the
+same session. Skips (exit 77) when dist/x86_64 or the planted registration tool is missing."""
 import pathlib
 import sys
 import time
@@ -32,6 +35,19 @@ hang {2 * HANG_MS}
 pause 30000
 """
 CLICK_ANSWER_S = 1.0
+END_S = 2.0
+
+
+def end_steps_s(trace):
+    """Seconds from the runtime's "end program" to its "end steps done" (the end routine and the last
+    settings save) in the trace's last end; the trace lines give the system's monotonic milliseconds."""
+    times = {}
+    for line in trace.read_text(encoding="utf-8").splitlines():
+        words = line.split()
+        if line.startswith(("end program at ", "end steps done at ")) and words[-1] == "ms":
+            times[" ".join(words[:-3])] = int(words[-2])
+    check(set(times) == {"end program", "end steps done"}, f"the end's times in the trace: {times}")
+    return (times["end steps done"] - times["end program"]) / 1000
 
 
 def check(condition, message):
@@ -51,7 +67,10 @@ def main():
     log_path = work / "game.log"
     log_path.unlink(missing_ok=True)
 
+    trace = work / "trace.txt"
     with WineSession(dist=args.dist, work=work) as wine:
+        wine.env["VELMORA_TRACE"] = wine.windows_path(trace)
+        trace.unlink(missing_ok=True)
         # The same end with no game, for comparison.
         alone = wine.start(app / "Velmora.exe")
         alone_start = wine.find_window("title:" + START_TITLE, timeout=30)
@@ -59,6 +78,8 @@ def main():
         wine.close_window("hwnd:" + alone_start.hwnd)
         check(alone.wait(30) == 0, "the helper alone did not end cleanly")
         end_alone = time.monotonic() - closed
+        steps_alone = end_steps_s(trace)
+        trace.unlink()
         for browser in wait_until(lambda: wine.find_windows("process:iexplore.exe"), 10, "the site opened"):
             wine.close_window("hwnd:" + browser.hwnd)
         wait_until(lambda: not wine.find_windows("process:iexplore.exe"), 10, "the browser closed")
@@ -111,6 +132,9 @@ def main():
         check(answered <= CLICK_ANSWER_S, f"the home window took {answered:.2f} s to answer the click")
         check(listed is not None, "the radio box checked")
         check(len(log.find(lambda e: e.is_("hang", "over"))) == 1, "the second hang ended before the click was taken")
+        # F11 switched on again just before the close: its topmost call on the hung window is pending.
+        wine.send_keys(["f11"], hold_ms=250)
+        wait_until(lambda: toggle(f11) and not toggle(f10), 5, "F11 on again during the second hang")
         closed = time.monotonic()
         wine.close_window("hwnd:" + start.hwnd)
         code = helper.wait(10)
@@ -118,9 +142,15 @@ def main():
         hang_over = len(log.find(lambda e: e.is_("hang", "over")))
         check(hang_over == 1, f"the helper ended only after the game answered again ({ended:.2f} s)")
         check(code == 0, f"the helper's exit code {code}")
+        steps = end_steps_s(trace)
+        check(steps <= END_S, f"the helper's end steps took {steps:.2f} s while the game hung")
+        if wine.desktop:
+            check(ended <= END_S, f"the helper ended {ended:.2f} s after its close while the game hung")
         wine.stop(game, "process:GameApp.exe")
     print(f"a hung game: hotkeys in effect during the hang, rows played after it, a click answered in "
-          f"{answered:.2f} s, the helper ended during the hang in {ended:.2f} s (with no game: {end_alone:.2f} s)")
+          f"{answered:.2f} s; the helper ended during the hang {ended:.2f} s after its close, its end steps "
+          f"{steps:.2f} s (with no game: {end_alone:.2f} s, {steps_alone:.2f} s; "
+          f"{'virtual desktop' if wine.desktop else 'bare X server'})")
 
 
 if __name__ == "__main__":

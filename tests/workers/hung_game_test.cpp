@@ -1,6 +1,7 @@
 // F11 and F10 while the game's window does not answer, on the simulated
-// system's clock: F11's action waits for nothing of the game, and F10 pressed
-// after it takes effect at once.
+// system's clock: F11's action waits for nothing of the game, F10 pressed
+// after it takes effect at once, and the program's end does not wait for the
+// game either.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "state/mode_window.h"
 #include "tests/app/program_test.h"
 #include "tests/fake/sim_system.h"
+#include "workers/stop_workers.h"
 #include "workers/toggles.h"
 
 namespace velmora {
@@ -50,6 +52,22 @@ TEST_F(HungGameToggleTest, F11ReturnsAtOnceAndF10PressedAfterItTakesEffect) {
   EXPECT_EQ(system.NowMs(), kHangStartsMs) << "F10 waited";
   EXPECT_EQ(Switch(home.ids.arrowPlayToggle), 1);
   EXPECT_EQ(Switch(home.ids.keyRepeatToggle), 0) << "F10 switched F11 off";
+}
+
+// The end while F11 and F3 run against the hung game (F3 brings the game
+// forward before each key): the workers stop and the end returns within its
+// bound, long before the game answers.
+TEST_F(HungGameToggleTest, TheEndWithF11AndF3OnDuringTheHangReturnsWithinTwoSeconds) {
+  ToggleKeyRepeat(home);
+  ToggleAutoStart(home);
+  ASSERT_EQ(Switch(home.ids.keyRepeatToggle), 1);
+  ASSERT_EQ(Switch(home.ids.autoStartToggle), 1);
+  const int64_t before = system.NowMs();
+  EXPECT_TRUE(EndAllWorkers()) << "every worker left within the stop's bound";
+  EXPECT_LE(system.NowMs() - before, 2000);
+  EXPECT_LT(system.NowMs(), kHangEndsMs);
+  EXPECT_EQ(Switch(home.ids.keyRepeatToggle), 0);
+  EXPECT_EQ(Switch(home.ids.autoStartToggle), 0);
 }
 
 }  // namespace
