@@ -8,7 +8,6 @@
 #include "runtime/common/gbk_text.h"
 #include "runtime/files.h"
 #include "runtime/picture_folder_choice.h"
-#include "runtime/runtime_state.h"
 #include "runtime/trace.h"
 #include "runtime/windows/window_library.h"
 
@@ -56,10 +55,16 @@ PictureFolderChoice ChooseNow() {
   return ChoosePictureFolder(bases, system);
 }
 
+// Chosen once per program.
+KeptPictureFolder& Kept() {
+  static KeptPictureFolder kept;
+  return kept;
+}
+
 // Shown on the user-interface thread, outside the choice's lock: a message
 // box runs a message loop, and no other thread may wait for it to close.
 void TellNoPictureFolder() {
-  const std::wstring folder = State().pictureFolder.Get(ChooseNow).choice.firstTried;
+  const std::wstring folder = Kept().Get(ChooseNow).choice.firstTried;
   const std::wstring text = L"无法使用图片文件夹：\n" + folder +
                             L"\n\n方向键和自动准备/开始将找不到图片，不会按键。";
   MessageBoxW(nullptr, text.c_str(), L"Velmora", MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
@@ -68,7 +73,7 @@ void TellNoPictureFolder() {
 }  // namespace
 
 std::string PictureFolder() {
-  KeptPictureFolder::Kept kept = State().pictureFolder.Get(ChooseNow);
+  KeptPictureFolder::Kept kept = Kept().Get(ChooseNow);
   // Made again when something removed it since (a cleaner of temporary
   // files): every batch of pictures asks for the folder before writing. Its
   // GBK path converts back without loss; it was chosen so.

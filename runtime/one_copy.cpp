@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "runtime/runtime_state.h"
 #include "runtime/trace.h"
+#include "win32/handles.h"
 
 namespace velmora::runtime {
 namespace {
@@ -23,6 +23,12 @@ bool StartedToTakeOver() {
   return found;
 }
 
+// Held from ClaimOneCopy to the process's end.
+win32::OwnedHandle& OneCopyMutex() {
+  static win32::OwnedHandle mutex;
+  return mutex;
+}
+
 }  // namespace
 
 bool ClaimOneCopy() {
@@ -35,7 +41,7 @@ bool ClaimOneCopy() {
     return error != ERROR_ACCESS_DENIED;
   }
   if (error != ERROR_ALREADY_EXISTS) {
-    State().oneCopyMutex.reset(mutex);  // owned until the process ends
+    OneCopyMutex().reset(mutex);  // owned until the process ends
     return true;
   }
   if (StartedToTakeOver()) {
@@ -44,7 +50,7 @@ bool ClaimOneCopy() {
     const DWORD waited = WaitForSingleObject(mutex, kTakeOverWaitMs);
     if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) {
       Trace("one copy: taken over");
-      State().oneCopyMutex.reset(mutex);
+      OneCopyMutex().reset(mutex);
       return true;
     }
   }

@@ -12,7 +12,7 @@
 #include "runtime/common/file_in_folder.h"
 #include "runtime/common/gbk_text.h"
 #include "runtime/files.h"
-#include "runtime/runtime_state.h"
+#include "runtime/settings_saver.h"
 #include "runtime/trace.h"
 #include "win32/handles.h"
 
@@ -104,9 +104,23 @@ void TraceLoad(KeptSettings& kept) {
   }
 }
 
+// The program's settings: the values, the thread that saves them and what
+// the trace has said of them.
+struct SettingsState {
+  KeptSettings settings{SettingsFile()};  // the user's settings file, read at the first use
+  SettingsSaver saver{settings};          // writes it on a thread of its own
+  std::atomic<bool> failingTraced{false};
+  std::once_flag loadTraced;
+};
+
+SettingsState& ProgramSettings() {
+  static SettingsState state;
+  return state;
+}
+
 KeptSettings& Kept() {
-  RuntimeState& state = State();
-  std::call_once(state.settingsLoadTraced, [&] { TraceLoad(state.settings); });
+  SettingsState& state = ProgramSettings();
+  std::call_once(state.loadTraced, [&] { TraceLoad(state.settings); });
   return state.settings;
 }
 
@@ -125,7 +139,7 @@ std::optional<std::string> ReadSetting(const char* nameGbk) {
 bool WriteSetting(const char* nameGbk, const char* valueGbk) {
   const std::optional<std::string> value = Utf8OfGbk(valueGbk);
   if (value && Kept().Set(nameGbk, *value)) {
-    State().settingsSaver.Changed();
+    ProgramSettings().saver.Changed();
     return true;
   }
   Trace((std::string("settings: not kept: ") + nameGbk).c_str());
@@ -133,14 +147,14 @@ bool WriteSetting(const char* nameGbk, const char* valueGbk) {
 }
 
 bool SettingsKeepFailing() {
-  RuntimeState& state = State();
-  const bool failing = state.settingsSaver.KeepsFailing();
-  if (failing != state.settingsFailingTraced.exchange(failing)) Trace(failing ? "settings: saves keep failing" : "settings: saved again");
+  SettingsState& state = ProgramSettings();
+  const bool failing = state.saver.KeepsFailing();
+  if (failing != state.failingTraced.exchange(failing)) Trace(failing ? "settings: saves keep failing" : "settings: saved again");
   return failing;
 }
 
 bool SaveSettingsNow(int64_t waitMs) {
-  const bool saved = State().settingsSaver.Flush(waitMs);
+  const bool saved = ProgramSettings().saver.Flush(waitMs);
   if (!saved) Trace("settings: not saved at the end");
   return saved;
 }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "runtime/runtime_state.h"
-#include "runtime/settings_file.h"
+#include "runtime/services.h"
 #include "runtime/timer_resolution.h"
 #include "runtime/trace.h"
 
@@ -38,9 +38,7 @@ void EndProgram(uint32_t exitCode) {
     Trace("end routine");
     reinterpret_cast<void (*)()>(routine)();
   }
-  // Bounded: a disk that hangs must not keep the program from ending.
-  constexpr int64_t kEndSaveWaitMs = 400;
-  SaveSettingsNow(kEndSaveWaitMs);
+  EndServices();
   if (state.timerResolutionRaised) RestoreTimerResolution();
   Trace(("exit " + std::to_string(exitCode)).c_str());
   ExitProcess(exitCode);

@@ -2,11 +2,13 @@
 
 #include <windows.h>
 
+#include <atomic>
+#include <mutex>
 #include <string>
 
-#include "runtime/runtime_state.h"
 #include "runtime/timer_resolution.h"
 #include "runtime/trace.h"
+#include "runtime/user_input_record.h"
 #include "win32/handles.h"
 
 namespace velmora::runtime {
@@ -24,6 +26,22 @@ constexpr DWORD kThreadAnswerMs = 2000;
 // elevated window in front keeps its input from the source for as long as
 // it is in front).
 constexpr uint32_t kRegisterAgainEveryMs = 1000;
+
+// The program's one record of the user's input and the thread that stamps it.
+struct InputState {
+  UserInputRecord record;              // stamped by the raw-input thread
+  std::mutex watchLock;                // the readers' count and the raw-input thread
+  int watchers = 0;                    // F3 loops reading the record now
+  win32::OwnedHandle thread;           // the raw-input thread while someone watches
+  DWORD threadId = 0;
+  std::atomic<HWND> window{nullptr};   // its window while registered
+  std::atomic<uint32_t> registeredAgainMs{0};
+};
+
+InputState& Input() {
+  static InputState state;
+  return state;
+}
 
 constexpr struct {
   int key;
@@ -69,7 +87,7 @@ void OnRawInput(LPARAM data) {
     return;
   }
   const uint32_t now = MillisecondTicks();
-  UserInputRecord& record = State().userInput;
+  UserInputRecord& record = Input().record;
   if (input.header.dwType == RIM_TYPEKEYBOARD) {
     record.OnKey(input.data.keyboard.ExtraInformation, now);
   } else if (input.header.dwType == RIM_TYPEMOUSE) {
@@ -103,7 +121,7 @@ HMODULE ThisModule() {
 // handed), then stamps the record until it is told to quit, and removes the
 // registration on its way out.
 DWORD WINAPI SourceThread(void* started) {
-  RuntimeState& state = State();
+  InputState& state = Input();
   SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_ABOVE_NORMAL);
   const HMODULE module = ThisModule();
   WNDCLASSEXW windowClass{};
@@ -116,27 +134,27 @@ DWORD WINAPI SourceThread(void* started) {
   const bool registered = window && Register(window.get());
   const DWORD error = registered ? 0 : GetLastError();
   if (registered) {
-    state.userInput.Start(ButtonsDownNow(), MillisecondTicks());
-    state.inputWindow.store(window.get());
+    state.record.Start(ButtonsDownNow(), MillisecondTicks());
+    state.window.store(window.get());
     Trace("user input registered");
   } else {
     Trace(("user input: raw input refused (error " + std::to_string(error) +
            "): the mouse buttons' state is read instead")
               .c_str());
   }
-  state.userInput.SetFromEvents(registered);
+  state.record.SetFromEvents(registered);
   SetEvent(static_cast<HANDLE>(started));
   if (!registered) return 0;
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
-  state.inputWindow.store(nullptr);
-  state.userInput.SetFromEvents(false);
+  state.window.store(nullptr);
+  state.record.SetFromEvents(false);
   Unregister();
   Trace("user input unregistered");
   return 0;
 }
 
-void StartSource(RuntimeState& state) {
+void StartSource(InputState& state) {
   const win32::OwnedHandle started(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   if (!started) return;
   DWORD id = 0;
@@ -149,18 +167,18 @@ void StartSource(RuntimeState& state) {
   // registration; should it end first, nothing more is waited for.
   const HANDLE either[] = {started.get(), thread.get()};
   WaitForMultipleObjects(2, either, FALSE, kThreadAnswerMs);
-  state.inputThread = std::move(thread);
-  state.inputThreadId = id;
+  state.thread = std::move(thread);
+  state.threadId = id;
 }
 
-void StopSource(RuntimeState& state) {
-  if (!state.inputThread) return;
-  PostThreadMessageW(state.inputThreadId, WM_QUIT, 0, 0);
-  if (WaitForSingleObject(state.inputThread.get(), kThreadAnswerMs) != WAIT_OBJECT_0) {
+void StopSource(InputState& state) {
+  if (!state.thread) return;
+  PostThreadMessageW(state.threadId, WM_QUIT, 0, 0);
+  if (WaitForSingleObject(state.thread.get(), kThreadAnswerMs) != WAIT_OBJECT_0) {
     Trace("user input: the thread did not end in time");
   }
-  state.inputThread.reset();
-  state.inputThreadId = 0;
+  state.thread.reset();
+  state.threadId = 0;
 }
 
 void ReadButtonStates(UserInputRecord& record) {
@@ -177,30 +195,30 @@ void ReadButtonStates(UserInputRecord& record) {
 }  // namespace
 
 bool WatchUserInput(bool on) {
-  RuntimeState& state = State();
-  std::lock_guard guard(state.inputWatchLock);
+  InputState& state = Input();
+  std::lock_guard guard(state.watchLock);
   if (on) {
-    if (state.inputWatchers++ == 0) StartSource(state);
-  } else if (state.inputWatchers > 0 && --state.inputWatchers == 0) {
+    if (state.watchers++ == 0) StartSource(state);
+  } else if (state.watchers > 0 && --state.watchers == 0) {
     StopSource(state);
   }
-  return state.inputWindow.load() != nullptr;
+  return state.window.load() != nullptr;
 }
 
 void ReadUserInput(UserInputState& state) {
-  RuntimeState& runtime = State();
+  InputState& input = Input();
   SystemWitness witness;
-  if (runtime.userInput.Read(state, MillisecondTicks(), witness)) {
+  if (input.record.Read(state, MillisecondTicks(), witness)) {
     const uint32_t now = MillisecondTicks();
-    const HWND window = runtime.inputWindow.load();
-    if (window != nullptr && now - runtime.inputRegisteredAgainMs.load() >= kRegisterAgainEveryMs) {
-      runtime.inputRegisteredAgainMs.store(now);
+    const HWND window = input.window.load();
+    if (window != nullptr && now - input.registeredAgainMs.load() >= kRegisterAgainEveryMs) {
+      input.registeredAgainMs.store(now);
       PostMessageW(window, kRegisterAgain, 0, 0);
     }
   }
   if ((state.flags & kInputFromEvents) != 0) return;
-  ReadButtonStates(runtime.userInput);
-  runtime.userInput.Read(state, MillisecondTicks(), witness);
+  ReadButtonStates(input.record);
+  input.record.Read(state, MillisecondTicks(), witness);
 }
 
 }  // namespace velmora::runtime
