@@ -43,4 +43,4 @@ foreach(file fake_runtime sim_system fake_automation fake_files live_system)
   list(APPEND VELMORA_FAKE_SOURCES ${CMAKE_SOURCE_DIR}/tests/fake/${file}.cpp)
 endforeach()
 # The simulated system's input hooks stamp the runtime's own record.
-list(APPEND VELMORA_FAKE_SOURCES ${CMAKE_SOURCE_DIR}/runtime/user_input_record.cpp)
+list(APPEND VELMORA_FAKE_SOURCES ${CMAKE_SOURCE_DIR}/runtime/user_input/user_input_record.cpp)

@@ -1,25 +1,25 @@
 // The core commands the helper's services answer, and their part of the
 // program's end: the one place where the host meets the services.
-#include "runtime/services.h"
+#include "runtime/host/services.h"
 
 #include <optional>
 #include <string>
 
 #include "contract/commands.h"
-#include "runtime/core_commands.h"
-#include "runtime/core_folders.h"
-#include "runtime/core_text.h"
-#include "runtime/display_areas.h"
-#include "runtime/foreground.h"
-#include "runtime/game_checks.h"
-#include "runtime/heap.h"
-#include "runtime/one_copy.h"
-#include "runtime/plugin_registration.h"
-#include "runtime/run_as_administrator.h"
-#include "runtime/settings_file.h"
-#include "runtime/shutdown.h"
-#include "runtime/toggle_sound.h"
-#include "runtime/user_input_source.h"
+#include "runtime/host/core_commands.h"
+#include "runtime/picture_folder/picture_folder.h"
+#include "runtime/host/core_text.h"
+#include "runtime/desktop/display_areas.h"
+#include "runtime/desktop/foreground.h"
+#include "runtime/desktop/game_checks.h"
+#include "runtime/host/heap.h"
+#include "runtime/instance/one_copy.h"
+#include "runtime/plugin_registration/plugin_registration.h"
+#include "runtime/instance/run_as_administrator.h"
+#include "runtime/settings/settings_file.h"
+#include "runtime/host/shutdown.h"
+#include "runtime/sound/toggle_sound.h"
+#include "runtime/user_input/user_input_source.h"
 
 namespace velmora::runtime {
 

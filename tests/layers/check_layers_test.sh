@@ -34,17 +34,17 @@ check_case() {
 }
 
 check_case upward_include 'dance/step.h:2: dance/ includes ui/panel_view.h,
-runtime/windows/font.h:3: runtime/windows/ includes runtime/runtime_state.h,
+runtime/windows/font.h:3: runtime/windows/ includes runtime/host/runtime_state.h,
 scratch/: not in the layer list
 vision/find.h:2: vision/ includes plugin/picture_cache.h,'
 
-check_case runtime_wrapper 'runtime/entries.cpp:3: runtime/ includes platform/runtime.h,'
+check_case runtime_wrapper 'runtime/host/entries.cpp:3: runtime/host/ includes platform/runtime.h,'
 
-check_case window_internals 'runtime/messages.cpp:2: runtime/ includes runtime/windows/ui_work.h,
+check_case window_internals 'runtime/host/messages.cpp:2: runtime/host/ includes runtime/windows/ui_work.h,
 ui/toggle_click.cpp:2: ui/ includes runtime/windows/windows_state.h,'
 
-check_case retired_paths 'runtime/image_start.cpp:2: runtime/ includes loader/hand_off.h,
-runtime/image_start.cpp:3: runtime/ includes runtime/windows/windows.h,
+check_case retired_paths 'runtime/host/image_start.cpp:2: runtime/host/ includes loader/hand_off.h,
+runtime/host/image_start.cpp:3: runtime/host/ includes runtime/windows/windows.h,
 tests/app_image/image_test.cpp:2: tests/ includes image/bytes.h,
 tools/imagedump/main.cpp:2: tools/imagedump/ includes image/image.h,'
 
