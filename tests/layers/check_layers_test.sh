@@ -10,6 +10,11 @@
 #                     (platform/); its contract include passes
 #   window_internals  the application and the runtime core include the window
 #                     library's internals; the library's own door passes
+#   host_includes_service  the image host includes a helper service, and a
+#                     service the host's state; the runtime's own folder
+#                     joining both, and the host's named tools, pass
+#   app_includes_runtime   the application includes the host's and a
+#                     service's internals; its own wrappers pass
 #   retired_paths     the old container folder and other moved paths, from a
 #                     tool, the runtime and a test (whose folder may include
 #                     anything else)
@@ -42,6 +47,12 @@ check_case runtime_wrapper 'runtime/host/entries.cpp:3: runtime/host/ includes p
 
 check_case window_internals 'runtime/host/messages.cpp:2: runtime/host/ includes runtime/windows/ui_work.h,
 ui/toggle_click.cpp:2: ui/ includes runtime/windows/windows_state.h,'
+
+check_case host_includes_service 'runtime/host/shutdown.cpp:2: runtime/host/ includes runtime/settings/settings_file.h,
+runtime/settings/settings_file.cpp:3: runtime/settings/ includes runtime/host/runtime_state.h,'
+
+check_case app_includes_runtime 'dance/auto_start.cpp:2: dance/ includes runtime/user_input/user_input_record.h,
+ui/kept_settings.cpp:2: ui/ includes runtime/host/core_commands.h,'
 
 check_case retired_paths 'runtime/host/image_start.cpp:2: runtime/host/ includes loader/hand_off.h,
 runtime/host/image_start.cpp:3: runtime/host/ includes runtime/windows/windows.h,
