@@ -2,7 +2,7 @@
 # image (cmake/AppImage.cmake), natively against the fake runtime
 # (tests/fake), with ThreadSanitizer (tests/workers). The 32-bit test host
 # takes the application's code from the image itself.
-set(VELMORA_APP_DIRS app state ui game input dance workers status platform)
+set(VELMORA_APP_DIRS app state ui game input timing dance workers status platform)
 
 # Sets OUT to the application's .cpp files. The freestanding support
 # (platform/freestanding: memory routines, operator new over the runtime

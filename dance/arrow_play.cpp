@@ -8,7 +8,7 @@
 #include "game/game_window.h"
 #include "game/text_match.h"
 #include "game/watched_places.h"
-#include "input/precise_wait.h"
+#include "timing/precise_wait.h"
 #include "platform/key_codes.h"
 #include "platform/runtime.h"
 

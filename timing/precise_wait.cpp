@@ -1,4 +1,4 @@
-#include "input/precise_wait.h"
+#include "timing/precise_wait.h"
 
 #include "platform/runtime.h"
 #include "platform/win32_types.h"

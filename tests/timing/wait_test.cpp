@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "input/precise_wait.h"
+#include "timing/precise_wait.h"
 #include "tests/game/sim_fixture.h"
 
 namespace velmora {

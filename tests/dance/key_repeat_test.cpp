@@ -1,7 +1,7 @@
 // The key-repeat worker's loop: presses while its window's F11 toggle is on.
 #include <vector>
 
-#include "input/keys.h"
+#include "dance/key_repeat.h"
 #include "tests/game/sim_fixture.h"
 
 namespace velmora {
