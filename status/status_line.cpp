@@ -1,7 +1,7 @@
 #include "status/status_line.h"
 
 #include "game/process_name.h"
-#include "game/text_match.h"
+#include "platform/text_match.h"
 #include "platform/heap_text.h"
 #include "platform/runtime.h"
 #include "state/ids.h"

@@ -1,4 +1,6 @@
-// Comparisons of GBK texts for the window lookup, without heap copies.
+// Comparisons of GBK texts without heap copies: process names, window
+// titles and classes (the game's lookup, the other copy's window), kept
+// settings' values, the looks' search results, the status line's sentence.
 #pragma once
 
 namespace velmora {

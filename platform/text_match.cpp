@@ -1,4 +1,4 @@
-#include "game/text_match.h"
+#include "platform/text_match.h"
 
 #include <cstdint>
 
