@@ -29,8 +29,8 @@ void SendKey(int32_t virtualKey, KeyStroke stroke = KeyStroke::kPress, int32_t d
              OptionalTruth extended = kDerived);
 
 // True exactly when the key produces no character (arrows, function keys).
-// SendKey and the key-repeat loop (dance/key_repeat.h) send such keys with the extended flag,
-// which the arrow keys carry on a real keyboard.
+// SendKey and the key-repeat loop (dance/key_repeat.h) send such keys with
+// the extended flag, which the arrow keys carry on a real keyboard.
 bool MakesNoCharacter(int32_t virtualKey);
 
 // The key's character from the keyboard layout; capital letters lowered.
