@@ -1,4 +1,4 @@
-// The runtime core's one instance of its state: where the image lies, the
+// The image host's one instance of its state: where the image lies, the
 // laid-out block, the bound DLL commands, the window descriptions and what the
 // end of the program needs. State() is its one accessor. The windows library
 // keeps its own state (runtime/windows/windows_state.h), and each of the

@@ -4,11 +4,11 @@
 # line and the path included) and the folders the list leaves out, and nothing
 # else: the allowed includes beside them in the same trees pass.
 #   upward_include    dance/ includes ui/, vision/ includes plugin/, the window
-#                     library includes the runtime core above it; a folder the
+#                     library includes the image host above it; a folder the
 #                     list leaves out
-#   runtime_wrapper   the runtime core includes an application wrapper
+#   runtime_wrapper   the image host includes an application wrapper
 #                     (platform/); its contract include passes
-#   window_internals  the application and the runtime core include the window
+#   window_internals  the application and the image host include the window
 #                     library's internals; the library's own door passes
 #   host_includes_service  the image host includes a helper service, and a
 #                     service the host's state; the runtime's own folder
