@@ -2,7 +2,7 @@
 # image (cmake/AppImage.cmake), natively against the fake runtime
 # (tests/fake), with ThreadSanitizer (tests/workers). The 32-bit test host
 # takes the application's code from the image itself.
-set(VELMORA_APP_DIRS app state ui game input dance workers status platform)
+set(VELMORA_APP_DIRS app state ui game input timing dance workers status platform)
 
 # Sets OUT to the application's .cpp files. The freestanding support
 # (platform/freestanding: memory routines, operator new over the runtime
@@ -43,4 +43,4 @@ foreach(file fake_runtime sim_system fake_automation fake_files live_system)
   list(APPEND VELMORA_FAKE_SOURCES ${CMAKE_SOURCE_DIR}/tests/fake/${file}.cpp)
 endforeach()
 # The simulated system's input hooks stamp the runtime's own record.
-list(APPEND VELMORA_FAKE_SOURCES ${CMAKE_SOURCE_DIR}/runtime/user_input_record.cpp)
+list(APPEND VELMORA_FAKE_SOURCES ${CMAKE_SOURCE_DIR}/runtime/user_input/user_input_record.cpp)

@@ -6,9 +6,9 @@
 #include "dance/arrow_rhythm.h"
 #include "game/automation.h"
 #include "game/game_window.h"
-#include "game/text_match.h"
+#include "platform/text_match.h"
 #include "game/watched_places.h"
-#include "input/precise_wait.h"
+#include "timing/precise_wait.h"
 #include "platform/key_codes.h"
 #include "platform/runtime.h"
 

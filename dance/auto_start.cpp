@@ -7,7 +7,7 @@
 #include "game/window_lookup.h"
 #include "input/keys.h"
 #include "input/user_input.h"
-#include "input/precise_wait.h"
+#include "timing/precise_wait.h"
 #include "platform/key_codes.h"
 
 namespace velmora {

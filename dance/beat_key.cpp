@@ -5,7 +5,7 @@
 #include "game/pixel_probe.h"
 #include "game/screen_coordinate.h"
 #include "game/watched_places.h"
-#include "input/precise_wait.h"
+#include "timing/precise_wait.h"
 #include "platform/key_codes.h"
 #include "contract/key_hold.h"
 #include "platform/runtime.h"

@@ -3,7 +3,7 @@
 #include "game/pixel_probe.h"
 #include "game/screen_coordinate.h"
 #include "game/watched_places.h"
-#include "input/precise_wait.h"
+#include "timing/precise_wait.h"
 #include "platform/runtime.h"
 
 namespace velmora {

@@ -1,7 +1,7 @@
 #include "game/window_lookup.h"
 
 #include "game/processes.h"
-#include "game/text_match.h"
+#include "platform/text_match.h"
 #include "platform/heap_text.h"
 
 namespace velmora {

@@ -1,6 +1,6 @@
 #include "input/keys.h"
 
-#include "input/precise_wait.h"
+#include "timing/precise_wait.h"
 #include "platform/runtime.h"
 #include "contract/user_input_state.h"
 #include "platform/win32_types.h"
@@ -12,8 +12,8 @@ uint32_t MapVirtualKey(int32_t virtualKey, uint32_t mapType) {
   return static_cast<uint32_t>(rt::Dll(kDllMapVirtualKeyA, static_cast<uint32_t>(virtualKey), mapType));
 }
 
-// The event record of one key: its virtual key and scan code, and the tag
-// that keeps the program's own keys out of its record of the user's input.
+}  // namespace
+
 win32_types::Input KeyRecord(int32_t virtualKey) {
   win32_types::Input input{};
   input.type = win32_types::kInputKeyboard;
@@ -23,15 +23,11 @@ win32_types::Input KeyRecord(int32_t virtualKey) {
   return input;
 }
 
-// Sends one event of the key. Its time stamp is 0: the system stamps it
-// itself, so it never disagrees with the times of the messages it makes.
 void SendKeyEvent(win32_types::Input& input, bool extended, bool up) {
   input.ki.dwFlags = (up ? win32_types::kKeyEventKeyUp : 0) | (extended ? win32_types::kKeyEventExtendedKey : 0);
   input.ki.time = 0;
   rt::Dll(kDllSendInput, 1, &input, static_cast<int32_t>(sizeof input));
 }
-
-}  // namespace
 
 int32_t KeyCharacter(int32_t virtualKey) {
   const auto character = static_cast<int32_t>(MapVirtualKey(virtualKey, win32_types::kMapVkToChar));
@@ -53,20 +49,6 @@ void SendKey(int32_t virtualKey, KeyStroke stroke, int32_t delayMs, OptionalTrut
     PreciseWait(delay);
     SendKeyEvent(input, isExtended, true);
     PreciseWait(delay);
-  }
-}
-
-void KeyRepeatLoop(const ModeWindow& window, int32_t virtualKey) {
-  const uint32_t toggle = window.ids.keyRepeatToggle;
-  const bool extended = MakesNoCharacter(virtualKey);
-  win32_types::Input input = KeyRecord(virtualKey);
-  // A full press as SendKey makes it, but the pauses end as soon as the
-  // switch turns off, and a key that went down always comes up again.
-  while (SwitchOn(window, toggle)) {
-    SendKeyEvent(input, extended, false);
-    const bool on = PreciseWaitWhileOn(kDefaultKeyDelay, window, toggle);
-    SendKeyEvent(input, extended, true);
-    if (!on || !PreciseWaitWhileOn(kDefaultKeyDelay, window, toggle)) return;
   }
 }
 

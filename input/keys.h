@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "state/mode_window.h"
+#include "platform/win32_types.h"
 
 namespace velmora {
 
@@ -29,17 +29,19 @@ void SendKey(int32_t virtualKey, KeyStroke stroke = KeyStroke::kPress, int32_t d
              OptionalTruth extended = kDerived);
 
 // True exactly when the key produces no character (arrows, function keys).
-// SendKey and the key-repeat loop send such keys with the extended flag,
-// which the arrow keys carry on a real keyboard.
+// SendKey and the key-repeat loop (dance/key_repeat.h) send such keys with
+// the extended flag, which the arrow keys carry on a real keyboard.
 bool MakesNoCharacter(int32_t virtualKey);
 
 // The key's character from the keyboard layout; capital letters lowered.
 int32_t KeyCharacter(int32_t virtualKey);
 
-// Presses the key over and over (down, 50 ms, up, 50 ms) while the window's
-// F11 toggle reads 1. The pauses end within a few milliseconds of the toggle
-// turning off, and a key that went down is always sent up again before the
-// loop returns.
-void KeyRepeatLoop(const ModeWindow& window, int32_t virtualKey);
+// The event record of one key: its virtual key and scan code, and the tag
+// that keeps the program's own keys out of its record of the user's input.
+win32_types::Input KeyRecord(int32_t virtualKey);
+
+// Sends one event of the key. Its time stamp is 0: the system stamps it
+// itself, so it never disagrees with the times of the messages it makes.
+void SendKeyEvent(win32_types::Input& input, bool extended, bool up);
 
 }  // namespace velmora

@@ -1,6 +1,6 @@
 #include "input/user_input.h"
 
-#include "input/precise_wait.h"
+#include "timing/precise_wait.h"
 #include "platform/runtime.h"
 #include "contract/user_input_state.h"
 #include "state/globals.h"

@@ -24,7 +24,7 @@ mkdir -p "$out/obj" "$out/artifacts"
 
 # The libraries once, instrumented for the fuzzer but without its main.
 sources=(app_image/*.cpp vision/*.cpp plugin/picture_list.cpp dance/arrow_keys.cpp tools/pictures/pictures.cpp tests/fuzz/heap_entries.cpp
-  runtime/settings_text.cpp runtime/kept_settings.cpp)
+  runtime/settings/settings_text.cpp runtime/settings/kept_settings.cpp)
 declare -A object
 for source in "${sources[@]}"; do
   object[$source]="$out/obj/$(echo "${source%.cpp}" | tr / _).o"
@@ -43,7 +43,7 @@ declare -A target_objects=(
   [bmp]="${vision_objects[*]}"
   [picture_list]="${vision_objects[*]} $(objects_of plugin/picture_list.cpp)"
   [result]="$(objects_of dance/arrow_keys.cpp tests/fuzz/heap_entries.cpp)"
-  [settings]="$(objects_of runtime/settings_text.cpp runtime/kept_settings.cpp)"
+  [settings]="$(objects_of runtime/settings/settings_text.cpp runtime/settings/kept_settings.cpp)"
 )
 
 "$cxx" "${common[@]}" tests/fuzz/make_seeds.cpp tests/app_image/samples.cpp "${image_objects[@]}" \

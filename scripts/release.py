@@ -4,18 +4,18 @@ architecture, each holding exactly Velmora.exe, krnln.fnr, dm.dll and
 说明.txt; Velmora-<version>-practice.zip, holding the practice game
 GameApp.exe (its i686 build, for every Windows) and 练习说明.txt; and
 Velmora-<version>-SHA256.txt, the SHA-256 of each archive in the form
-`sha256sum -c` reads. The notes are docs/ files with the version filled in,
-UTF-8 with a byte order mark and CR LF line ends, as Notepad reads them. The
-version comes from the VERSION file, like the executable's version block.
-Entries carry a fixed date, so the same files give the same archive. Lists
-what it wrote."""
+`sha256sum -c` reads. The notes are user-guide/ files with the version
+filled in, UTF-8 with a byte order mark and CR LF line ends, as Notepad reads
+them. The version comes from the VERSION file, like the executable's version
+block. Entries carry a fixed date, so the same files give the same archive.
+Lists what it wrote."""
 import argparse
 import hashlib
 import pathlib
 import sys
 import zipfile
 
-from shipped_files import NOTES, PRACTICE_ARCH, PRACTICE_FILES, PRACTICE_NOTES, PROGRAM_FILES
+from shipped_files import GUIDE_FOLDER, NOTES, PRACTICE_ARCH, PRACTICE_FILES, PRACTICE_NOTES, PROGRAM_FILES
 
 REPO = pathlib.Path(__file__).resolve().parents[1]
 ARCHES = ("i686", "x86_64")
@@ -30,7 +30,7 @@ def add(archive: zipfile.ZipFile, name: str, data: bytes):
 
 
 def notes_bytes(name: str, version: str) -> bytes:
-    notes = (REPO / "docs" / name).read_text(encoding="utf-8").replace("{version}", version)
+    notes = (REPO / GUIDE_FOLDER / name).read_text(encoding="utf-8").replace("{version}", version)
     return b"\xef\xbb\xbf" + notes.replace("\r\n", "\n").replace("\n", "\r\n").encode("utf-8")
 
 

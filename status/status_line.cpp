@@ -1,10 +1,10 @@
 #include "status/status_line.h"
 
 #include "game/process_name.h"
-#include "game/text_match.h"
 #include "game/window_lookup.h"
 #include "platform/heap_text.h"
 #include "platform/runtime.h"
+#include "platform/text_match.h"
 #include "state/ids.h"
 
 namespace velmora {

@@ -1,6 +1,6 @@
 #include "ui/kept_settings.h"
 
-#include "game/text_match.h"
+#include "platform/text_match.h"
 #include "platform/runtime.h"
 
 namespace velmora {

@@ -1,7 +1,7 @@
 #include "ui/other_copy.h"
 
 #include "contract/window_class.h"
-#include "game/text_match.h"
+#include "platform/text_match.h"
 #include "game/window_lookup.h"
 #include "platform/runtime.h"
 

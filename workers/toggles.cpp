@@ -4,10 +4,10 @@
 #include "dance/auto_start.h"
 #include "dance/beat_key.h"
 #include "dance/hold_watcher.h"
+#include "dance/key_repeat.h"
 #include "state/globals.h"
 #include "game/focus.h"
 #include "game/window_lookup.h"
-#include "input/keys.h"
 #include "platform/key_codes.h"
 #include "status/game_status.h"
 #include "status/status_line.h"
@@ -27,11 +27,6 @@ int32_t RepeatKeyOf(int32_t slot) {
     case 3: return vk::kRight;
     default: return vk::kSpace;
   }
-}
-
-uint32_t VELMORA_CALLBACK KeyRepeatThread(void* argument) {
-  KeyRepeatLoop(WindowOf(ModeOfArgument(argument)), ValueOfArgument(argument));
-  return 0;
 }
 
 int32_t ArgumentOf(const ModeWindow& window, int32_t value = 0) {

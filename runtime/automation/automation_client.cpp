@@ -7,7 +7,7 @@
 #include "contract/plugin_identity.h"
 #include "runtime/automation/automation_object.h"
 #include "runtime/automation/dispatch_call.h"
-#include "runtime/common/gbk_text.h"
+#include "runtime/text_and_folders/gbk_text.h"
 
 namespace velmora::runtime {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "contract/plugin_identity.h"
-#include "runtime/common/executable_folder.h"
-#include "runtime/common/file_in_folder.h"
+#include "runtime/text_and_folders/executable_folder.h"
+#include "runtime/text_and_folders/file_in_folder.h"
 
 namespace velmora::runtime {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "runtime/windows/control_classes.h"
 #include "runtime/windows/dpi.h"
-#include "runtime/common/gbk_text.h"
+#include "runtime/text_and_folders/gbk_text.h"
 
 namespace velmora::runtime::win {
 namespace {

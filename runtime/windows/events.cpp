@@ -6,7 +6,7 @@
 
 #include "runtime/windows/control_classes.h"
 #include "runtime/windows/controls.h"
-#include "runtime/common/gbk_text.h"
+#include "runtime/text_and_folders/gbk_text.h"
 
 namespace velmora::runtime::win {
 namespace {

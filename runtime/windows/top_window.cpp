@@ -9,7 +9,7 @@
 #include "runtime/windows/dpi_scale.h"
 #include "runtime/windows/font.h"
 #include "runtime/windows/events.h"
-#include "runtime/common/gbk_text.h"
+#include "runtime/text_and_folders/gbk_text.h"
 #include "runtime/windows/icon.h"
 #include "runtime/windows/window_class.h"
 #include "runtime/windows/windows_state.h"

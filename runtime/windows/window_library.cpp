@@ -1,4 +1,4 @@
-// The interface the runtime core calls.
+// The interface the image host calls.
 #include "runtime/windows/window_library.h"
 
 #include <cstring>

@@ -2,8 +2,8 @@
 // window descriptions, dispatches their events to the application's routines
 // and keeps the controls' property values in a store that any thread may read
 // and write without waiting for the user-interface thread. This header is the
-// library's only door: the runtime core includes nothing else of
-// runtime/windows/.
+// library's only door: nothing outside runtime/windows/ includes anything
+// else of it.
 #pragma once
 
 #include <cstddef>

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "app/lifetime.h"
-#include "runtime/one_copy.h"
-#include "runtime/one_copy_claim.h"
+#include "runtime/instance/one_copy.h"
+#include "runtime/instance/one_copy_claim.h"
 #include "state/globals.h"
 #include "tests/app/program_test.h"
 #include "tests/fake/fake_runtime.h"

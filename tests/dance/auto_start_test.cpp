@@ -9,7 +9,7 @@
 #include "dance/auto_start_timing.h"
 #include "input/user_input.h"
 #include "platform/key_codes.h"
-#include "runtime/user_input_record.h"
+#include "runtime/user_input/user_input_record.h"
 #include "tests/dance/dance_fixture.h"
 
 namespace velmora {

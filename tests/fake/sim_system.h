@@ -31,7 +31,7 @@
 #include "contract/display_areas.h"
 #include "contract/game_checks.h"
 #include "platform/win32_types.h"
-#include "runtime/user_input_record.h"
+#include "runtime/user_input/user_input_record.h"
 #include "tests/fake/fake_runtime.h"
 #include "tests/fake/fault_log.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/kept_settings.h"
-#include "runtime/settings_text.h"
+#include "runtime/settings/kept_settings.h"
+#include "runtime/settings/settings_text.h"
 #include "tests/fuzz/require.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -18,8 +18,9 @@
 #include "state/mode_window.h"
 #include "game/focus.h"
 #include "game/window_lookup.h"
+#include "dance/key_repeat.h"
 #include "input/keys.h"
-#include "input/precise_wait.h"
+#include "timing/precise_wait.h"
 #include "tests/game-e2e/win32_entries.h"
 
 namespace {

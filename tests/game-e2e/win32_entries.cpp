@@ -12,7 +12,7 @@
 #include "contract/commands.h"
 #include "contract/dll_commands.h"
 #include "contract/entries.h"
-#include "runtime/foreground.h"
+#include "runtime/desktop/foreground.h"
 #include "tests/game-e2e/win32_entries.h"
 
 namespace {

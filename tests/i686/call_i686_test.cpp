@@ -3,7 +3,7 @@
 // run-time error 6 for a callee that leaves it elsewhere.
 #include <gtest/gtest.h>
 
-#include "runtime/call_i686.h"
+#include "runtime/host/call_i686.h"
 
 namespace velmora::runtime {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/image_plan.h"
+#include "runtime/host/image_plan.h"
 
 namespace velmora::i686 {
 

@@ -8,7 +8,7 @@
 #include <map>
 
 #include "contract/entries.h"
-#include "runtime/call_i686.h"
+#include "runtime/host/call_i686.h"
 #include "tests/i686/image_block.h"
 #include "tools/builder/symbol_map.h"
 

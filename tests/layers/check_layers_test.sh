@@ -4,12 +4,17 @@
 # line and the path included) and the folders the list leaves out, and nothing
 # else: the allowed includes beside them in the same trees pass.
 #   upward_include    dance/ includes ui/, vision/ includes plugin/, the window
-#                     library includes the runtime core above it; a folder the
+#                     library includes the image host above it; a folder the
 #                     list leaves out
-#   runtime_wrapper   the runtime core includes an application wrapper
+#   runtime_wrapper   the image host includes an application wrapper
 #                     (platform/); its contract include passes
-#   window_internals  the application and the runtime core include the window
+#   window_internals  the application and the image host include the window
 #                     library's internals; the library's own door passes
+#   host_includes_service  the image host includes a helper service, and a
+#                     service the host's state; the runtime's own folder
+#                     joining both, and the host's named tools, pass
+#   app_includes_runtime   the application includes the host's and a
+#                     service's internals; its own wrappers pass
 #   retired_paths     the old container folder and other moved paths, from a
 #                     tool, the runtime and a test (whose folder may include
 #                     anything else)
@@ -34,17 +39,23 @@ check_case() {
 }
 
 check_case upward_include 'dance/step.h:2: dance/ includes ui/panel_view.h,
-runtime/windows/font.h:3: runtime/windows/ includes runtime/runtime_state.h,
+runtime/windows/font.h:3: runtime/windows/ includes runtime/host/runtime_state.h,
 scratch/: not in the layer list
 vision/find.h:2: vision/ includes plugin/picture_cache.h,'
 
-check_case runtime_wrapper 'runtime/entries.cpp:3: runtime/ includes platform/runtime.h,'
+check_case runtime_wrapper 'runtime/host/entries.cpp:3: runtime/host/ includes platform/runtime.h,'
 
-check_case window_internals 'runtime/messages.cpp:2: runtime/ includes runtime/windows/ui_work.h,
+check_case window_internals 'runtime/host/messages.cpp:2: runtime/host/ includes runtime/windows/ui_work.h,
 ui/toggle_click.cpp:2: ui/ includes runtime/windows/windows_state.h,'
 
-check_case retired_paths 'runtime/image_start.cpp:2: runtime/ includes loader/hand_off.h,
-runtime/image_start.cpp:3: runtime/ includes runtime/windows/windows.h,
+check_case host_includes_service 'runtime/host/shutdown.cpp:2: runtime/host/ includes runtime/settings/settings_file.h,
+runtime/settings/settings_file.cpp:3: runtime/settings/ includes runtime/host/runtime_state.h,'
+
+check_case app_includes_runtime 'dance/auto_start.cpp:2: dance/ includes runtime/user_input/user_input_record.h,
+ui/kept_settings.cpp:2: ui/ includes runtime/host/core_commands.h,'
+
+check_case retired_paths 'runtime/host/image_start.cpp:2: runtime/host/ includes loader/hand_off.h,
+runtime/host/image_start.cpp:3: runtime/host/ includes runtime/windows/windows.h,
 tests/app_image/image_test.cpp:2: tests/ includes image/bytes.h,
 tools/imagedump/main.cpp:2: tools/imagedump/ includes image/image.h,'
 

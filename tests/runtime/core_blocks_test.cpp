@@ -1,4 +1,4 @@
-#include "runtime/core_blocks.h"
+#include "runtime/host/core_blocks.h"
 
 #include <gtest/gtest.h>
 

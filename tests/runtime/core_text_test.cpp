@@ -1,4 +1,4 @@
-#include "runtime/core_text.h"
+#include "runtime/host/core_text.h"
 
 #include <gtest/gtest.h>
 

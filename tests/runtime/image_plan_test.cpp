@@ -1,4 +1,4 @@
-#include "runtime/image_plan.h"
+#include "runtime/host/image_plan.h"
 
 #include <gtest/gtest.h>
 

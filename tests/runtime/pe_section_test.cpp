@@ -1,4 +1,4 @@
-#include "runtime/pe_section.h"
+#include "runtime/host/pe_section.h"
 
 #include <gtest/gtest.h>
 

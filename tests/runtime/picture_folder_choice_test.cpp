@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/picture_folder_choice.h"
+#include "runtime/picture_folder/picture_folder_choice.h"
 
 namespace velmora::runtime {
 namespace {

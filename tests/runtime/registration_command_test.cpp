@@ -3,7 +3,7 @@
 // without a usable folder.
 #include <gtest/gtest.h>
 
-#include "runtime/registration_command.h"
+#include "runtime/plugin_registration/registration_command.h"
 
 namespace velmora::runtime {
 namespace {

@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/kept_settings.h"
-#include "runtime/settings_saver.h"
-#include "runtime/settings_text.h"
+#include "runtime/settings/kept_settings.h"
+#include "runtime/settings/settings_saver.h"
+#include "runtime/settings/settings_text.h"
 
 namespace velmora::runtime {
 namespace {

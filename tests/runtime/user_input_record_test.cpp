@@ -1,7 +1,7 @@
 // The record of the user's own input, fed as raw input feeds it: events in
 // order, each with the extra information its sender put in it; and what it
 // mends at a read from the system's own view of its input.
-#include "runtime/user_input_record.h"
+#include "runtime/user_input/user_input_record.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "contract/plugin_identity.h"
 #include "tests/plugin-e2e/program/arrow_scene.h"
 #include "runtime/automation/automation_client.h"
-#include "runtime/common/gbk_text.h"
+#include "runtime/text_and_folders/gbk_text.h"
 #include "tools/pictures/pictures.h"
 
 namespace velmora::plugin::testing {

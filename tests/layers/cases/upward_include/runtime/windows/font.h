@@ -1,3 +1,3 @@
 #pragma once
 #include "app_image/form_segment.h"
-#include "runtime/runtime_state.h"
+#include "runtime/host/runtime_state.h"

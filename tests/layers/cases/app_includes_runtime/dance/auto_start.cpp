@@ -1,0 +1,2 @@
+#include "platform/runtime.h"
+#include "runtime/user_input/user_input_record.h"

@@ -1,0 +1,2 @@
+#include "platform/runtime.h"
+#include "runtime/host/core_commands.h"

@@ -1,0 +1,2 @@
+#include "runtime/host/trace.h"
+#include "runtime/settings/settings_file.h"

@@ -1,3 +1,0 @@
-#include "runtime/entry_table.h"
-#include "contract/entries.h"
-#include "platform/runtime.h"
