@@ -136,6 +136,9 @@ int main(int argc, char** argv) {
     timeEndPeriod(1);
     return Fail("cannot open the window");
   }
+  // Shown and brought forward: a test clicking another window waits for
+  // this, or the game's own activation could land in the middle of a click.
+  write(clock.Now(), "ready");
   // The time limit counts from the open window, like the scenario: opening
   // may take seconds on a slow or emulated system.
   double endMs = options.seconds > 0 ? clock.Now() + options.seconds * 1000.0 : HUGE_VAL;

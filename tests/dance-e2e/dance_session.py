@@ -78,12 +78,9 @@ class DanceSession:
                                     "--log", self.wine.windows_path(log_path), "--seed", str(seed),
                                     "--seconds", str(seconds), "--at", f"{at[0]},{at[1]}",
                                     stdout=open(self.work / f"{name}.out", "w"))
-        window = self.wine.find_window("process:GameApp.exe")
-        # The game brings itself forward once its window shows. A click sent before that can lose its
-        # window's activation to the game while the button is down, and the click is dropped.
-        wait_until(lambda: self.game.returncode is not None or getattr(self.wine.foreground(), "hwnd", None)
-                   == window.hwnd, 10, "the game in front after its start")
-        return GameLog(log_path)
+        log = GameLog(log_path)
+        log.wait_ready()
+        return log
 
     def game_summary(self, log: GameLog, timeout: float = 180) -> dict:
         self.game.wait(timeout)

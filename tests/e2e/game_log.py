@@ -87,6 +87,12 @@ class GameLog:
     def wait_for(self, predicate: Callable[[Event], bool], timeout: float, what: str) -> Event:
         return wait_until(lambda: next((e for e in self.events() if predicate(e)), None), timeout, what)
 
+    def wait_ready(self, timeout: float = 20) -> Event:
+        """The game's window shown and brought forward by the game itself. Its activation comes in two
+        steps (as the window shows, then its own request), the second one late in a slow or emulated
+        game: a click on another window before it can lose its activation while the button is down."""
+        return self.wait_for(lambda e: e.is_("ready"), timeout, "the game's window shown and brought forward")
+
     def keys(self) -> list[Event]:
         return self.find(lambda e: e.is_("key"))
 

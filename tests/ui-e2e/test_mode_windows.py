@@ -16,6 +16,7 @@ import sys
 REPO = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(REPO / "tests" / "e2e"))
 import velmora_wine  # noqa: E402
+from game_log import GameLog  # noqa: E402
 from velmora_wine import WineSession, wait_until  # noqa: E402
 from app_folder import prepare_app_folder  # noqa: E402
 
@@ -264,8 +265,8 @@ def main():
         def game_in_front():
             front = wine.foreground()
             return front is not None and front.hwnd == game_window.hwnd
-        # The game brings itself forward once its window shows: that settles before the start window
-        # is brought forward for the click, which the game's own activation would otherwise cut short.
+        # The game's own activation settles before the start window is brought forward for the click.
+        GameLog(game_log).wait_ready()
         wait_until(game_in_front, 10, "the game in the foreground after its start")
         wine.focus("title:" + START_TITLE)
         wait_until(lambda: (wine.foreground() or game_window).hwnd == start.hwnd, 10, "the start window in front")
