@@ -1,6 +1,7 @@
 #include "dance/beat_key.h"
 
 #include "game/automation.h"
+#include "game/game_window.h"
 #include "input/edit_number.h"
 #include "game/pixel_probe.h"
 #include "game/screen_coordinate.h"
@@ -41,7 +42,7 @@ void BeatKeyLoop(const ModeWindow& window) {
     const int32_t shift = place.numberIsDelay ? 0 : ReadDelayNumber(window);
     const Point corner = LoadLeftTop(*window.state.gameRect);
     const int32_t red = ProbeRed(ScreenCoordinate(corner.x, place.dx + shift), ScreenCoordinate(corner.y, place.dy));
-    if (red > place::kBeatDarkestRed) {
+    if (red > place::kBeatDarkestRed || !GameStillShown(window.state)) {
       // The runtime's pause is one wait, cheaper than a timer made for it.
       rt::Core(kCorePause, rt::IntArg(kProbeSpacingMs));
       continue;

@@ -13,6 +13,13 @@ namespace {
 // is not part of them.
 bool Succeeded(intptr_t result) { return static_cast<int32_t>(result) != 0; }
 
+// A window's thread id is 0 once it is destroyed (its process ended with
+// it), and a window of a game started again is a new window.
+bool StillShown(int32_t game) {
+  return IsWindowFound(game) && Succeeded(rt::Dll(kDllGetWindowThreadProcessId, game, 0)) &&
+         Succeeded(rt::Dll(kDllIsWindowVisible, game));
+}
+
 int32_t KeepGame(ModeState& state, int32_t game) {
   state.gameWindow.store(game);
   win32_types::Rect rect{};
@@ -26,15 +33,12 @@ int32_t KeepGame(ModeState& state, int32_t game) {
 
 int32_t LookUpGame(ModeState& state) { return KeepGame(state, FindProcessWindow(kGameProcessName, "", "")); }
 
-// A window's thread id is 0 once it is destroyed (its process ended with
-// it), and a window of a game started again is a new window.
 int32_t KeptOrLookedUpGame(ModeState& state) {
   const int32_t known = state.gameWindow.load();
-  if (IsWindowFound(known) && Succeeded(rt::Dll(kDllGetWindowThreadProcessId, known, 0)) &&
-      Succeeded(rt::Dll(kDllIsWindowVisible, known))) {
-    return KeepGame(state, known);
-  }
+  if (StillShown(known)) return KeepGame(state, known);
   return LookUpGame(state);
 }
+
+bool GameStillShown(const ModeState& state) { return StillShown(state.gameWindow.load()); }
 
 }  // namespace velmora

@@ -20,4 +20,10 @@ int32_t LookUpGame(ModeState& state);
 // run on a clock; a user's action looks up afresh.
 int32_t KeptOrLookedUpGame(ModeState& state);
 
+// Whether the window found last still stands and shows (the same two
+// questions). A worker that presses a key on what it sees where the game
+// was asks first: once the game has closed, that place shows another window,
+// and the key would go to whatever is in front.
+bool GameStillShown(const ModeState& state);
+
 }  // namespace velmora

@@ -48,6 +48,11 @@ const BeatCase kBeats[] = {
 
 class BeatKeyTest : public DanceTest, public ::testing::WithParamInterface<BeatCase> {
  protected:
+  // F10's switching on has found the game's window.
+  void SetUp() override {
+    DanceTest::SetUp();
+    for (const Mode mode : {Mode::Home, Mode::Cafe}) WindowOf(mode).state.gameWindow.store(game);
+  }
   // The edit box's text: every read gets a new heap copy, as from the runtime.
   void KeepEditText(const ModeWindow& window, std::string text) {
     runtime.WriteText(window.ids.window, window.ids.delayEdit, kPropertyText, std::move(text));
@@ -94,6 +99,24 @@ TEST_F(BeatKeyTest, SwitchedOffDuringTheDelayNothingIsPressed) {
   BeatKeyLoop(home);
   EXPECT_TRUE(automation.Presses().empty());
   EXPECT_LT(system.NowMs(), 500) << "the 500 ms delay ended when the switch went off";
+}
+
+// The game closed while F10 is on: its beat's place now shows whatever lies
+// there, dark or not, and a key would go to the window in front (the
+// helper's own, where Space clicks the focused toggle). None is pressed
+// until a game shows again.
+TEST_F(BeatKeyTest, NoKeyOnceTheGameHasClosed) {
+  const ModeWindow home = WindowOf(Mode::Home);
+  StoreRect(*home.state.gameRect, 100, 100, 900, 700);
+  SetSwitch(home, home.ids.arrowPlayToggle, true);
+  KeepEditText(home, "0");
+  runtime.SetDll(kDllGetPixel, [&](std::span<const intptr_t>) -> intptr_t { return 0; });
+  system.At(100, [&] { system.DestroyWindow(game); });
+  SwitchOffAt(400, home, home.ids.arrowPlayToggle);
+  BeatKeyLoop(home);
+  ASSERT_FALSE(automation.Presses().empty()) << "the game's dark beat was played while it stood";
+  for (const auto& press : automation.Presses()) EXPECT_LT(press.atMs, 100);
+  EXPECT_GE(system.NowMs(), 400) << "the loop went on waiting for a game until switched off";
 }
 
 }  // namespace
